@@ -1,0 +1,35 @@
+# Front door. `make run` builds the optimised benchmark and runs it; `make test` builds everything
+# and runs every test.
+PRESET ?= default
+BUILD_DIR := build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test sanitize-test bench clean configure
+
+all: build
+
+$(BUILD_DIR)/build.ninja:
+	cmake --preset $(PRESET)
+
+configure: $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target velkra
+	./$(BUILD_DIR)/velkra
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+sanitize-test:
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD_DIR)/benchmarks/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-debug build-sanitize build-clang build-fuzz

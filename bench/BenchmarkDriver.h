@@ -1,0 +1,18 @@
+// The main flow: banner, 1000 passes of 300 workload steps with a progress line, the result, the
+// key wait and the end.
+#pragma once
+
+namespace BenchmarkDriver {
+
+// The whole main flow; ends the program through Runtime::endProgram and never returns.
+[[noreturn]] void run();
+
+// Test hook, called at the start of every pass with the pass number (1..1000). The program sets none.
+using PassHook = void (*)(int pass);
+void setPassHook(PassHook hook);
+
+// The timed phase alone: the two clock readings with the passes between them, leaving
+// elapsedSeconds set. run() calls it; benchmarks call it directly.
+void timedPhase();
+
+}  // namespace BenchmarkDriver

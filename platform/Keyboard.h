@@ -1,0 +1,26 @@
+// The keyboard as the run-time needs it: key presses observed without being consumed (the final
+// wait), and one key read without echo (the error prompt).
+#pragma once
+
+#include <cstddef>
+
+namespace Platform {
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+
+    // False when the process has no controlling terminal: no key can ever arrive.
+    virtual bool present() = 0;
+    // Bytes waiting in the input queue, without taking any of them.
+    virtual std::size_t pendingBytes() = 0;
+    // Waits until the queue holds more than `baseline` bytes or `timeoutMilliseconds` have passed
+    // (negative: no limit). Returns true when input arrived. Consumes nothing.
+    virtual bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) = 0;
+    // Drops every pending keystroke.
+    virtual void discardPending() = 0;
+    // Waits for one keystroke and takes it, without echo.
+    virtual void readKey() = 0;
+};
+
+}  // namespace Platform

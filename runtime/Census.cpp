@@ -1,0 +1,11 @@
+// Storage of the operation census counters.
+#include "runtime/Census.h"
+
+namespace Census {
+
+Counts& counters() {
+    static Counts counts{};
+    return counts;
+}
+
+}  // namespace Census

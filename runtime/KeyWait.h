@@ -1,0 +1,22 @@
+// The final key wait and the break keys.
+#pragma once
+
+#include <cstdint>
+
+namespace Runtime {
+
+// Returns when a key goes down or the time is up. 0, negative values and values from 131072 on
+// wait for a key with no time limit.
+void sleep(std::int32_t seconds);
+
+// Start-up: the break request (Ctrl-C and its kin) is ignored and the terminal leaves its signal
+// keys, echo, line editing and flow control off while the program runs.
+void installBreakHandling();
+// Start-up: the keyboard watch that lets the final wait see a key without consuming it.
+void installKeyboardHook();
+// Termination: removes the keyboard and timer hooks, if installed.
+void removeKeyHooks();
+// Termination: puts back the break setting and the terminal modes found at start.
+void restoreBreakHandling();
+
+}  // namespace Runtime

@@ -1,0 +1,91 @@
+// The Linux process adapter: isatty for the console test, a buffered write(2) loop for standard
+// output, direct writes for standard error, std::exit for the end.
+#include "platform/LinuxProcess.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace Platform {
+
+bool writeAll(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written > 0) {
+            const auto done = static_cast<std::size_t>(written);
+            bytes += done;
+            count -= done;
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor inherited in non-blocking mode: wait until it takes bytes again.
+            pollfd waitFor{fd, POLLOUT, 0};
+            if (::poll(&waitFor, 1, -1) < 0 && errno != EINTR) {
+                return false;
+            }
+            continue;
+        }
+        // Nothing written for a non-empty request would loop for ever; count it as a failure.
+        if (written == 0) {
+            errno = EIO;
+        }
+        return false;
+    }
+    return true;
+}
+
+LinuxProcess::LinuxProcess(int inputFd, int outputFd, int errorFd)
+    : inputFd_(inputFd), outputFd_(outputFd), errorFd_(errorFd) {}
+
+bool LinuxProcess::standardInputIsConsole() { return ::isatty(inputFd_) == 1; }
+
+bool LinuxProcess::standardOutputIsConsole() { return ::isatty(outputFd_) == 1; }
+
+bool LinuxProcess::writeOutput(const char* bytes, std::size_t count) {
+    while (count > 0 && !failed_) {
+        if (used_ == buffer_.size() && !flushOutput()) {
+            break;
+        }
+        const std::size_t room = buffer_.size() - used_;
+        const std::size_t take = count < room ? count : room;
+        std::memcpy(buffer_.data() + used_, bytes, take);
+        used_ += take;
+        bytes += take;
+        count -= take;
+    }
+    return !failed_;
+}
+
+bool LinuxProcess::flushOutput() {
+    if (failed_) {
+        return false;
+    }
+    if (used_ > 0) {
+        const bool ok = writeAll(outputFd_, buffer_.data(), used_);
+        used_ = 0;
+        if (!ok) {
+            // Once a write has failed nothing more goes out: later bytes would leave a gap in the
+            // output that no reader could see.
+            failed_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void LinuxProcess::writeError(const char* bytes, std::size_t count) {
+    static_cast<void>(writeAll(errorFd_, bytes, count));
+}
+
+void LinuxProcess::exit(int status) {
+    static_cast<void>(flushOutput());
+    std::exit(status);
+}
+
+}  // namespace Platform

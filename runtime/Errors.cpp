@@ -1,16 +1,213 @@
-// Placeholder error path: the real report, prompt and termination sequence land with the error work.
+// The run-time error state, the error report, the key prompt and the termination sequence that
+// every end of the program goes through.
 #include "runtime/Errors.h"
 
+#include <time.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "console/Console.h"
+#include "platform/Platform.h"
 #include "runtime/ErrorTrap.h"
+#include "runtime/KeyWait.h"
+#include "runtime/MessageCatalog.h"
+#include "runtime/Startup.h"
 
 namespace Runtime {
 
 namespace {
+
 int trapDepth = 0;
+
+// The module name field of the report: the name padded with blanks to eight characters.
+constexpr std::string_view moduleName = "VELKRA  ";
+static_assert(moduleName.size() == 8);
+
+struct ErrorState {
+    ErrorCode current = 0;
+    std::uint8_t exitCode = 0;
+    // Set when the termination sequence begins; an error raised after that point (by the end hook,
+    // say) must not start it again.
+    bool terminating = false;
+    bool consoleStepDone = false;
+    bool hooksRemoved = false;
+    bool breakRestored = false;
+};
+
+ErrorState state;
+
+// Where the report and the prompt go: the screen at the hardware cursor when standard output is
+// the console, otherwise standard output's bytes.
+bool toStandardOutput() {
+    if (redirectionDetected()) {
+        return outputRedirected();
+    }
+    // Before the start-up has read the flags (an early start-up failure) ask the process itself.
+    return !Platform::process().standardOutputIsConsole();
 }
+
+bool promptAllowed() {
+    if (redirectionDetected()) {
+        return !inputRedirected() && !outputRedirected();
+    }
+    return Platform::process().standardInputIsConsole() &&
+           Platform::process().standardOutputIsConsole();
+}
+
+// Writes text as the system's console output does: character by character, the console's cursor
+// following every CR LF.
+class SystemOutput {
+public:
+    SystemOutput() : redirected_(toStandardOutput()) {}
+
+    void write(std::string_view text) {
+        for (const char ch : text) {
+            put(ch);
+        }
+    }
+
+    // Makes the text visible. When standard output would not take it (a full disk, a reader gone,
+    // the very failure being reported) the same text goes to standard error instead.
+    void finish() {
+        if (!redirected_) {
+            Platform::video().flush();
+            return;
+        }
+        if (!failed_ && Platform::process().flushOutput()) {
+            return;
+        }
+        Platform::process().writeError(written_.data(), written_.size());
+    }
+
+private:
+    void put(char ch) {
+        if (redirected_) {
+            written_.push_back(ch);
+            if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
+                failed_ = true;
+            }
+        } else {
+            Platform::video().teletype(static_cast<std::uint8_t>(ch), Console::drawColour());
+        }
+        if (ch == '\n' && previous_ == '\r') {
+            Console::noteLineEnd();
+        }
+        previous_ = ch;
+    }
+
+    bool redirected_;
+    bool failed_ = false;
+    char previous_ = 0;
+    std::string written_;
+};
+
+std::string_view phrase(MessageCatalog::MessageId id) { return *MessageCatalog::lookup(id); }
+
+std::string location() {
+    std::array<char, 10> text{};
+    std::snprintf(text.data(), text.size(), "%04X:%04X", static_cast<unsigned>(mainModuleSegment),
+                  static_cast<unsigned>(currentCallSite));
+    return std::string(text.data());
+}
+
+void writeReport(ErrorCode code) {
+    SystemOutput out;
+    out.write("\r\n");
+    out.write(MessageCatalog::errorText(code));
+    if (code < ErrorCodes::firstWithoutLocation) {
+        if (code < ErrorCodes::firstWithoutIn) {
+            out.write(phrase(MessageCatalog::phraseIn));
+        }
+        out.write(phrase(MessageCatalog::phraseModule));
+        out.write(moduleName);
+        out.write(phrase(MessageCatalog::phraseAtAddress));
+        out.write(location());
+    }
+    out.write("\r\n");
+    out.finish();
+}
+
+// What a start-up failure shows: an earliest start-up error after the "run-time error " line,
+// anything else as its bare text.
+void writeStartupReport(ErrorCode code) {
+    SystemOutput out;
+    if ((code >> 8) == ErrorCodes::earliestStartupClass) {
+        out.write(phrase(MessageCatalog::runTimeErrorPrefix));
+    }
+    out.write(MessageCatalog::errorText(code));
+    out.finish();
+}
+
+// The pause before the prompt's key wait, so that a key still held from the moment of the error
+// does not answer it at once.
+void pause() {
+    timespec rest{0, 200'000'000};
+    while (nanosleep(&rest, &rest) != 0) {
+    }
+}
+
+void prompt() {
+    SystemOutput out;
+    out.write("\r\n");
+    out.write(phrase(MessageCatalog::phraseHitAnyKey));
+    out.finish();
+    pause();
+    Platform::Keyboard& keyboard = Platform::keyboard();
+    // Without a terminal no key can ever come: waiting would hang the process.
+    if (keyboard.present()) {
+        keyboard.discardPending();
+        keyboard.readKey();
+        keyboard.discardPending();
+    }
+    SystemOutput after;
+    after.write("\r\n");
+    after.finish();
+}
+
+[[noreturn]] void terminate(bool withPrompt) {
+    state.terminating = true;
+    if (!state.consoleStepDone) {
+        state.consoleStepDone = true;
+        if (state.current < ErrorCodes::firstWithoutLocation) {
+            if (withPrompt && state.current != 0 && promptAllowed()) {
+                prompt();
+            }
+            if (Console::screenUsed()) {
+                Console::endHook();
+            }
+        }
+    }
+    if (!state.hooksRemoved) {
+        state.hooksRemoved = true;
+        removeKeyHooks();
+    }
+    if (!state.breakRestored) {
+        state.breakRestored = true;
+        restoreBreakHandling();
+    }
+    Platform::process().exit(state.exitCode);
+    // A process device whose exit came back must still not return into the failed operation.
+    std::_Exit(state.exitCode);
+}
+
+// An error raised while the termination sequence runs: the first error's report is out already, so
+// this one goes to standard error, and the rest of the sequence runs once.
+[[noreturn]] void raiseDuringTermination(ErrorCode code) {
+    if (code != ErrorCodes::stop) {
+        state.exitCode = 255;
+    }
+    std::string line = "\r\n";
+    line += MessageCatalog::errorText(code);
+    line += "\r\n";
+    Platform::process().writeError(line.data(), line.size());
+    terminate(false);
+}
+
+}  // namespace
 
 ErrorTrap::ErrorTrap() { ++trapDepth; }
 ErrorTrap::~ErrorTrap() { --trapDepth; }
@@ -20,10 +217,40 @@ void raiseError(ErrorCode code) {
     if (ErrorTrap::active()) {
         throw RaisedError{code};
     }
-    std::fprintf(stderr, "\r\nerror %u\r\n", static_cast<unsigned>(code));
-    std::exit(255);
+    if (state.terminating) {
+        raiseDuringTermination(code);
+    }
+    state.current = code;
+    if (!running()) {
+        // The start-up path: the failure text alone, no prompt. The process still fails: a program
+        // that could not start does not end with the status of a successful run.
+        state.exitCode = 255;
+        writeStartupReport(code);
+        terminate(false);
+    }
+    if (code != ErrorCodes::stop) {
+        state.exitCode = 255;
+    }
+    writeReport(code);
+    terminate(true);
 }
 
-void endProgram() { std::exit(0); }
+void endProgram() {
+    if (state.terminating) {
+        terminate(false);
+    }
+    state.current = 0;
+    // The last bytes of a redirected output must reach their file before the run counts as a
+    // success.
+    if (!Platform::process().flushOutput()) {
+        raiseError(ErrorCodes::deviceIoError);
+    }
+    terminate(true);
+}
+
+ErrorCode currentError() { return state.current; }
+std::uint8_t exitCode() { return state.exitCode; }
+
+void resetErrorStateForTest() { state = ErrorState{}; }
 
 }  // namespace Runtime

@@ -13,6 +13,18 @@ namespace Runtime {
 // The normal end: the termination sequence with exit code 0. Never returns.
 [[noreturn]] void endProgram();
 
+// The run-time error state: the code being handled (0 when none) and the exit code the process will
+// end with.
+ErrorCode currentError();
+std::uint8_t exitCode();
+
+// The error location as the report shows it, "SSSS:OOOO": the main module's code segment and the
+// call site of the main flow in progress.
+inline constexpr std::uint16_t mainModuleSegment = 0x1000;
+
+// Test hook: back to the state at program start (no error, exit code 0, not terminating).
+void resetErrorStateForTest();
+
 }  // namespace Runtime
 
 namespace Runtime {

@@ -1,28 +1,88 @@
-// Placeholder start-up: the ordered start-up path lands with the error work.
+// The start-up path: each step in its order, then the running flag and the main flow.
 #include "runtime/Startup.h"
 
+#include <csignal>
+
 #include "console/Console.h"
-#include "runtime/FarHeap.h"
+#include "numeric/Random.h"
+#include "platform/Platform.h"
+#include "runtime/ErrorCode.h"
+#include "runtime/Errors.h"
 #include "runtime/KeyWait.h"
 
 namespace Runtime {
 
 namespace {
+
 bool runningFlag = false;
+bool detected = false;
+bool inputNotConsole = false;
+bool outputNotConsole = false;
+
+void checkSystemVersion(const StartupSteps& steps) {
+    if (steps.systemMajor < 2) {
+        // Too old to show anything: back to the system at once.
+        Platform::process().exit(0);
+    }
+    if (steps.systemMajor == 2 && steps.systemMinor < 10) {
+        raiseError(ErrorCodes::systemVersionTooOld);
+    }
 }
 
-void startProgram(void (*mainFlow)()) {
-    installBreakHandling();
-    Console::startHook();
-    FarHeap::initialise();
-    installKeyboardHook();
+}  // namespace
+
+StartupSteps standardStartupSteps() {
+    StartupSteps steps{};
+    steps.installBreakHandling = &Runtime::installBreakHandling;
+    steps.consoleStartHook = &Console::startHook;
+    steps.initialiseHeap = &FarHeap::initialise;
+    steps.installKeyboardHook = &Runtime::installKeyboardHook;
+    return steps;
+}
+
+void startProgram(void (*mainFlow)()) { startProgram(mainFlow, standardStartupSteps()); }
+
+void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
+    // First of all, so that no write of the start-up itself can end the process: a reader that
+    // goes away shows up as a failed write (EPIPE) instead.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    checkSystemVersion(steps);
+    steps.installBreakHandling();
+    steps.consoleStartHook();
+
+    switch (steps.initialiseHeap()) {
+    case FarHeap::SetupResult::ok:
+        break;
+    case FarHeap::SetupResult::arenaDamagedOrTooSmall:
+        raiseError(ErrorCodes::dosMemoryArenaError);
+    case FarHeap::SetupResult::otherFailure:
+        raiseError(ErrorCodes::farHeapCorrupt);
+    }
+
+    inputNotConsole = !Platform::process().standardInputIsConsole();
+    outputNotConsole = !Platform::process().standardOutputIsConsole();
+    detected = true;
+
+    steps.installKeyboardHook();
+    Numeric::randomState() = RandomState{};
+
     runningFlag = true;
     mainFlow();
-    __builtin_unreachable();
+    // The main flow ends through endProgram; should it ever come back, end the same way.
+    endProgram();
 }
 
 bool running() { return runningFlag; }
-bool inputRedirected() { return false; }
-bool outputRedirected() { return false; }
+bool inputRedirected() { return inputNotConsole; }
+bool outputRedirected() { return outputNotConsole; }
+bool redirectionDetected() { return detected; }
+
+void resetStartupForTest() {
+    runningFlag = false;
+    detected = false;
+    inputNotConsole = false;
+    outputNotConsole = false;
+}
 
 }  // namespace Runtime

@@ -1,0 +1,41 @@
+// The recording fakes of the start-up and termination tests.
+#include "support/FakeDevices.h"
+
+namespace TestSupport {
+
+bool ExitingProcess::writeOutput(const char* bytes, std::size_t count) {
+    if (failWrites) {
+        return false;
+    }
+    output.append(bytes, count);
+    return true;
+}
+
+void ExitingProcess::exit(int status) {
+    ++exits;
+    log_.push_back("exit " + std::to_string(status));
+    throw ProcessExit{status};
+}
+
+void ScriptedKeyboard::readKey() {
+    log_.push_back("readKey");
+    if (onReadKey) {
+        onReadKey();
+    }
+}
+
+void RecordingVideo::setVideoMode(std::uint8_t videoMode) {
+    log_.push_back("mode " + std::to_string(videoMode));
+    GridVideo::setVideoMode(videoMode);
+}
+
+void RecordingVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
+    if (log_.empty() || log_.back() != "teletype") {
+        log_.push_back("teletype");
+    }
+    teletypeBytes.push_back(static_cast<char>(character));
+    teletypeAttributes.push_back(attribute);
+    GridVideo::teletype(character, attribute);
+}
+
+}  // namespace TestSupport

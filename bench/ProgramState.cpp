@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "runtime/FarHeap.h"
+
 namespace Program {
 
 Observed<Single> startTime;
@@ -21,6 +23,7 @@ void reset() {
         v->set(Single{0});
     }
     fillArray = ArrayDescriptor{};
+    FarHeap::initialise();
 }
 
 }  // namespace Program

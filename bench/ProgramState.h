@@ -22,7 +22,8 @@ extern Observed<Single> fillIndex;
 // Single elements, lower bound 1; the driver dimensions it, every step re-dimensions it three times.
 extern ArrayDescriptor fillArray;
 
-// Puts every variable back to 0.0 and the array descriptor to all zero (for tests).
+// Puts every variable back to 0.0, the array descriptor to all zero and the heap to its empty
+// start-up state (for tests; the generator state is the numeric service's and is left alone).
 void reset();
 
 }  // namespace Program

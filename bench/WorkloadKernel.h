@@ -6,4 +6,9 @@ namespace WorkloadKernel {
 // The 14 statements of a step, on the program variables, the generator state and fillArray.
 void step();
 
+// Test hook, called just before each statement of a step with its number (1..14), so a test can
+// look at the state between statements. The program sets none.
+using StatementHook = void (*)(int statement);
+void setStatementHook(StatementHook hook);
+
 }  // namespace WorkloadKernel

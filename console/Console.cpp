@@ -1,23 +1,400 @@
-// Placeholder console: the real one draws on the display and writes redirected output.
+// The text console's printing half: the state object, locate, the print items with their fit rule
+// and end actions, character output with the deferred wrap, line ends and window scrolling, the
+// control codes, and the bytes of a redirected standard output.
 #include "console/Console.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "console/ConsoleInternal.h"
 #include "console/Format.h"
+#include "platform/Platform.h"
+#include "runtime/Errors.h"
 
 namespace Console {
 
-void setScreenMode(std::span<const Argument>) {}
-void setScreenMode(int) {}
-void setColor(std::span<const Argument>) {}
-void setColor(int) {}
-void locate(std::span<const Argument>) {}
-void locate(int, int) {}
-void printText(std::string_view, PrintEnd) {}
-void printSingle(Single, PrintEnd) {}
-void noteLineEnd() {}
-void startHook() {}
-void endHook() {}
-bool screenUsed() { return false; }
-bool outputRedirected() { return false; }
-std::uint8_t drawColour() { return 15; }
+namespace {
+
+State initialState();
+
+State theConsole = initialState();
+
+State& s() { return theConsole; }
+
+Platform::VideoDevice& video() { return Platform::video(); }
+
+constexpr int zoneWidth = 14;
+constexpr int tabWidth = 8;
+constexpr std::size_t longItem = 256;  // an item this long never counts as fitting
+
+std::uint8_t byteOf(int value) { return static_cast<std::uint8_t>(value); }
+
+bool insideWindow(int row) { return row >= s().windowTop && row <= s().windowBottom; }
+
+// ---- redirected standard output --------------------------------------------------------------
+
+void writeByte(char byte) {
+    if (!Platform::process().writeOutput(&byte, 1)) {
+        Runtime::raiseError(ErrorCodes::deviceIoError);
+    }
+}
+
+void redirectedCharacter(std::uint8_t ch) {
+    State& c = s();
+    switch (ch) {
+    case 10:
+    case 13:
+        writeByte('\r');
+        writeByte('\n');
+        c.outputColumn = 1;
+        if (!Platform::process().flushOutput()) {
+            Runtime::raiseError(ErrorCodes::deviceIoError);
+        }
+        return;
+    case 11:
+    case 12:
+        writeByte(static_cast<char>(ch));
+        c.outputColumn = 1;
+        return;
+    case 9: {
+        // A tab moves the column to the next tab stop, where a terminal shows the next byte.
+        writeByte(static_cast<char>(ch));
+        const int next = ((c.outputColumn - 1) / tabWidth + 1) * tabWidth + 1;
+        c.outputColumn = byteOf(std::min(next, 255));
+        return;
+    }
+    default:
+        writeByte(static_cast<char>(ch));
+        // The column saturates instead of wrapping back to 0, so a very long redirected line
+        // keeps counting as full.
+        if (c.outputColumn < 255) {
+            ++c.outputColumn;
+        }
+        return;
+    }
+}
+
+// ---- the screen ------------------------------------------------------------------------------
+
+void screenLineEnd() {
+    State& c = s();
+    c.cursorColumn = 1;
+    if (c.cursorRow > c.windowBottom) {
+        c.cursorRow = c.windowBottom;  // the last screen row, outside the window
+    }
+    if (c.cursorRow == c.windowBottom) {
+        detail::scrollWindow();
+    } else {
+        ++c.cursorRow;
+    }
+    detail::placeHardwareCursor();
+    video().flush();
+}
+
+void drawGlyph(std::uint8_t ch) {
+    State& c = s();
+    if (c.cursorColumn > c.columns) {
+        screenLineEnd();  // the deferred wrap
+    }
+    video().writeRun(byteOf(c.cursorRow - 1), byteOf(c.cursorColumn - 1), &ch, 1, c.drawColour);
+    ++c.cursorColumn;
+}
+
+void screenCharacter(std::uint8_t ch) {
+    State& c = s();
+    detail::initialiseScreen();
+    switch (ch) {
+    case 7:
+        video().beep();
+        break;
+    case 9:
+        do {
+            drawGlyph(' ');
+        } while ((c.cursorColumn - 1) % tabWidth != 0);
+        break;
+    case 10:
+    case 13:
+        screenLineEnd();
+        break;
+    case 11:
+        c.cursorRow = c.windowTop;
+        c.cursorColumn = 1;
+        break;
+    case 12:
+        video().scrollUp(0, c.fillColour, byteOf(c.windowTop - 1), 0, byteOf(c.windowBottom - 1),
+                         byteOf(c.columns - 1));
+        c.cursorRow = c.windowTop;
+        c.cursorColumn = 1;
+        break;
+    case 28:
+        if (c.cursorColumn < c.columns) {
+            ++c.cursorColumn;
+        } else if (insideWindow(c.cursorRow) && c.cursorRow != c.windowBottom) {
+            ++c.cursorRow;
+            c.cursorColumn = 1;
+        }
+        break;
+    case 29:
+        if (c.cursorColumn > 1) {
+            c.cursorColumn = byteOf(std::min<int>(c.cursorColumn, c.columns + 1) - 1);
+        } else if (insideWindow(c.cursorRow) && c.cursorRow != c.windowTop) {
+            --c.cursorRow;
+            c.cursorColumn = c.columns;
+        }
+        break;
+    case 30:
+        if (insideWindow(c.cursorRow) && c.cursorRow != c.windowTop) {
+            --c.cursorRow;
+        }
+        break;
+    case 31:
+        if (insideWindow(c.cursorRow) && c.cursorRow != c.windowBottom) {
+            ++c.cursorRow;
+        }
+        break;
+    default:
+        drawGlyph(ch);
+        break;
+    }
+}
+
+void characterOutput(std::uint8_t ch) {
+    if (s().outputRedirected) {
+        redirectedCharacter(ch);
+    } else {
+        screenCharacter(ch);
+    }
+}
+
+void lineEnd() { characterOutput(13); }
+
+// The column the fit rule looks at.
+int currentColumn() { return s().outputRedirected ? s().outputColumn : s().cursorColumn; }
+
+bool fits(std::size_t length) {
+    if (length >= longItem) {
+        return false;
+    }
+    return static_cast<int>(length) <= s().columns - currentColumn() + 1;
+}
+
+// Draws the text on the screen in runs: the printable characters that fit in the rest of the line
+// go out with one device call; a code below 32, or the first character after a full line, takes
+// the full character output.
+void drawText(const std::uint8_t* text, std::size_t length) {
+    State& c = s();
+    std::size_t i = 0;
+    while (i < length) {
+        if (text[i] < 32 || c.cursorColumn > c.columns) {
+            screenCharacter(text[i]);
+            ++i;
+            continue;
+        }
+        detail::initialiseScreen();
+        const auto room = static_cast<std::size_t>(c.columns - c.cursorColumn + 1);
+        std::size_t end = i;
+        while (end < length && end - i < room && text[end] >= 32) {
+            ++end;
+        }
+        const auto count = static_cast<std::uint16_t>(end - i);
+        video().writeRun(byteOf(c.cursorRow - 1), byteOf(c.cursorColumn - 1), text + i, count,
+                         c.drawColour);
+        c.cursorColumn = byteOf(c.cursorColumn + count);
+        i = end;
+    }
+}
+
+void outputText(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (s().outputRedirected) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            redirectedCharacter(bytes[i]);
+        }
+    } else {
+        drawText(bytes, text.size());
+    }
+}
+
+void endAction(PrintEnd end) {
+    switch (end) {
+    case PrintEnd::none:
+        break;
+    case PrintEnd::lineEnd:
+        lineEnd();
+        break;
+    case PrintEnd::zone: {
+        const int column = currentColumn();
+        const int nextZone = ((column - 1) / zoneWidth + 1) * zoneWidth + 1;
+        const auto blanks = static_cast<std::size_t>(nextZone - column);
+        if (fits(blanks + zoneWidth)) {
+            outputText(std::string(blanks, ' '));
+        } else {
+            lineEnd();
+        }
+        break;
+    }
+    }
+}
+
+void printItem(std::string_view text, PrintEnd end) {
+    if (!fits(text.size()) && currentColumn() > 1) {
+        lineEnd();
+    }
+    outputText(text);
+    endAction(end);
+    detail::placeHardwareCursor();
+}
+
+State initialState() {
+    State fresh;
+    detail::loadDescriptor(fresh, *findScreenMode(0), true);
+    fresh.palette = fresh.descriptor->defaultPalette;
+    fresh.outputRedirected = false;
+    fresh.outputColumn = 1;
+    fresh.screenUsed = false;
+    fresh.scrollAtFirstUse = false;
+    fresh.setModeAtFirstUse = false;
+    fresh.cursorVisible = false;
+    fresh.startState = StartState{};
+    return fresh;
+}
+
+}  // namespace
+
+// ---- internals shared with the modes half ----------------------------------------------------
+
+namespace detail {
+
+State& console() { return theConsole; }
+
+void illegalFunctionCall() { Runtime::raiseError(ErrorCodes::illegalFunctionCall); }
+
+void requireByteArguments(std::span<const Argument> arguments) {
+    for (const Argument& argument : arguments) {
+        if (argument && (*argument < 0 || *argument > 255)) {
+            illegalFunctionCall();
+        }
+    }
+}
+
+void initialiseScreen() {
+    State& c = s();
+    if (c.screenUsed) {
+        return;
+    }
+    c.screenUsed = true;
+    if (c.setModeAtFirstUse) {
+        c.setModeAtFirstUse = false;
+        video().setVideoMode(c.videoMode);
+    }
+    video().selectPage(c.visualPage);
+    if (c.scrollAtFirstUse) {
+        c.scrollAtFirstUse = false;
+        scrollWindow();
+    }
+    c.palette = c.descriptor->defaultPalette;
+    c.border = c.descriptor->defaultBorder;
+    video().setPalette(c.palette, c.border);
+}
+
+void scrollWindow() {
+    State& c = s();
+    const std::uint8_t lines = c.windowTop == c.windowBottom ? 0 : 1;
+    video().scrollUp(lines, c.fillColour, byteOf(c.windowTop - 1), 0, byteOf(c.windowBottom - 1),
+                     byteOf(c.columns - 1));
+}
+
+void placeHardwareCursor() {
+    const State& c = s();
+    if (!c.screenUsed) {
+        return;
+    }
+    video().setCursorPosition(byteOf(c.cursorRow - 1),
+                              byteOf(std::min<int>(c.cursorColumn, c.columns) - 1));
+}
+
+}  // namespace detail
+
+// ---- the public operations -------------------------------------------------------------------
+
+void locate(std::span<const Argument> arguments) {
+    detail::requireByteArguments(arguments);
+    if (arguments.size() > 5) {
+        detail::illegalFunctionCall();
+    }
+    const auto argument = [&](std::size_t i) -> Argument {
+        return i < arguments.size() ? arguments[i] : Argument{};
+    };
+    const Argument row = argument(0);
+    const Argument column = argument(1);
+    const Argument visible = argument(2);
+    const Argument startLine = argument(3);
+    const Argument stopLine = argument(4);
+    State& c = s();
+
+    if ((visible && *visible > 1) || (startLine && *startLine > 31) ||
+        (stopLine && *stopLine > 31) || (stopLine && !startLine)) {
+        detail::illegalFunctionCall();
+    }
+    if (row) {
+        const bool inWindow = *row >= c.windowTop && *row <= c.windowBottom;
+        if (*row == 0 || !(inWindow || *row == c.rows)) {
+            detail::illegalFunctionCall();
+        }
+    }
+    if (column && (*column < 1 || *column > c.columns)) {
+        detail::illegalFunctionCall();
+    }
+
+    detail::initialiseScreen();
+    if (row) {
+        c.cursorRow = byteOf(*row);
+    }
+    if (column) {
+        c.cursorColumn = byteOf(*column);
+    }
+    if (visible) {
+        c.cursorVisible = *visible == 1;
+    }
+    if (startLine) {
+        // A start line alone makes a one-line cursor.
+        const int stop = stopLine ? *stopLine : *startLine;
+        video().setCursorShape(byteOf(*startLine), byteOf(stop));
+    }
+    detail::placeHardwareCursor();
+}
+
+void locate(int row, int column) {
+    const std::array<Argument, 2> arguments{row, column};
+    locate(arguments);
+}
+
+void printText(std::string_view text, PrintEnd end) { printItem(text, end); }
+
+void printSingle(Single value, PrintEnd end) {
+    std::string text = formatSingle(value);
+    text += ' ';
+    printItem(text, end);
+}
+
+void noteLineEnd() {
+    State& c = s();
+    c.cursorColumn = 1;
+    if (c.cursorRow > c.windowBottom) {
+        c.cursorRow = c.windowBottom;
+    }
+    if (c.cursorRow != c.windowBottom) {
+        ++c.cursorRow;
+    }
+}
+
+bool screenUsed() { return s().screenUsed; }
+bool outputRedirected() { return s().outputRedirected; }
+std::uint8_t drawColour() { return s().drawColour; }
+
+State state() { return theConsole; }
+
+void resetForTest() { theConsole = initialState(); }
 
 }  // namespace Console

@@ -1,5 +1,5 @@
 // formatSingle against a slow reference formatter kept here: the exact decimal expansion of the
-// Single is built digit by digit in a vector (m x 2^q, or m x 5^-q shifted by -q places), the two
+// Single is built in a vector of nine-digit limbs (m x 2^q, or m x 5^-q shifted by -q places), the two
 // roundings are done on 64-bit integers and the text is laid out by padding and cutting strings.
 // Sampled bit patterns cover every exponent field, both signs, edge fractions and the Singles around
 // every power of ten.
@@ -17,46 +17,45 @@
 
 namespace {
 
-// A non-negative integer as decimal digits, least significant first.
-using BigDecimal = std::vector<std::uint8_t>;
+// A non-negative integer in limbs of nine decimal digits, least significant first.
+using BigDecimal = std::vector<std::uint32_t>;
+constexpr std::uint64_t limbBase = 1'000'000'000;
 
-BigDecimal fromInteger(std::uint64_t value) {
-    BigDecimal digits;
-    do {
-        digits.push_back(static_cast<std::uint8_t>(value % 10));
-        value /= 10;
-    } while (value != 0);
-    return digits;
-}
-
-void multiplySmall(BigDecimal& digits, std::uint64_t factor) {
+void multiplySmall(BigDecimal& limbs, std::uint64_t factor) {
     std::uint64_t carry = 0;
-    for (std::uint8_t& d : digits) {
-        const std::uint64_t t = d * factor + carry;
-        d = static_cast<std::uint8_t>(t % 10);
-        carry = t / 10;
+    for (std::uint32_t& limb : limbs) {
+        const std::uint64_t t = limb * factor + carry;
+        limb = static_cast<std::uint32_t>(t % limbBase);
+        carry = t / limbBase;
     }
     while (carry != 0) {
-        digits.push_back(static_cast<std::uint8_t>(carry % 10));
-        carry /= 10;
+        limbs.push_back(static_cast<std::uint32_t>(carry % limbBase));
+        carry /= limbBase;
     }
 }
 
-void multiplyByPower(BigDecimal& digits, std::uint64_t base, int power) {
-    // Chunks keep the factor below 2^31 so digit x factor + carry stays far inside 64 bits.
+// Multiplies by base^power, in factors below 2^31 so limb x factor + carry stays inside 64 bits.
+void multiplyByPower(BigDecimal& limbs, std::uint64_t base, int power) {
     std::uint64_t chunk = 1;
-    int inChunk = 0;
     for (int i = 0; i < power; ++i) {
-        chunk *= base;
-        if (++inChunk == 12) {
-            multiplySmall(digits, chunk);
+        if (chunk * base >= (1ull << 31)) {
+            multiplySmall(limbs, chunk);
             chunk = 1;
-            inChunk = 0;
         }
+        chunk *= base;
     }
-    if (inChunk != 0) {
-        multiplySmall(digits, chunk);
+    multiplySmall(limbs, chunk);
+}
+
+// The decimal digits, most significant first, without leading zeros.
+std::string digitsOf(const BigDecimal& limbs) {
+    std::string s = std::to_string(limbs.back());
+    for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
+        const std::string limb = std::to_string(*it);
+        s.append(9 - limb.size(), '0');
+        s += limb;
     }
+    return s;
 }
 
 // The reference text of the Single with bit pattern `bits`. An all-ones exponent field is read like
@@ -70,7 +69,7 @@ std::string referenceFormat(std::uint32_t bits) {
     const int q = static_cast<int>(field) - 150;
 
     // Exact value = N x 10^-shift.
-    BigDecimal n = fromInteger(m);
+    BigDecimal n{static_cast<std::uint32_t>(m)};
     int shift = 0;
     if (q >= 0) {
         multiplyByPower(n, 2, q);
@@ -79,10 +78,7 @@ std::string referenceFormat(std::uint32_t bits) {
         shift = -q;
     }
     // All significant digits, most significant first; the value is 0.S x 10^k.
-    std::string s;
-    for (auto it = n.rbegin(); it != n.rend(); ++it) {
-        s.push_back(static_cast<char>('0' + *it));
-    }
+    const std::string s = digitsOf(n);
     int k = static_cast<int>(s.size()) - shift;
 
     // 16 digits, half up: add 5 at the 17th place and cut.
@@ -126,25 +122,28 @@ std::string referenceFormat(std::uint32_t bits) {
     if (e > 7 || e < -7 || e + count > 7) {
         char tail[16];
         std::snprintf(tail, sizeof tail, "E%+03d", e + count - 1);
-        out += text.substr(0, 1);
+        out.push_back(text[0]);
         if (count > 1) {
-            out += "." + text.substr(1);
+            out.push_back('.');
+            out.append(text, 1);
         }
         out += tail;
     } else if (e >= 0) {
-        out += text + std::string(static_cast<std::size_t>(e), '0');
+        out += text;
+        out.append(static_cast<std::size_t>(e), '0');
     } else {
-        // Pad with zeros so at least one digit stands before the point, place the point, then drop
-        // the zero in front of it.
-        std::string padded = text;
-        if (static_cast<int>(padded.size()) <= -e) {
-            padded.insert(0, static_cast<std::size_t>(-e - static_cast<int>(padded.size()) + 1), '0');
+        // Pad with zeros so at least one digit stands before the point, split off the last -e
+        // digits as the fraction, then drop the zero in front of the point.
+        const std::size_t places = static_cast<std::size_t>(-e);
+        std::string padded(places + 1 > text.size() ? places + 1 - text.size() : 0, '0');
+        padded += text;
+        std::string whole = padded.substr(0, padded.size() - places);
+        if (whole == "0") {
+            whole.clear();
         }
-        padded.insert(padded.size() - static_cast<std::size_t>(-e), ".");
-        if (padded.rfind("0.", 0) == 0) {
-            padded.erase(0, 1);
-        }
-        out += padded;
+        out += whole;
+        out.push_back('.');
+        out += padded.substr(padded.size() - places);
     }
     return out;
 }

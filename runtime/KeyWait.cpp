@@ -1,12 +1,117 @@
-// Placeholder key wait: returns at once.
+// The key wait and the break handling. A key "goes down" when the terminal's input queue grows past
+// the count it held when the wait began; the bytes stay queued for whatever reads the terminal
+// next. The tick budget comes from the platform's 18.2 Hz ticker. While waiting, the display gets
+// the chance to redraw after a resize or a continue.
 #include "runtime/KeyWait.h"
+
+#include "platform/Platform.h"
+#include "platform/RestoreStack.h"
+#include "platform/Signals.h"
+#include "platform/TerminalModes.h"
+#include "platform/Ticker.h"
 
 namespace Runtime {
 
-void sleep(std::int32_t) {}
-void installBreakHandling() {}
-void installKeyboardHook() {}
-void removeKeyHooks() {}
-void restoreBreakHandling() {}
+namespace {
+
+bool breakHandlingInstalled = false;
+bool keyboardHookInstalled = false;
+bool timerHookInstalled = false;
+
+// How long one round of the untimed wait lasts before the display is looked after.
+constexpr int untimedRoundMilliseconds = 100;
+// One tick's length, for a device set without a ticker.
+constexpr int tickMilliseconds = 55;
+
+void serviceDisplay() {
+    if (Platform::VideoDevice* video = Platform::devices().video) {
+        video->flush();
+    }
+}
+
+// True when the queue holds more than the baseline. A queue that shrank (someone else read the
+// terminal while the process was stopped) lowers the baseline, so the next key still counts.
+bool keyWentDown(Platform::Keyboard& keyboard, std::size_t& baseline) {
+    const std::size_t pending = keyboard.pendingBytes();
+    if (pending > baseline) {
+        return true;
+    }
+    baseline = pending;
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds) {
+    if (seconds < 1 || seconds > 131071) {
+        return std::nullopt;
+    }
+    const auto s = static_cast<std::uint32_t>(seconds);
+    const std::uint32_t fifths = s / 5 + (s % 5 >= 3 ? 1U : 0U);
+    return 18U * s + fifths;
+}
+
+void sleep(std::int32_t seconds) {
+    installKeyboardHook();
+    timerHookInstalled = true;
+
+    Platform::Keyboard* keyboard = Platform::devices().keyboard;
+    if (keyboard == nullptr || !keyboard->present()) {
+        return;
+    }
+    std::size_t baseline = keyboard->pendingBytes();
+
+    if (const std::optional<std::uint32_t> budget = sleepTickBudget(seconds)) {
+        Platform::Ticker* ticker = Platform::devices().ticker;
+        for (std::uint32_t left = *budget; left > 0; --left) {
+            if (!keyboard->present() || keyWentDown(*keyboard, baseline)) {
+                return;
+            }
+            if (ticker != nullptr) {
+                ticker->waitForTick();
+            } else if (keyboard->waitForMoreThan(baseline, tickMilliseconds)) {
+                return;
+            }
+            serviceDisplay();
+        }
+        return;
+    }
+
+    for (;;) {
+        if (keyboard->waitForMoreThan(baseline, untimedRoundMilliseconds)) {
+            return;
+        }
+        if (!keyboard->present() || keyWentDown(*keyboard, baseline)) {
+            return;
+        }
+        serviceDisplay();
+    }
+}
+
+void installBreakHandling() {
+    if (breakHandlingInstalled) {
+        return;
+    }
+    breakHandlingInstalled = true;
+    // Handlers first and the terminal last, so the undo gives the terminal back before the
+    // handlers that protect it go.
+    Platform::Signals::installFatalHandlers();
+    Platform::Signals::ignoreInterrupt();
+    Platform::Signals::installJobControl();
+    Platform::Signals::installResizeWatch();
+    Platform::TerminalModes::enterRunMode();
+}
+
+void installKeyboardHook() { keyboardHookInstalled = true; }
+
+void removeKeyHooks() {
+    keyboardHookInstalled = false;
+    timerHookInstalled = false;
+}
+
+void restoreBreakHandling() {
+    Platform::RestoreStack::runAll();
+    breakHandlingInstalled = false;
+}
 
 }  // namespace Runtime

@@ -1,0 +1,118 @@
+// The input queue of the terminal observed without being consumed: FIONREAD counts the waiting
+// bytes, poll() waits for the first one. A queue that already holds typed-ahead bytes keeps poll()
+// ready, so then the wait looks again every 20 ms instead.
+#include "platform/LinuxKeyboard.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/TerminalModes.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr int typeaheadRecheckMilliseconds = 20;
+
+long long monotonicMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+void sleepMilliseconds(int milliseconds) {
+    timespec span{};
+    span.tv_sec = milliseconds / 1000;
+    span.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000;
+    nanosleep(&span, nullptr);  // an interruption just ends this round early
+}
+
+}  // namespace
+
+LinuxKeyboard::LinuxKeyboard() : fd_(TerminalModes::controllingTerminal()) {}
+
+LinuxKeyboard::LinuxKeyboard(int terminalDescriptor) : fd_(terminalDescriptor) {}
+
+bool LinuxKeyboard::present() { return fd_ >= 0 && !hungUp_; }
+
+std::size_t LinuxKeyboard::pendingBytes() {
+    int count = 0;
+    if (fd_ < 0 || ioctl(fd_, FIONREAD, &count) != 0 || count < 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(count);
+}
+
+bool LinuxKeyboard::waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) {
+    if (!present()) {
+        return false;
+    }
+    const long long deadline = monotonicMilliseconds() + timeoutMilliseconds;
+    for (;;) {
+        const std::size_t pending = pendingBytes();
+        if (pending > baseline) {
+            return true;
+        }
+        int remaining = -1;
+        if (timeoutMilliseconds >= 0) {
+            const long long left = deadline - monotonicMilliseconds();
+            if (left <= 0) {
+                return false;
+            }
+            remaining = static_cast<int>(left);
+        }
+        if (pending == 0) {
+            pollfd watch{fd_, POLLIN, 0};
+            const int ready = poll(&watch, 1, remaining);
+            if (ready < 0 && errno == EINTR) {
+                return pendingBytes() > baseline;
+            }
+            if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+                pendingBytes() <= baseline) {
+                hungUp_ = true;  // the terminal went away: no key will ever come
+                return false;
+            }
+        } else {
+            int nap = typeaheadRecheckMilliseconds;
+            if (remaining >= 0 && remaining < nap) {
+                nap = remaining;
+            }
+            sleepMilliseconds(nap);
+        }
+    }
+}
+
+void LinuxKeyboard::discardPending() {
+    if (fd_ >= 0) {
+        tcflush(fd_, TCIFLUSH);
+    }
+}
+
+void LinuxKeyboard::readKey() {
+    if (fd_ < 0) {
+        return;
+    }
+    // One byte as it is typed and without echo, whatever mode the terminal is in right now.
+    termios found{};
+    const bool haveModes = tcgetattr(fd_, &found) == 0;
+    if (haveModes) {
+        termios single = found;
+        single.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        single.c_cc[VMIN] = 1;
+        single.c_cc[VTIME] = 0;
+        tcsetattr(fd_, TCSANOW, &single);
+    }
+    unsigned char byte = 0;
+    while (read(fd_, &byte, 1) < 0 && errno == EINTR) {
+    }
+    if (haveModes) {
+        tcsetattr(fd_, TCSANOW, &found);
+    }
+}
+
+}  // namespace Platform

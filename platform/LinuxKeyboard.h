@@ -1,0 +1,28 @@
+// Keys watched on the controlling terminal, whatever standard input and output are.
+#pragma once
+
+#include "platform/Keyboard.h"
+
+namespace Platform {
+
+class LinuxKeyboard final : public Keyboard {
+public:
+    // Watches the controlling terminal (/dev/tty); absent when the process has none.
+    LinuxKeyboard();
+    // Watches the given terminal descriptor (tests: a pseudo-terminal). Not owned.
+    explicit LinuxKeyboard(int terminalDescriptor);
+
+    // False also once the terminal has hung up.
+    bool present() override;
+    std::size_t pendingBytes() override;
+    // May return false before the deadline when a signal arrives, so the caller can redraw.
+    bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) override;
+    void discardPending() override;
+    void readKey() override;
+
+private:
+    int fd_;
+    bool hungUp_ = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,179 @@
+// The handlers and their installation. Every installed action registers its own undo, so the
+// previous actions come back with the rest of the restore stack.
+#include "platform/Signals.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/RestoreStack.h"
+
+namespace Platform::Signals {
+
+namespace {
+
+volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t redrawPending = 0;
+
+constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int fatalCount = static_cast<int>(sizeof fatalSignals / sizeof fatalSignals[0]);
+
+// The actions found before each installation, put back by the undo steps.
+struct sigaction previousInterrupt {};
+struct sigaction previousFatal[fatalCount] {};
+bool fatalInstalled[fatalCount] = {};
+struct sigaction previousStop {}, previousContinue {}, previousResize {};
+bool jobControlInstalled = false;
+bool resizeWatchInstalled = false;
+
+void setDefaultAndRaise(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
+
+void onFatal(int signal) {
+    RestoreStack::runAllFromSignal();
+    setDefaultAndRaise(signal);
+}
+
+void onStop(int);
+
+void installStopHandler() {
+    struct sigaction action {};
+    action.sa_handler = &onStop;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+void onStop(int) {
+    const int savedErrno = errno;
+    RestoreStack::releaseFromSignal();
+    setDefaultAndRaise(SIGTSTP);
+    // Here again after SIGCONT, or at once when the stop was discarded (an orphaned process
+    // group). In the first case the SIGCONT handler, held back by this handler's mask, takes the
+    // terminal as soon as we return; in the second nobody else will.
+    installStopHandler();
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) {
+        RestoreStack::retakeFromSignal();
+        redrawPending = 1;
+    }
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    RestoreStack::retakeFromSignal();
+    redrawPending = 1;
+    errno = savedErrno;
+}
+
+void onResize(int) { resizePending = 1; }
+
+void putInterruptBack() { sigaction(SIGINT, &previousInterrupt, nullptr); }
+
+void putFatalBack() {
+    for (int i = 0; i < fatalCount; ++i) {
+        if (fatalInstalled[i]) {
+            sigaction(fatalSignals[i], &previousFatal[i], nullptr);
+            fatalInstalled[i] = false;
+        }
+    }
+}
+
+void putJobControlBack() {
+    sigaction(SIGTSTP, &previousStop, nullptr);
+    sigaction(SIGCONT, &previousContinue, nullptr);
+    jobControlInstalled = false;
+}
+
+void putResizeBack() {
+    sigaction(SIGWINCH, &previousResize, nullptr);
+    resizeWatchInstalled = false;
+}
+
+}  // namespace
+
+void ignoreInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGINT, &action, &previousInterrupt) == 0) {
+        RestoreStack::push({&putInterruptBack, nullptr, nullptr});
+    }
+}
+
+void installFatalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &onFatal;
+    sigfillset(&action.sa_mask);
+    for (int i = 0; i < fatalCount; ++i) {
+        struct sigaction found {};
+        if (sigaction(fatalSignals[i], nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
+            continue;  // nohup and its kin: the caller wants this signal ignored
+        }
+        if (sigaction(fatalSignals[i], &action, &previousFatal[i]) == 0) {
+            fatalInstalled[i] = true;
+        }
+    }
+    RestoreStack::push({&putFatalBack, nullptr, nullptr});
+}
+
+void installJobControl() {
+    struct sigaction found {};
+    sigaction(SIGTSTP, nullptr, &found);
+    if (jobControlInstalled || found.sa_handler == SIG_IGN) {
+        return;
+    }
+    jobControlInstalled = true;
+    sigaction(SIGTSTP, nullptr, &previousStop);
+    installStopHandler();
+    struct sigaction action {};
+    action.sa_handler = &onContinue;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, &previousContinue);
+    RestoreStack::push({&putJobControlBack, nullptr, nullptr});
+}
+
+void installResizeWatch() {
+    if (resizeWatchInstalled) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = &onResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (sigaction(SIGWINCH, &action, &previousResize) == 0) {
+        resizeWatchInstalled = true;
+        RestoreStack::push({&putResizeBack, nullptr, nullptr});
+    }
+}
+
+bool takeResize() {
+    if (resizePending == 0) {
+        return false;
+    }
+    resizePending = 0;
+    return true;
+}
+
+bool takeRedraw() {
+    if (redrawPending == 0) {
+        return false;
+    }
+    redrawPending = 0;
+    return true;
+}
+
+void requestRedraw() { redrawPending = 1; }
+
+}  // namespace Platform::Signals

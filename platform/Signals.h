@@ -1,0 +1,31 @@
+// The process's signal handling while the program runs: the interrupt request ignored, fatal
+// signals that give the terminal back before the process dies, job control that gives it back
+// while stopped, and the window-size watch. Handlers only record flags or run the restore stack's
+// async-signal-safe steps.
+#pragma once
+
+namespace Platform::Signals {
+
+// SIGINT ignored until the end; the previous action comes back with the restore stack.
+void ignoreInterrupt();
+
+// SIGTERM, SIGHUP, SIGQUIT and the crash signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT): the
+// restore stack's signal-safe steps, then the signal again with its default action. A signal the
+// process inherited as ignored stays ignored.
+void installFatalHandlers();
+
+// SIGTSTP gives the terminal back and stops; SIGCONT (also after SIGSTOP) takes it again and asks
+// for a redraw.
+void installJobControl();
+
+// SIGWINCH only notes that the window changed.
+void installResizeWatch();
+
+// True once after each window change / continue since the last call.
+bool takeResize();
+bool takeRedraw();
+
+// Asks for a redraw (from a handler or ordinary code).
+void requestRedraw();
+
+}  // namespace Platform::Signals

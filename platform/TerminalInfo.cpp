@@ -1,0 +1,72 @@
+// The terminfo probe. It loads the entry with setupterm, copies what it needs and frees the entry
+// again, so the terminal library's real set-up later starts clean.
+#include "platform/TerminalInfo.h"
+
+#include <cstdint>
+
+#include <ncurses.h>
+#include <term.h>
+
+namespace Platform {
+
+namespace {
+
+bool present(const char* capability) {
+    return capability != nullptr &&
+           capability != reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
+}
+
+std::string stringCapability(const char* name) {
+    const char* value = tigetstr(name);
+    return present(value) ? withoutPadding(value) : std::string();
+}
+
+}  // namespace
+
+std::string withoutPadding(const char* capability) {
+    std::string out;
+    if (!present(capability)) {
+        return out;
+    }
+    for (const char* p = capability; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* q = p + 2;
+            while (*q != '\0' && *q != '>') {
+                ++q;
+            }
+            if (*q == '>') {
+                p = q;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+TerminalInfo probeTerminal(int fd, const char* terminalName) {
+    TerminalInfo info;
+    if (terminalName == nullptr || *terminalName == '\0') {
+        return info;
+    }
+    TERMINAL* previous = cur_term;
+    int error = 0;
+    if (setupterm(terminalName, fd, &error) != OK) {
+        set_curterm(previous);
+        return info;
+    }
+    info.known = true;
+    info.cursorAddressing = present(tigetstr("cup"));
+    info.hardcopy = tigetflag("hc") > 0 || tigetflag("gn") > 0;
+    info.colours = tigetnum("colors");
+    // RGB may be written as a flag, a number or a string.
+    info.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || present(tigetstr("RGB"));
+    info.leaveSequence = stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
+    info.enterSequence = stringCapability("smcup") + stringCapability("civis");
+    TERMINAL* probed = cur_term;
+    set_curterm(previous);
+    del_curterm(probed);
+    return info;
+}
+
+}  // namespace Platform

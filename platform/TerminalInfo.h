@@ -1,0 +1,30 @@
+// What the terminal's terminfo entry says it can do, read once without touching the terminal, and
+// the fixed byte sequences the signal path writes to give the screen back or take it again.
+#pragma once
+
+#include <string>
+
+namespace Platform {
+
+struct TerminalInfo {
+    bool known = false;             // the entry exists
+    bool cursorAddressing = false;  // cup
+    bool hardcopy = false;          // hc or gn: no screen to draw on
+    int colours = 0;                // colors
+    bool directColour = false;      // RGB: colours given as 0xRRGGBB
+    // Leave the alternate screen, reset attributes, cursor visible (sgr0, rmcup, cnorm).
+    std::string leaveSequence;
+    // Enter the alternate screen, cursor hidden (smcup, civis).
+    std::string enterSequence;
+
+    // Cursor addressing and at least 8 colours on a screen.
+    bool canShowProgramScreen() const { return known && cursorAddressing && !hardcopy && colours >= 8; }
+};
+
+// Reads the entry named `terminalName` (null or empty: none) for the terminal open on `fd`.
+TerminalInfo probeTerminal(int fd, const char* terminalName);
+
+// Drops terminfo padding marks ("$<5>", "$<2*/>") from a capability string.
+std::string withoutPadding(const char* capability);
+
+}  // namespace Platform

@@ -1,0 +1,300 @@
+// Rendering the grid with the terminal library. Cells become wide characters (code page 437 glyphs
+// in a UTF-8 locale) in colour pairs of the palette colour on black; only damaged rows are copied
+// into the library's screen, which in turn sends only what changed. The signal path cannot call
+// the library, so the sequences that give the screen back and take it again are fixed when the
+// terminal is probed and written with write(2).
+#include "platform/TerminalVideo.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+
+#include "platform/RestoreStack.h"
+#include "platform/Signals.h"
+#include "platform/TerminalGlyphs.h"
+
+#include <ncurses.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr std::uint8_t graphicsMode = 0x10;
+
+// The signal path's view of the shown terminal: fixed buffers, no allocation.
+constexpr std::size_t sequenceCapacity = 256;
+char leaveBytes[sequenceCapacity];
+std::size_t leaveLength = 0;
+char enterBytes[sequenceCapacity];
+std::size_t enterLength = 0;
+int signalDescriptor = -1;
+volatile std::sig_atomic_t screenShown = 0;
+TerminalVideo* activeDisplay = nullptr;
+bool restoreStepRegistered = false;
+
+void copySequence(const std::string& from, char* to, std::size_t& length) {
+    length = std::min(from.size(), sequenceCapacity);
+    std::memcpy(to, from.data(), length);
+}
+
+void writeFromSignal(const char* bytes, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(signalDescriptor, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void leaveFromSignal() {
+    if (screenShown != 0) {
+        const int savedErrno = errno;
+        writeFromSignal(leaveBytes, leaveLength);
+        errno = savedErrno;
+    }
+}
+
+void enterFromSignal() {
+    if (screenShown != 0) {
+        const int savedErrno = errno;
+        writeFromSignal(enterBytes, enterLength);
+        errno = savedErrno;
+    }
+}
+
+bool utf8Locale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+TerminalVideo::TerminalVideo(int fd, const char* terminalName)
+    : TerminalVideo(fd, terminalName, probeTerminal(fd, terminalName)) {}
+
+TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info)
+    : GridVideo(3, info.canShowProgramScreen()),
+      fd_(fd),
+      terminalName_(terminalName == nullptr ? "" : terminalName),
+      info_(std::move(info)),
+      depth_(TerminalColours::depthFor(info_.colours, info_.directColour)),
+      utf8_(utf8Locale()) {}
+
+TerminalVideo::~TerminalVideo() {
+    giveBack();
+    if (screen_ != nullptr) {
+        delscreen(screen_);
+    }
+    if (output_ != nullptr) {
+        std::fclose(output_);
+    }
+    if (input_ != nullptr) {
+        std::fclose(input_);
+    }
+    if (activeDisplay == this) {
+        activeDisplay = nullptr;
+    }
+}
+
+void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
+    GridVideo::setVideoMode(videoMode);
+    if (videoMode == graphicsMode && colourDisplay()) {
+        show();
+    } else {
+        giveBack();
+    }
+}
+
+void TerminalVideo::show() {
+    if (showing_) {
+        flush();  // the grid was cleared: the screen follows
+        return;
+    }
+    // Our own handlers, so the terminal library does not put in its own.
+    Signals::installResizeWatch();
+    Signals::installJobControl();
+    if (screen_ == nullptr) {
+        const int outputFd = ::dup(fd_);
+        const int inputFd = ::dup(fd_);
+        output_ = outputFd >= 0 ? ::fdopen(outputFd, "w") : nullptr;
+        input_ = inputFd >= 0 ? ::fdopen(inputFd, "r") : nullptr;
+        if (output_ == nullptr || input_ == nullptr) {
+            return;
+        }
+        screen_ = newterm(terminalName_.c_str(), output_, input_);
+        if (screen_ == nullptr) {
+            return;
+        }
+        set_term(screen_);
+        // Keys typed during the run must neither be read nor cut an update short.
+        typeahead(-1);
+        start_color();
+        leaveok(stdscr, TRUE);
+        scrollok(stdscr, FALSE);
+        cchar_t blank;
+        const wchar_t space[2] = {L' ', L'\0'};
+        setcchar(&blank, space, A_NORMAL, pairFor(0), nullptr);
+        wbkgrndset(stdscr, &blank);
+    } else {
+        set_term(screen_);
+        clearok(curscr, TRUE);
+    }
+    curs_set(0);
+
+    activeDisplay = this;
+    signalDescriptor = fd_;
+    copySequence(info_.leaveSequence, leaveBytes, leaveLength);
+    copySequence(info_.enterSequence, enterBytes, enterLength);
+    if (!restoreStepRegistered) {
+        restoreStepRegistered = true;
+        RestoreStack::push({&TerminalVideo::giveBackActive, &leaveFromSignal, &enterFromSignal});
+    }
+    showing_ = true;
+    screenShown = 1;
+    Signals::takeResize();
+    adoptTerminalSize();
+    werase(stdscr);
+    for (int row = 0; row < rowCount; ++row) {
+        renderRow(row);
+    }
+    clearDamage();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TerminalVideo::giveBack() {
+    if (!showing_) {
+        return;
+    }
+    set_term(screen_);
+    endwin();
+    if (output_ != nullptr) {
+        std::fflush(output_);
+    }
+    showing_ = false;
+    screenShown = 0;
+}
+
+void TerminalVideo::giveBackActive() {
+    if (activeDisplay != nullptr) {
+        activeDisplay->giveBack();
+    }
+}
+
+void TerminalVideo::adoptTerminalSize() {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return;
+    }
+    if (size.ws_row != LINES || size.ws_col != COLS) {
+        resize_term(size.ws_row, size.ws_col);
+    }
+}
+
+short TerminalVideo::pairFor(std::uint8_t attribute) {
+    const std::uint8_t colour = palette()[attribute & 0x0F];
+    const int wanted = TerminalColours::terminalColour(colour, depth_);
+    for (short i = 0; i < pairCount_; ++i) {
+        if (pairColours_[i] == wanted) {
+            return static_cast<short>(i + 1);
+        }
+    }
+    if (pairCount_ >= 64 || pairCount_ + 1 >= COLOR_PAIRS) {
+        return 0;  // never with the program's palette: it uses far fewer colours than pairs
+    }
+    pairColours_[pairCount_] = wanted;
+    ++pairCount_;
+    init_extended_pair(pairCount_, wanted, TerminalColours::terminalBlack(depth_));
+    return pairCount_;
+}
+
+void TerminalVideo::renderRow(int row) {
+    if (row >= LINES) {
+        return;  // a terminal smaller than the grid shows the part that fits
+    }
+    const int width = std::min(COLS, static_cast<int>(columnCount));
+    cchar_t cells[columnCount];
+    for (int column = 0; column < width; ++column) {
+        const Cell c = cell(row, column);
+        const wchar_t glyph[2] = {
+            utf8_ ? static_cast<wchar_t>(TerminalGlyphs::unicodeGlyph(c.character))
+                  : static_cast<wchar_t>(TerminalGlyphs::asciiGlyph(c.character)),
+            L'\0'};
+        setcchar(&cells[column], glyph, A_NORMAL, pairFor(c.attribute), nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row, 0, cells, width);
+}
+
+void TerminalVideo::flush() {
+    GridVideo::flush();
+    if (!showing_) {
+        clearDamage();
+        return;
+    }
+    bool everything = false;
+    if (Signals::takeResize()) {
+        adoptTerminalSize();
+        everything = true;
+    }
+    if (Signals::takeRedraw()) {
+        // The signal path reset the terminal's attributes behind the library's back.
+        vid_attr(A_NORMAL, 0, nullptr);
+        everything = true;
+    }
+    const Damage& damage = this->damage();
+    if (!everything && !damage.any()) {
+        return;
+    }
+    const bool allRows = everything || damage.cleared || damage.palette;
+    if (everything || damage.cleared) {
+        werase(stdscr);
+    }
+    if (everything) {
+        clearok(curscr, TRUE);
+    }
+    for (int row = 0; row < rowCount; ++row) {
+        if (allRows || damage.rows.test(static_cast<std::size_t>(row))) {
+            renderRow(row);
+        }
+    }
+    clearDamage();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
+    if (!showing_ && character != 7) {
+        writeRaw(character);
+    }
+    GridVideo::teletype(character, attribute);
+}
+
+void TerminalVideo::beep() {
+    GridVideo::beep();
+    if (showing_) {
+        ::beep();
+    } else {
+        writeRaw(7);
+    }
+}
+
+void TerminalVideo::writeRaw(std::uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    while (::write(fd_, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace Platform

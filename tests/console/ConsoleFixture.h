@@ -21,6 +21,9 @@ namespace ConsoleTesting {
 
 using Console::Argument;
 
+// An optional argument left out.
+inline const Argument absent{};
+
 // The error code an operation raised, or 0 when it returned.
 template <class Operation>
 ErrorCode raisedBy(Operation&& operation) {

@@ -1,0 +1,171 @@
+// What the workload step leaves behind: the values every step ends with, the array between the
+// statements, the generator after a whole run, and a digest of the state for comparing builds.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/ProgramState.h"
+#include "bench/WorkloadKernel.h"
+#include "numeric/Arithmetic.h"
+#include "numeric/Math.h"
+#include "numeric/Random.h"
+#include "runtime/DynamicArray.h"
+#include "runtime/FarHeap.h"
+
+namespace {
+
+constexpr std::uint32_t fourBits = 0x40800000;       // 4.0
+constexpr std::uint32_t thousandOneBits = 0x447A4000;  // 1001.0
+constexpr std::uint32_t lnPiApproxBits = 0x3F928682;  // 1.1447299
+constexpr std::uint32_t fillValueBits = 0x410FBB1E;   // 8.983183
+constexpr std::uint32_t sixBits = 0x40C00000;         // 6.0
+constexpr Single two{0x40000000};
+
+// Steps first..last of a run, with passIndex and stepIndex as the driver's loops set them.
+void runSteps(int first, int last) {
+    for (int k = first; k <= last; ++k) {
+        Program::passIndex.set(Numeric::singleFromInteger((k - 1) / 300 + 1));
+        Program::stepIndex.set(Numeric::singleFromInteger((k - 1) % 300 + 1));
+        WorkloadKernel::step();
+    }
+}
+
+class Kernel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Program::reset();
+        Numeric::randomState() = RandomState{};
+        const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
+        DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+    }
+    void TearDown() override {
+        WorkloadKernel::setStatementHook(nullptr);
+        Program::reset();
+    }
+
+    static void expectStateAfterAStep(int steps) {
+        SCOPED_TRACE("after " + std::to_string(steps) + " steps");
+        EXPECT_EQ(Program::workY.get().bits, fourBits);
+        EXPECT_EQ(Program::fillIndex.get().bits, thousandOneBits);
+        EXPECT_EQ(Program::scratchX.get().bits, lnPiApproxBits);
+        const ArrayDescriptor& a = Program::fillArray;
+        EXPECT_EQ(a.rank, 1);
+        EXPECT_EQ(a.dimensions[0].lowerBound, 1);
+        EXPECT_EQ(a.dimensions[0].count, 10);
+        EXPECT_EQ(a.size, 3);
+        for (std::int32_t i = 1; i <= 10; ++i) {
+            EXPECT_EQ(DynamicArray::loadSingle(a, i).bits, 0u) << "element " << i;
+        }
+        // The only block, directly under the heap top: each release really freed its storage.
+        EXPECT_EQ(FarHeap::firstBlock(), &a);
+        EXPECT_EQ(a.link->segment, 0);
+        EXPECT_EQ(a.segment, FarHeap::topSegment() - 3);
+    }
+};
+
+TEST_F(Kernel, EveryStepEndsInTheSameState) {
+    runSteps(1, 1);
+    expectStateAfterAStep(1);
+    runSteps(2, 2);
+    expectStateAfterAStep(2);
+    runSteps(3, 300);
+    expectStateAfterAStep(300);
+    runSteps(301, 302);  // the first steps of pass 2
+    expectStateAfterAStep(302);
+}
+
+// Looks at the state between statements.
+struct Between {
+    bool filledBeforeShrinking = true;
+    std::uint32_t scratchZAfterStatement5 = 0;
+    Single workYAfterStatement4;
+    int hooks = 0;
+};
+Between seen;
+
+void look(int statement) {
+    ++seen.hooks;
+    if (statement == 5) {
+        seen.workYAfterStatement4 = Program::workY.get();
+    } else if (statement == 6) {
+        seen.scratchZAfterStatement5 = Program::scratchZ.get().bits;
+    } else if (statement == 13) {
+        const ArrayDescriptor& a = Program::fillArray;
+        bool filled = a.dimensions[0].count == 1000;
+        for (std::int32_t i = 1; i <= 1000; ++i) {
+            filled = filled && DynamicArray::loadSingle(a, i).bits == fillValueBits;
+        }
+        seen.filledBeforeShrinking = seen.filledBeforeShrinking && filled;
+    }
+}
+
+TEST_F(Kernel, ArrayIsFullJustBeforeItShrinksAndScratchZFollowsWorkY) {
+    WorkloadKernel::setStatementHook(&look);
+    for (int k = 1; k <= 3; ++k) {
+        seen = Between{};
+        runSteps(k, k);
+        EXPECT_EQ(seen.hooks, 14);
+        EXPECT_TRUE(seen.filledBeforeShrinking) << "step " << k;
+        EXPECT_EQ(seen.scratchZAfterStatement5, sixBits) << "step " << k;
+        // After the step scratchZ holds ln(y + 2) for the workY that statement 4 left.
+        const Single expected = Numeric::naturalLog(Numeric::add(seen.workYAfterStatement4, two));
+        EXPECT_EQ(Program::scratchZ.get(), expected) << "step " << k;
+    }
+}
+
+// A whole run: the generator advances once per step and is never re-seeded.
+TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
+    runSteps(1, 300'000);
+    EXPECT_EQ(Numeric::randomState().value, 0xCE6AE0u);
+    expectStateAfterAStep(300'000);
+}
+
+// FNV-1a over everything a step leaves and over workY between statements 4 and 5 (the one value
+// that depends on the random number), step after step. Builds that compute bit for bit alike
+// (GCC, Clang, -O0, -O2) print the same digest; VELKRA_KERNEL_DIGEST, when set to a digest in hex,
+// makes the test require it.
+struct Digest {
+    std::uint64_t value = 0xCBF29CE484222325ull;
+    void add(std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            value ^= (word >> (8 * i)) & 0xFFu;
+            value *= 0x100000001B3ull;
+        }
+    }
+};
+Digest digest;
+
+void digestWorkY(int statement) {
+    if (statement == 5) {
+        digest.add(Program::workY.get().bits);
+    }
+}
+
+TEST_F(Kernel, StateDigestForComparingBuilds) {
+    constexpr int steps = 3000;
+    digest = Digest{};
+    WorkloadKernel::setStatementHook(&digestWorkY);
+    for (int k = 1; k <= steps; ++k) {
+        runSteps(k, k);
+        for (const Observed<Single>* v : {&Program::scratchX, &Program::workY, &Program::scratchZ,
+                                          &Program::fillIndex}) {
+            digest.add(v->get().bits);
+        }
+        digest.add(Numeric::randomState().value);
+        digest.add(Program::fillArray.segment);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, digest.value);
+    std::printf("kernel state digest after %d steps: %s\n", steps, text);
+    RecordProperty("kernelStateDigest", text);
+    if (const char* wanted = std::getenv("VELKRA_KERNEL_DIGEST"); wanted != nullptr && *wanted != 0) {
+        EXPECT_EQ(std::string(text), std::string(wanted));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Numeric::naturalLog in Single and Double: x = m 2^n with m in [sqrt 1/2, sqrt 2), ln m = 2 artanh z
+// with z = (m - 1) / (m + 1), and ln x = n ln2_high + (ln m + n ln2_low).
+#include "numeric/Arithmetic.h"
+#include "numeric/Math.h"
+#include "numeric/MathKernels.h"
+
+namespace Numeric {
+
+namespace MathKernels {
+
+namespace {
+
+// R(u) for ln m = 2z + z^3 R(z^2), |z| up to 0.1716. tools/coefficients: near-minimax in relative
+// error, coefficients rounded to Single one at a time; largest relative error 8.1e-10.
+constexpr std::array<Single, 3> logSingle{{
+    {0x3F2AAABDu},  // 0.666667759
+    {0x3ECCAF6Cu},  // 0.399775863
+    {0x3E98F01Du},  // 0.298706919
+}};
+
+// The same in Double; largest relative error 1.2e-18.
+constexpr std::array<Double, 7> logDouble{{
+    {0x3FE5555555555592ull},  // 0.6666666666666734
+    {0x3FD999999997FF4Full},  // 0.39999999999416941
+    {0x3FD24924941DD178ull},  // 0.28571428741931681
+    {0x3FCC71C521838B32ull},  // 0.22222198616426564
+    {0x3FC74663C16DC045ull},  // 0.18183562226067998
+    {0x3FC39A1FE8F5312Aull},  // 0.15314101099864647
+    {0x3FC2F02E20F3CF8Aull},  // 0.14795471772196961
+}};
+
+// m is taken in [0.5, 1) first; below sqrt 1/2 it is doubled instead. The comparison with
+// 0.70710677 (bits 3F3504F3) needs only the fraction bits.
+constexpr std::uint32_t rootHalfFractionSingle = 0x3504F3u;
+constexpr std::uint64_t rootHalfFractionDouble = 0x6A09E667F3BCDull;  // 0.7071067811865476
+
+}  // namespace
+
+LogParts logParts(Single x) {
+    const std::uint32_t fraction = Fields::fraction(x);
+    int n = static_cast<int>(Fields::exponentField(x)) - 126;
+    std::uint32_t mField = 126;
+    if (fraction < rootHalfFractionSingle) {
+        mField = 127;
+        --n;
+    }
+    const Single m = Fields::packSingle(false, mField, fraction);
+    const Single z = divide(subtract(m, singleOne), add(m, singleOne));
+    const Single u = multiply(z, z);
+    const Single lnM = add(add(z, z), multiply(multiply(z, u), horner(u, logSingle)));
+    const Single nValue = singleFromInteger(n);
+    return {multiply(nValue, ln2HighSingle), add(lnM, multiply(nValue, ln2LowSingle))};
+}
+
+LogPartsDouble logParts(Double x) {
+    const std::uint64_t fraction = Fields::fraction(x);
+    int n = static_cast<int>(Fields::exponentField(x)) - 1022;
+    std::uint64_t mField = 1022;
+    if (fraction < rootHalfFractionDouble) {
+        mField = 1023;
+        --n;
+    }
+    const Double m = Fields::packDouble(false, mField, fraction);
+    const Double z = divide(subtract(m, doubleOne), add(m, doubleOne));
+    const Double u = multiply(z, z);
+    const Double lnM = add(add(z, z), multiply(multiply(z, u), horner(u, logDouble)));
+    const Double nValue = n == 0 ? Double{0} : Host::fromHost(static_cast<double>(n));
+    return {multiply(nValue, ln2HighDouble), add(lnM, multiply(nValue, ln2LowDouble))};
+}
+
+}  // namespace MathKernels
+
+Single naturalLog(Single x) {
+    Census::count(Census::Op::naturalLogSingle);
+    if (Fields::sign(x) || Fields::isZero(x)) {
+        Runtime::raiseError(ErrorCodes::illegalFunctionCall);
+    }
+    const MathKernels::LogParts parts = MathKernels::logParts(x);
+    return add(parts.high, parts.low);
+}
+
+Double naturalLog(Double x) {
+    Census::count(Census::Op::naturalLogDouble);
+    if (Fields::sign(x) || Fields::isZero(x)) {
+        Runtime::raiseError(ErrorCodes::illegalFunctionCall);
+    }
+    const MathKernels::LogPartsDouble parts = MathKernels::logParts(x);
+    return add(parts.high, parts.low);
+}
+
+}  // namespace Numeric

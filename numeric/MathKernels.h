@@ -1,0 +1,99 @@
+// Internals shared by the math functions: their constants, the approximating polynomials inside the
+// reduced ranges, rounding to a whole number, scaling by a power of two, and the uncounted kernels
+// that one function borrows from another (tangent from sine and cosine, power from the logarithm
+// and the exponential). Every step uses the strict operations of numeric/Arithmetic.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/Fields.h"
+#include "numeric/Types.h"
+
+namespace Numeric::MathKernels {
+
+inline constexpr Single singleOne{0x3F800000u};
+inline constexpr Single singleHalf{0x3F000000u};
+inline constexpr Double doubleOne{0x3FF0000000000000ull};
+inline constexpr Double doubleHalf{0x3FE0000000000000ull};
+
+// ln 2 in two parts: the high part has few bits, so n times it is exact.
+inline constexpr Single ln2HighSingle{0x3F318000u};  // 0.693359375
+inline constexpr Single ln2LowSingle{0xB95E8083u};   // -0.00021219444
+inline constexpr Double ln2HighDouble{0x3FE6300000000000ull};  // 0.693359375
+inline constexpr Double ln2LowDouble{0xBF2BD0105C610CA8ull};   // -2.1219444005469057e-4
+inline constexpr Single log2eSingle{0x3FB8AA3Bu};              // 1.442695
+inline constexpr Double log2eDouble{0x3FF71547652B82FEull};    // 1.4426950408889634
+
+// The exponential's limits: above the first the result overflows, below the second it is +0.
+inline constexpr Single exponentialUpperSingle{0x42B17216u};  // 88.722824
+inline constexpr Single exponentialLowerSingle{0xC2AEAC4Eu};  // -87.336533
+
+// Horner evaluation of c[0] + u c[1] + ... + u^(N-1) c[N-1], one rounded step at a time.
+template <std::size_t N>
+inline Single horner(Single u, const std::array<Single, N>& c) {
+    Single s = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) {
+        s = add(multiply(s, u), c[i]);
+    }
+    return s;
+}
+
+template <std::size_t N>
+inline Double horner(Double u, const std::array<Double, N>& c) {
+    Double s = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) {
+        s = add(multiply(s, u), c[i]);
+    }
+    return s;
+}
+
+// A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.
+struct WholeSingle {
+    Single value;
+    bool odd;
+};
+struct WholeDouble {
+    Double value;
+    bool odd;
+};
+
+WholeSingle nearestWhole(Single q);
+WholeDouble nearestWhole(Double q);
+
+// True when truncation leaves x unchanged (zero counts as whole).
+bool isWhole(Single x);
+
+// e^g for |g| up to about ln 2 / 2, before scaling.
+Single exponentialKernel(Single g);
+Double exponentialKernel(Double g);
+
+// Multiplies a positive normal value by 2^n by adding n to its exponent field. A result below the
+// normal range is +0; one that reaches the all-ones field raises Overflow.
+Single scaleByPowerOfTwo(Single x, int n);
+Double scaleByPowerOfTwo(Double x, int n);
+
+// sin r = r + r^3 P(r^2) on the reduced range.
+Single sineKernel(Single r);
+Double sineKernel(Double r);
+
+// Sine or cosine without the census count, so tangent counts as one call.
+Single sineOrCosine(Single x, bool cosine);
+Double sineOrCosine(Double x, bool cosine);
+
+// The natural logarithm of a positive normal value as a high part n x 0.693359375 (exact) and a low
+// part ln m + n x (-0.00021219444); their sum is ln x.
+struct LogParts {
+    Single high;
+    Single low;
+};
+struct LogPartsDouble {
+    Double high;
+    Double low;
+};
+LogParts logParts(Single x);
+LogPartsDouble logParts(Double x);
+
+}  // namespace Numeric::MathKernels

@@ -1,0 +1,338 @@
+// Exhaustive accuracy sweep of the Single math functions, and sampled checks of the Double forms and
+// of power's general path. Every Single input of a function's domain is evaluated on all cores and
+// compared with the host's long double function rounded once to Single under the model's rules
+// (a result below the normal range is +0). The distance is counted in units in the last place
+// between the result and that correctly rounded value.
+//
+//   velkra_sweep            every function
+//   velkra_sweep sine log   only the named ones (floor sine cosine tangent arctangent exponential
+//                           log power sineDouble logDouble cosineDouble exponentialDouble)
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/Math.h"
+#include "runtime/ErrorTrap.h"
+
+namespace {
+
+using Numeric::Host::fromHost;
+using Numeric::Host::toHost;
+
+// Orders float patterns along the number line; every zero pattern is 0.
+std::int64_t orderOf(std::uint32_t bits) {
+    if ((bits & 0x7F80'0000u) == 0) {
+        return 0;
+    }
+    const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFF'FFFFu) - 0x7F'FFFF;
+    return (bits & 0x8000'0000u) != 0 ? -magnitude : magnitude;
+}
+
+std::int64_t orderOf(std::uint64_t bits) {
+    if ((bits & 0x7FF0'0000'0000'0000ull) == 0) {
+        return 0;
+    }
+    const auto magnitude =
+        static_cast<std::int64_t>(bits & 0x7FFF'FFFF'FFFF'FFFFull) - 0xF'FFFF'FFFF'FFFFll;
+    return (bits & 0x8000'0000'0000'0000ull) != 0 ? -magnitude : magnitude;
+}
+
+// The exact value rounded once to Single, with the model's rule for the range below 2^-126.
+std::uint32_t roundedSingle(long double exact) {
+    const long double magnitude = std::fabs(exact);
+    if (magnitude < static_cast<long double>(FLT_MIN)) {
+        if (magnitude >= static_cast<long double>(FLT_MIN) * (1.0L - 0x1p-25L)) {
+            return std::bit_cast<std::uint32_t>(std::copysign(FLT_MIN, static_cast<float>(exact)));
+        }
+        return 0;
+    }
+    return std::bit_cast<std::uint32_t>(static_cast<float>(exact));
+}
+
+std::uint64_t roundedDouble(long double exact) {
+    if (std::fabs(exact) < static_cast<long double>(DBL_MIN)) {
+        return 0;
+    }
+    return std::bit_cast<std::uint64_t>(static_cast<double>(exact));
+}
+
+struct Tally {
+    std::uint64_t checked = 0;
+    std::uint64_t exact = 0;
+    std::uint64_t off1 = 0;
+    std::uint64_t offMore = 0;
+    std::uint64_t errors = 0;
+    std::int64_t worst = 0;
+    std::uint64_t worstInput = 0;
+
+    void record(std::int64_t distance, std::uint64_t input) {
+        ++checked;
+        if (distance == 0) {
+            ++exact;
+        } else if (distance == 1) {
+            ++off1;
+        } else {
+            ++offMore;
+        }
+        if (distance > worst) {
+            worst = distance;
+            worstInput = input;
+        }
+    }
+    void merge(const Tally& other) {
+        checked += other.checked;
+        exact += other.exact;
+        off1 += other.off1;
+        offMore += other.offMore;
+        errors += other.errors;
+        if (other.worst > worst) {
+            worst = other.worst;
+            worstInput = other.worstInput;
+        }
+    }
+};
+
+void printHeader() {
+    std::printf("%-26s %12s %9s %12s %10s %7s %s\n", "function", "inputs", "max ulp", "correct %",
+                "off by 1", "more", "worst input");
+}
+
+void printRow(const std::string& name, const Tally& t, bool doubleInput) {
+    const double share = t.checked == 0 ? 0.0 : 100.0 * static_cast<double>(t.exact) / static_cast<double>(t.checked);
+    if (doubleInput) {
+        std::printf("%-26s %12llu %9lld %12.4f %10llu %7llu %016llX\n", name.c_str(),
+                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
+                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.offMore),
+                    static_cast<unsigned long long>(t.worstInput));
+    } else {
+        std::printf("%-26s %12llu %9lld %12.4f %10llu %7llu %08llX\n", name.c_str(),
+                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
+                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.offMore),
+                    static_cast<unsigned long long>(t.worstInput));
+    }
+    if (t.errors != 0) {
+        std::printf("%-26s %llu inputs raised an error\n", "", static_cast<unsigned long long>(t.errors));
+    }
+    std::fflush(stdout);
+}
+
+unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Runs work(first, last, tally) over [0, count) in chunks on every core.
+Tally parallel(std::uint64_t count, const std::function<void(std::uint64_t, std::uint64_t, Tally&)>& work) {
+    const std::uint64_t chunk = 1u << 20;
+    std::atomic<std::uint64_t> next{0};
+    std::mutex mutex;
+    Tally total;
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < threadCount(); ++i) {
+        threads.emplace_back([&] {
+            Tally local;
+            while (true) {
+                const std::uint64_t first = next.fetch_add(chunk);
+                if (first >= count) {
+                    break;
+                }
+                work(first, std::min(count, first + chunk), local);
+            }
+            const std::lock_guard lock(mutex);
+            total.merge(local);
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    return total;
+}
+
+// Every Single pattern accepted by `inDomain`.
+Tally sweepSingle(const std::function<Single(Single)>& model, const std::function<long double(long double)>& exact,
+                  const std::function<bool(std::uint32_t)>& inDomain) {
+    return parallel(1ull << 32, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
+        for (std::uint64_t i = first; i < last; ++i) {
+            const auto bits = static_cast<std::uint32_t>(i);
+            if ((bits & 0x7F80'0000u) == 0x7F80'0000u || !inDomain(bits)) {
+                continue;
+            }
+            const float x = (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits);
+            std::uint32_t result = 0;
+            try {
+                result = model(Single{bits}).bits;
+            } catch (const Runtime::RaisedError&) {
+                ++tally.errors;
+                continue;
+            }
+            const std::uint32_t expected = roundedSingle(exact(static_cast<long double>(x)));
+            tally.record(std::llabs(orderOf(result) - orderOf(expected)), bits);
+        }
+    });
+}
+
+// A random Double pattern with its exponent field drawn uniformly from [lowField, highField).
+std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField, bool allowNegative) {
+    const std::uint64_t fraction = engine() & 0xF'FFFF'FFFF'FFFFull;
+    const std::uint64_t field = lowField + engine() % (highField - lowField);
+    const std::uint64_t sign = allowNegative ? (engine() & 1u) : 0u;
+    return (sign << 63) | (field << 52) | fraction;
+}
+
+Tally sampleDouble(const std::function<Double(Double)>& model, const std::function<long double(long double)>& exact,
+                   std::uint32_t lowField, std::uint32_t highField, bool allowNegative, std::uint64_t samples) {
+    return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
+        std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + lowField);
+        for (std::uint64_t i = first; i < last; ++i) {
+            const std::uint64_t bits = randomDouble(engine, lowField, highField, allowNegative);
+            std::uint64_t result = 0;
+            try {
+                result = model(Double{bits}).bits;
+            } catch (const Runtime::RaisedError&) {
+                ++tally.errors;
+                continue;
+            }
+            const std::uint64_t expected = roundedDouble(exact(static_cast<long double>(std::bit_cast<double>(bits))));
+            tally.record(std::llabs(orderOf(result) - orderOf(expected)), bits);
+        }
+    });
+}
+
+// Power's general path on random pairs: bases over every positive exponent field, exponents
+// non-whole (or whole beyond 8) with magnitudes that keep most results in range.
+Tally samplePower(std::uint64_t samples) {
+    return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
+        std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + 7);
+        std::uniform_real_distribution<double> logMagnitude(-20.0, 10.0);
+        for (std::uint64_t i = first; i < last; ++i) {
+            const auto b = static_cast<std::uint32_t>((engine() % 253 + 1) << 23 | (engine() & 0x7F'FFFFu));
+            float y = static_cast<float>(std::exp2(logMagnitude(engine)));
+            if ((engine() & 1u) != 0) {
+                y = -y;
+            }
+            const std::uint32_t ybits = std::bit_cast<std::uint32_t>(y);
+            const float fy = std::bit_cast<float>(ybits);
+            if (fy == std::trunc(fy) && std::fabs(fy) <= 8.0f) {
+                continue;
+            }
+            const long double exactValue = std::pow(static_cast<long double>(std::bit_cast<float>(b)),
+                                                    static_cast<long double>(fy));
+            if (exactValue > static_cast<long double>(FLT_MAX) * 0.99999L ||
+                exactValue < static_cast<long double>(FLT_MIN) * 1.00001L) {
+                continue;  // the range limits are checked by the tests
+            }
+            std::uint32_t result = 0;
+            try {
+                result = Numeric::power(Single{b}, Single{ybits}).bits;
+            } catch (const Runtime::RaisedError&) {
+                ++tally.errors;
+                continue;
+            }
+            tally.record(std::llabs(orderOf(result) - orderOf(roundedSingle(exactValue))),
+                         static_cast<std::uint64_t>(b) << 32 | ybits);
+        }
+    });
+}
+
+float magnitudeOf(std::uint32_t bits) { return std::bit_cast<float>(bits & 0x7FFF'FFFFu); }
+bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Runtime::ErrorTrap trap;  // errors become exceptions, counted per function
+    std::vector<std::string> wanted(argv + 1, argv + argc);
+    auto want = [&](const char* name) {
+        return wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+    };
+    std::printf("%u threads\n", threadCount());
+    printHeader();
+
+    auto upToMillion = [](std::uint32_t bits) { return magnitudeOf(bits) <= 1.0e6f; };
+    auto millionToLimit = [](std::uint32_t bits) {
+        return magnitudeOf(bits) > 1.0e6f && magnitudeOf(bits) < 0x1p27f;
+    };
+    auto trigNonTrivial = [](std::uint32_t bits) {
+        return magnitudeOf(bits) >= 0x1p-11f && magnitudeOf(bits) <= 1.0e6f;
+    };
+    auto sinl_ = [](long double x) { return std::sin(x); };
+    auto cosl_ = [](long double x) { return std::cos(x); };
+    auto tanl_ = [](long double x) { return std::tan(x); };
+
+    if (want("floor")) {
+        printRow("floor", sweepSingle(Numeric::floor, [](long double x) { return std::floor(x); },
+                                      [](std::uint32_t) { return true; }), false);
+    }
+    if (want("sine")) {
+        printRow("sine |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, upToMillion), false);
+        printRow("sine 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, trigNonTrivial), false);
+        printRow("sine 1e6<|x|<2^27", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, millionToLimit), false);
+    }
+    if (want("cosine")) {
+        printRow("cosine |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, upToMillion), false);
+        printRow("cosine 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, trigNonTrivial), false);
+        printRow("cosine 1e6<|x|<2^27", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, millionToLimit), false);
+    }
+    if (want("tangent")) {
+        printRow("tangent |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, upToMillion), false);
+        printRow("tangent 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, trigNonTrivial), false);
+    }
+    if (want("arctangent")) {
+        printRow("arctangent", sweepSingle(Numeric::arctangent, [](long double x) { return std::atan(x); },
+                                           [](std::uint32_t) { return true; }), false);
+        printRow("arctangent |x|>=2^-11", sweepSingle(Numeric::arctangent, [](long double x) { return std::atan(x); },
+                                           [](std::uint32_t bits) { return magnitudeOf(bits) >= 0x1p-11f; }), false);
+    }
+    if (want("exponential")) {
+        auto inRange = [](std::uint32_t bits) {
+            const float x = std::bit_cast<float>(bits);
+            return !normal(bits) || (x <= 88.722824f && x >= -87.336533f);
+        };
+        auto exp_ = [](long double x) { return std::exp(x); };
+        printRow("exponential", sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_, inRange), false);
+        printRow("exponential |x|>=2^-25", sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_,
+                 [&](std::uint32_t bits) { return inRange(bits) && magnitudeOf(bits) >= 0x1p-25f; }), false);
+    }
+    if (want("log")) {
+        printRow("naturalLog", sweepSingle(static_cast<Single (*)(Single)>(Numeric::naturalLog),
+                                           [](long double x) { return std::log(x); },
+                                           [](std::uint32_t bits) { return normal(bits) && (bits >> 31) == 0; }), false);
+    }
+    if (want("power")) {
+        printRow("power general (10^8 pairs)", samplePower(100'000'000), true);
+    }
+    const std::uint64_t doubleSamples = 10'000'000;
+    if (want("sineDouble")) {
+        printRow("sine Double 2^-26..2^27", sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
+                                                  1023 - 26, 1023 + 27, true, doubleSamples), true);
+        printRow("sine Double |x|<8", sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
+                                                  1023 - 26, 1023 + 3, true, doubleSamples), true);
+    }
+    if (want("cosineDouble")) {
+        printRow("cosine Double 2^-26..2^27", sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_,
+                                                    1023 - 26, 1023 + 27, true, doubleSamples), true);
+    }
+    if (want("logDouble")) {
+        printRow("naturalLog Double", sampleDouble(static_cast<Double (*)(Double)>(Numeric::naturalLog),
+                                                   [](long double x) { return std::log(x); }, 1, 2047, false,
+                                                   doubleSamples), true);
+        printRow("naturalLog Double [0.5,2)", sampleDouble(static_cast<Double (*)(Double)>(Numeric::naturalLog),
+                                                   [](long double x) { return std::log(x); }, 1022, 1024, false,
+                                                   doubleSamples), true);
+    }
+    if (want("exponentialDouble")) {
+        printRow("exponential Double", sampleDouble(static_cast<Double (*)(Double)>(Numeric::exponential),
+                                                    [](long double x) { return std::exp(x); }, 1023 - 54, 1023 + 9,
+                                                    true, doubleSamples), true);
+    }
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/Console.h"
 #include "platform/Platform.h"
@@ -36,6 +37,9 @@ struct ErrorState {
     bool consoleStepDone = false;
     bool hooksRemoved = false;
     bool breakRestored = false;
+    // The report of a set-up class error drawn on the program's screen: that screen goes away when
+    // the terminal is given back, so the report is repeated on standard error afterwards.
+    std::string reportToRepeat;
 };
 
 ErrorState state;
@@ -83,10 +87,13 @@ public:
         Platform::process().writeError(written_.data(), written_.size());
     }
 
+    bool redirected() const { return redirected_; }
+    const std::string& written() const { return written_; }
+
 private:
     void put(char ch) {
+        written_.push_back(ch);
         if (redirected_) {
-            written_.push_back(ch);
             if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
                 failed_ = true;
             }
@@ -129,6 +136,9 @@ void writeReport(ErrorCode code) {
     }
     out.write("\r\n");
     out.finish();
+    if (code >= ErrorCodes::firstWithoutLocation && !out.redirected() && Console::screenUsed()) {
+        state.reportToRepeat = out.written();
+    }
 }
 
 // What a start-up failure shows: an earliest start-up error after the "run-time error " line,
@@ -188,6 +198,11 @@ void prompt() {
     if (!state.breakRestored) {
         state.breakRestored = true;
         restoreBreakHandling();
+    }
+    if (!state.reportToRepeat.empty()) {
+        const std::string report = std::move(state.reportToRepeat);
+        state.reportToRepeat.clear();
+        Platform::process().writeError(report.data(), report.size());
     }
     Platform::process().exit(state.exitCode);
     // A process device whose exit came back must still not return into the failed operation.

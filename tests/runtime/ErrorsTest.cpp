@@ -101,12 +101,22 @@ TEST_F(RunEnd, NoPromptWhenInputIsRedirected) {
 }
 
 TEST_F(RunEnd, SetupClassErrorSkipsPromptAndEndHook) {
-    script.useScreen = true;
-    script.code = ErrorCodes::farHeapCorrupt;
-    EXPECT_EQ(run(), 255);
-    EXPECT_EQ(video.teletypeBytes, "\r\nFar heap corrupt\r\n");
-    EXPECT_FALSE(logged("readKey"));
-    EXPECT_FALSE(logged("mode 3"));
+    for (const bool useScreen : {false, true}) {
+        SCOPED_TRACE(useScreen ? "after screen use" : "before screen use");
+        log.clear();
+        video.teletypeBytes.clear();
+        process.errors.clear();
+        resetRunState();
+        script.useScreen = useScreen;
+        script.code = ErrorCodes::farHeapCorrupt;
+        EXPECT_EQ(run(), 255);
+        EXPECT_EQ(video.teletypeBytes, "\r\nFar heap corrupt\r\n");
+        EXPECT_FALSE(logged("readKey"));
+        EXPECT_FALSE(logged("mode 3"));
+        // The program's screen, left in place, goes away with the terminal at the exit: the
+        // report is repeated where it stays visible.
+        EXPECT_EQ(process.errors, useScreen ? "\r\nFar heap corrupt\r\n" : "");
+    }
 }
 
 TEST_F(RunEnd, PromptWithoutKeyboardDoesNotWaitForAKey) {

@@ -137,7 +137,7 @@ void screenCharacter(std::uint8_t ch) {
         break;
     case 29:
         if (c.cursorColumn > 1) {
-            c.cursorColumn = byteOf(std::min<int>(c.cursorColumn, c.columns + 1) - 1);
+            --c.cursorColumn;  // from a pending wrap this lands on the last column
         } else if (insideWindow(c.cursorRow) && c.cursorRow != c.windowTop) {
             --c.cursorRow;
             c.cursorColumn = c.columns;

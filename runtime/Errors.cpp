@@ -236,6 +236,9 @@ void raiseError(ErrorCode code) {
         raiseDuringTermination(code);
     }
     state.current = code;
+    // From here on a further error (one raised while the report is written, say) takes the short
+    // road of raiseDuringTermination instead of starting over.
+    state.terminating = true;
     if (!running()) {
         // The start-up path: the failure text alone, no prompt. The process still fails: a program
         // that could not start does not end with the status of a successful run.

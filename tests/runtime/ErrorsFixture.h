@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "console/ConsoleState.h"
 #include "platform/Platform.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
@@ -89,6 +90,7 @@ protected:
         Runtime::resetErrorStateForTest();
         Runtime::resetStartupForTest();
         Runtime::markCallSite(0);
+        Console::resetForTest();
     }
 
     // Runs start-up and main flow to the process's exit; returns the exit status.

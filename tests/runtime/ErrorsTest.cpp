@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "console/ConsoleState.h"
 #include "runtime/ErrorTrap.h"
 #include "runtime/ErrorsFixture.h"
 
@@ -116,6 +117,13 @@ TEST_F(RunEnd, SetupClassErrorSkipsPromptAndEndHook) {
         // The program's screen, left in place, goes away with the terminal at the exit: the
         // report is repeated where it stays visible.
         EXPECT_EQ(process.errors, useScreen ? "\r\nFar heap corrupt\r\n" : "");
+        if (useScreen) {
+            // Each CR LF of the report moved the console's own cursor along with the display's.
+            EXPECT_EQ(Console::state().cursorRow, 3);
+            EXPECT_EQ(Console::state().cursorColumn, 1);
+            EXPECT_EQ(video.cursor().row, 2);
+            EXPECT_EQ(video.cursor().column, 0);
+        }
     }
 }
 

@@ -93,8 +93,12 @@ int terminalColour(std::uint8_t colour, Depth depth) {
         return nearest(rgb, 16, 255, depth);
     case Depth::sixteen:
         return nearest(rgb, 0, 15, depth);
-    case Depth::eight:
-        return nearest(rgb, 0, 7, depth);
+    case Depth::eight: {
+        // The nearest of 16 without its brightness: a bright colour shows as its normal
+        // counterpart, and dark grey as grey rather than vanish into black.
+        const int of16 = nearest(rgb, 0, 15, Depth::sixteen);
+        return of16 == 8 ? 7 : of16 & 7;
+    }
     }
     return 0;
 }

@@ -19,8 +19,8 @@ enum class Depth { direct, indexed256, sixteen, eight };
 Rgb egaColour(std::uint8_t colour);
 
 // The terminal's colour number for a 6-bit colour: 0xRRGGBB for direct colour, else the index of
-// the nearest colour the terminal has (256: the 6x6x6 cube and the grey ramp; 16 and 8: the
-// standard VGA set, bright colours from 8).
+// the nearest colour the terminal has (256: the 6x6x6 cube and the grey ramp; 16: the standard
+// VGA set, bright colours from 8; 8: the nearest of 16 without its brightness, dark grey as grey).
 int terminalColour(std::uint8_t colour, Depth depth);
 
 // The colour number of black at each depth (the background of every cell).

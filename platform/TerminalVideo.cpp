@@ -139,6 +139,10 @@ void TerminalVideo::show() {
             return;
         }
         set_term(screen_);
+        // The library's set-up switches to cbreak, which lets the signal keys back in: no signal
+        // keys, no flow control, no echo while the screen is shown.
+        raw();
+        noecho();
         // Keys typed during the run must neither be read nor cut an update short.
         typeahead(-1);
         start_color();
@@ -250,7 +254,8 @@ void TerminalVideo::flush() {
         everything = true;
     }
     if (Signals::takeRedraw()) {
-        // The signal path reset the terminal's attributes behind the library's back.
+        // The signal path put the terminal's modes and attributes back behind the library's back.
+        reset_prog_mode();
         vid_attr(A_NORMAL, 0, nullptr);
         everything = true;
     }

@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockRun{"10:00:00.45", "10:00:30.10", " 29.65234"},
                       ClockRun{"08:00:00.00", "08:00:00.00", " 0"},          // within one reading
                       ClockRun{"23:59:58.00", "00:00:05.00", " 7"},          // across midnight
-                      ClockRun{"23:59:59.99", "00:00:00.00", " .0078125"}));
+                      ClockRun{"23:59:59.99", "00:00:00.00", " .0078125"}),
+    [](const ::testing::TestParamInfo<ClockRun>& info) {
+        std::string name = std::string("From") + info.param.start + "To" + info.param.end;
+        std::erase_if(name, [](char c) { return c == ':' || c == '.'; });
+        return name;
+    });
 
 TEST(Program, RedirectedWithoutTerminalEndsByItself) {
     const std::string out = scratchFile("plain");

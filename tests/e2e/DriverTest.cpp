@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockRun{"08:00:00.00", "08:00:00.00", " 0"},          // within one reading
                       ClockRun{"23:59:58.00", "00:00:05.00", " 7"},          // across midnight
                       ClockRun{"23:59:59.99", "00:00:00.00", " .0078125"}),
-    [](const ::testing::TestParamInfo<ClockRun>& info) {
-        std::string name = std::string("From") + info.param.start + "To" + info.param.end;
+    [](const ::testing::TestParamInfo<ClockRun>& param) {
+        std::string name = std::string("From") + param.param.start + "To" + param.param.end;
         std::erase_if(name, [](char c) { return c == ':' || c == '.'; });
         return name;
     });

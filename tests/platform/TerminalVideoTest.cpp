@@ -1,0 +1,230 @@
+// The terminal display on a pseudo-terminal: the terminal is touched only while the program's
+// mode is set, the alternate screen is taken and given back, only changed rows go out, colours and
+// glyphs, terminals that cannot show the mode, a small terminal and its resize, and a continue.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "TerminalPty.h"
+#include "platform/TerminalVideo.h"
+
+namespace {
+
+using TerminalTest::Pty;
+
+constexpr std::uint8_t graphicsMode = 0x10;
+constexpr std::uint8_t textMode = 0x03;
+
+const std::string enterAlternate = "\x1b[?1049h";
+const std::string leaveAlternate = "\x1b[?1049l";
+const std::string hideCursor = "\x1b[?25l";
+const std::string showCursor = "\x1b[?25h";
+
+bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+void put(Platform::TerminalVideo& video, int row, int column, const std::string& text,
+         std::uint8_t attribute) {
+    video.writeRun(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column),
+                   reinterpret_cast<const std::uint8_t*>(text.data()),
+                   static_cast<std::uint16_t>(text.size()), attribute);
+}
+
+TEST(TerminalDisplay, UntouchedUntilTheProgramsModeIsSet) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = pty.modes();
+    {
+        Platform::TerminalVideo video(pty.slave, "xterm-256color");
+        EXPECT_TRUE(video.supportsVideoMode(graphicsMode));
+        video.readVideoState();
+        video.readCursor();
+        video.setCursorShape(6, 7);
+        video.flush();
+    }
+    EXPECT_EQ(pty.drain(), "");
+    EXPECT_TRUE(TerminalTest::sameModes(before, pty.modes()));
+}
+
+TEST(TerminalDisplay, TheProgramsModeTakesTheAlternateScreenAndTheTextModeGivesItBack) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = pty.modes();
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+
+    video.setVideoMode(graphicsMode);
+    EXPECT_TRUE(video.showing());
+    const std::string entered = pty.drain();
+    EXPECT_TRUE(contains(entered, enterAlternate));
+    EXPECT_TRUE(contains(entered, hideCursor));
+
+    video.setVideoMode(textMode);
+    EXPECT_FALSE(video.showing());
+    const std::string left = pty.drain();
+    EXPECT_TRUE(contains(left, leaveAlternate));
+    EXPECT_TRUE(contains(left, showCursor));
+    EXPECT_TRUE(TerminalTest::sameModes(before, pty.modes()));
+
+    // And again: a second switch to the program's mode takes the screen anew.
+    video.setVideoMode(graphicsMode);
+    EXPECT_TRUE(contains(pty.drain(), enterAlternate));
+    video.setVideoMode(textMode);
+    EXPECT_TRUE(contains(pty.drain(), leaveAlternate));
+}
+
+TEST(TerminalDisplay, AProgressUpdateSendsOnlyWhatChanged) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    put(video, 0, 0, "Velkra", 4);
+    put(video, 1, 0, "A floating-point benchmark by the Velkra developers", 4);
+    put(video, 4, 0, "Progress:  .2 %  ", 5);
+    video.flush();
+    const std::string first = pty.drain();
+    EXPECT_TRUE(contains(first, "Progress:"));
+
+    put(video, 4, 10, " .4 %  ", 5);
+    video.flush();
+    const std::string update = pty.drain();
+    // One cursor move, the colour, the digit and the library's closing attribute reset; a
+    // repaint of the row alone would be well over 80 bytes.
+    EXPECT_TRUE(contains(update, "4"));
+    EXPECT_LT(update.size(), 80U) << update;
+
+    // Nothing changed: nothing is sent.
+    video.flush();
+    EXPECT_EQ(pty.drain(), "");
+}
+
+TEST(TerminalDisplay, CellsShowInTheirPaletteColourOnBlack) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    pty.drain();
+    put(video, 0, 0, "red", 4);
+    put(video, 1, 0, "magenta", 5);
+    put(video, 2, 0, "white", 15);
+    video.flush();
+    const std::string out = pty.drain();
+    EXPECT_TRUE(contains(out, "\x1b[38;5;124m")) << out;  // #AF0000 for EGA red #AA0000
+    EXPECT_TRUE(contains(out, "\x1b[38;5;127m")) << out;
+    EXPECT_TRUE(contains(out, "\x1b[38;5;231m")) << out;
+    EXPECT_TRUE(contains(out, "\x1b[48;5;16m")) << out;
+
+    // A palette change recolours what is already on the screen.
+    video.setPaletteEntry(4, 2);
+    video.flush();
+    const std::string recoloured = pty.drain();
+    EXPECT_TRUE(contains(recoloured, "\x1b[38;5;34m")) << recoloured;
+    EXPECT_TRUE(contains(recoloured, "red")) << recoloured;
+}
+
+TEST(TerminalDisplay, EightColourTerminalsGetTheNearestOfEight) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm");
+    ASSERT_TRUE(video.supportsVideoMode(graphicsMode));
+    video.setVideoMode(graphicsMode);
+    pty.drain();
+    put(video, 0, 0, "red", 4);
+    put(video, 1, 0, "magenta", 5);
+    video.flush();
+    const std::string out = pty.drain();
+    EXPECT_TRUE(contains(out, "31")) << out;
+    EXPECT_TRUE(contains(out, "35")) << out;
+}
+
+TEST(TerminalDisplay, CodePageGlyphsGoOutAsUtf8) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    pty.drain();
+    const std::string glyphs = {'\x01', '\x03', '\xB0', '\xC4', '\xDB', '\xE0', 'A'};
+    put(video, 3, 0, glyphs, 15);
+    video.flush();
+    const std::string out = pty.drain();
+    for (const char* utf8 : {"\u263A", "\u2665", "\u2591", "\u2500", "\u2588", "\u03B1"}) {
+        EXPECT_TRUE(contains(out, utf8)) << utf8;
+    }
+    ::unsetenv("LC_ALL");
+}
+
+TEST(TerminalDisplay, TerminalsThatCannotShowTheProgramsMode) {
+    const std::pair<const char*, bool> cases[] = {
+        {"xterm-256color", true}, {"xterm", true},  {"dumb", false},
+        {"xterm-mono", false},    {"", false},      {"no-such-terminal-type", false},
+        {nullptr, false},
+    };
+    for (const auto& [name, can] : cases) {
+        Pty pty;
+        ASSERT_TRUE(pty.ok());
+        Platform::TerminalVideo video(pty.slave, name);
+        EXPECT_EQ(video.supportsVideoMode(graphicsMode), can) << (name ? name : "(none)");
+        EXPECT_EQ(video.readVideoState().colourDisplay, can) << (name ? name : "(none)");
+        EXPECT_TRUE(video.supportsVideoMode(textMode));
+        EXPECT_EQ(pty.drain(), "");
+    }
+}
+
+TEST(TerminalDisplay, TextBeforeTheScreenIsUsedGoesOutAsItIs) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    termios raw = pty.modes();
+    cfmakeraw(&raw);
+    tcsetattr(pty.slave, TCSANOW, &raw);
+    Platform::TerminalVideo video(pty.slave, "dumb");
+    for (const char c : std::string("Illegal function call\r\n\a")) {
+        video.teletype(static_cast<std::uint8_t>(c), 7);
+    }
+    EXPECT_EQ(pty.drain(), "Illegal function call\r\n\a");
+    EXPECT_EQ(video.beeps(), 1);
+}
+
+TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest) {
+    Pty pty(10, 40);
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    put(video, 0, 0, "top left", 5);
+    put(video, 0, 60, "far right", 5);
+    put(video, 20, 0, "low row", 5);
+    put(video, 24, 72, "corner", 5);
+    video.flush();
+    const std::string small = pty.drain();
+    EXPECT_TRUE(contains(small, "top left"));
+    EXPECT_FALSE(contains(small, "far right"));
+    EXPECT_FALSE(contains(small, "low row"));
+
+    pty.resize(25, 80);
+    std::raise(SIGWINCH);
+    video.flush();
+    const std::string large = pty.drain();
+    EXPECT_TRUE(contains(large, "far right")) << large;
+    EXPECT_TRUE(contains(large, "low row")) << large;
+    EXPECT_TRUE(contains(large, "corner")) << large;
+}
+
+TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    put(video, 6, 0, "Result:  2.5", 5);
+    video.flush();
+    pty.drain();
+
+    std::raise(SIGCONT);
+    EXPECT_TRUE(contains(pty.drain(), enterAlternate));
+    video.flush();
+    EXPECT_TRUE(contains(pty.drain(), "Result:  2.5"));
+    video.setVideoMode(textMode);
+}
+
+}  // namespace

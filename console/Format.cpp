@@ -51,7 +51,9 @@ Decimal sixteenDigits(double magnitude) {
     int count = 16;
     int power = k;  // the value is 0.d1..d16 x 10^power
     if (digitAt(16) >= '5') {
-        // Half up: the tail after the 16th digit is at least half a unit of it.
+        // Half up: the tail after the 16th digit is at least half a unit of it. Among all Singles
+        // this carry reaches the 8th digit only for 034007F9 and 372FC14F (a 0 there becomes 1), so
+        // it never changes a printed text; it is kept so the 16 digits are the ones the rule defines.
         int i = 15;
         while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
             d.digits[static_cast<std::size_t>(i)] = '0';

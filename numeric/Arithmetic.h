@@ -29,6 +29,13 @@ static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
 
 namespace Numeric {
 
+// The fast path computes with the host's binary32/binary64 instructions, which must round to nearest,
+// ties to even. prepareHost() puts the host in that state (and turns off flushing of subnormals,
+// which no result depends on); start-up calls it once before any arithmetic. hostIsPrepared() says
+// whether the host is in that state now.
+void prepareHost();
+bool hostIsPrepared();
+
 namespace Host {
 
 inline float toHost(Single x) { return std::bit_cast<float>(x.bits); }

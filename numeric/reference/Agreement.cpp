@@ -1,0 +1,561 @@
+// Dispatch of every operation to the fast path or the reference model, the hex descriptions of
+// outcomes, and the targeted operand source.
+#include "numeric/reference/Agreement.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/reference/Reference.h"
+#include "runtime/ErrorTrap.h"
+
+namespace Numeric::Reference {
+
+namespace {
+
+constexpr std::array<std::string_view, operationCount> operationNames = {
+    "add.ss",      "add.dd",      "add.sd",      "add.ds",      "subtract.ss", "subtract.dd",
+    "subtract.sd", "subtract.ds", "multiply.ss", "multiply.dd", "multiply.sd", "multiply.ds",
+    "divide.ss",   "divide.dd",   "divide.sd",   "divide.ds",   "compare.ss",  "compare.dd",
+    "compare.sd",  "compare.ds",  "toDouble.s",  "toSingle.d",  "round.s",     "round.d",
+};
+
+int indexOf(Operation op) { return static_cast<int>(op); }
+
+Single single(std::uint64_t bits) { return Single{static_cast<std::uint32_t>(bits)}; }
+Double dbl(std::uint64_t bits) { return Double{bits}; }
+
+Outcome valueOf(Single x) { return Outcome{false, 0, x.bits}; }
+Outcome valueOf(Double x) { return Outcome{false, 0, x.bits}; }
+Outcome valueOf(Ordering order) {
+    return Outcome{false, 0, static_cast<std::uint64_t>(static_cast<std::int64_t>(order))};
+}
+Outcome valueOf(std::int16_t integer) {
+    return Outcome{false, 0, static_cast<std::uint64_t>(static_cast<std::int64_t>(integer))};
+}
+
+// The same switch serves both implementations: `Ops` is a small adaptor naming one of them.
+template <typename Ops>
+Outcome run(Operation op, std::uint64_t a, std::uint64_t b) {
+    switch (op) {
+        case Operation::addSS: return valueOf(Ops::add(single(a), single(b)));
+        case Operation::addDD: return valueOf(Ops::add(dbl(a), dbl(b)));
+        case Operation::addSD: return valueOf(Ops::add(single(a), dbl(b)));
+        case Operation::addDS: return valueOf(Ops::add(dbl(a), single(b)));
+        case Operation::subtractSS: return valueOf(Ops::subtract(single(a), single(b)));
+        case Operation::subtractDD: return valueOf(Ops::subtract(dbl(a), dbl(b)));
+        case Operation::subtractSD: return valueOf(Ops::subtract(single(a), dbl(b)));
+        case Operation::subtractDS: return valueOf(Ops::subtract(dbl(a), single(b)));
+        case Operation::multiplySS: return valueOf(Ops::multiply(single(a), single(b)));
+        case Operation::multiplyDD: return valueOf(Ops::multiply(dbl(a), dbl(b)));
+        case Operation::multiplySD: return valueOf(Ops::multiply(single(a), dbl(b)));
+        case Operation::multiplyDS: return valueOf(Ops::multiply(dbl(a), single(b)));
+        case Operation::divideSS: return valueOf(Ops::divide(single(a), single(b)));
+        case Operation::divideDD: return valueOf(Ops::divide(dbl(a), dbl(b)));
+        case Operation::divideSD: return valueOf(Ops::divide(single(a), dbl(b)));
+        case Operation::divideDS: return valueOf(Ops::divide(dbl(a), single(b)));
+        case Operation::compareSS: return valueOf(Ops::compare(single(a), single(b)));
+        case Operation::compareDD: return valueOf(Ops::compare(dbl(a), dbl(b)));
+        case Operation::compareSD: return valueOf(Ops::compare(single(a), dbl(b)));
+        case Operation::compareDS: return valueOf(Ops::compare(dbl(a), single(b)));
+        case Operation::toDouble: return valueOf(Ops::toDouble(single(a)));
+        case Operation::toSingle: return valueOf(Ops::toSingle(dbl(a)));
+        case Operation::roundSingle: return valueOf(Ops::roundToInteger(single(a)));
+        case Operation::roundDouble: return valueOf(Ops::roundToInteger(dbl(a)));
+        case Operation::count_: break;
+    }
+    return Outcome{};
+}
+
+struct FastOps {
+    template <typename A, typename B> static auto add(A a, B b) { return Numeric::add(a, b); }
+    template <typename A, typename B> static auto subtract(A a, B b) { return Numeric::subtract(a, b); }
+    template <typename A, typename B> static auto multiply(A a, B b) { return Numeric::multiply(a, b); }
+    template <typename A, typename B> static auto divide(A a, B b) { return Numeric::divide(a, b); }
+    template <typename A, typename B> static auto compare(A a, B b) { return Numeric::compare(a, b); }
+    static Double toDouble(Single x) { return Numeric::toDouble(x); }
+    static Single toSingle(Double x) { return Numeric::toSingle(x); }
+    template <typename A> static std::int16_t roundToInteger(A x) { return Numeric::roundToInteger(x); }
+};
+
+struct ReferenceOps {
+    template <typename A, typename B> static auto add(A a, B b) { return Reference::add(a, b); }
+    template <typename A, typename B> static auto subtract(A a, B b) { return Reference::subtract(a, b); }
+    template <typename A, typename B> static auto multiply(A a, B b) { return Reference::multiply(a, b); }
+    template <typename A, typename B> static auto divide(A a, B b) { return Reference::divide(a, b); }
+    template <typename A, typename B> static auto compare(A a, B b) { return Reference::compare(a, b); }
+    static Double toDouble(Single x) { return Reference::toDouble(x); }
+    static Single toSingle(Double x) { return Reference::toSingle(x); }
+    template <typename A> static std::int16_t roundToInteger(A x) { return Reference::roundToInteger(x); }
+};
+
+std::string hex(std::uint64_t bits, bool isDouble) {
+    char text[24];
+    if (isDouble) {
+        std::snprintf(text, sizeof text, "%016" PRIX64, bits);
+    } else {
+        std::snprintf(text, sizeof text, "%08" PRIX32, static_cast<std::uint32_t>(bits));
+    }
+    return text;
+}
+
+// The type of an operation's result: Double as soon as one operand is Double.
+bool resultIsDouble(Operation op) {
+    if (op == Operation::toDouble) {
+        return true;
+    }
+    if (op == Operation::toSingle) {
+        return false;
+    }
+    return leftIsDouble(op) || rightIsDouble(op);
+}
+
+}  // namespace
+
+std::string_view nameOf(Operation op) {
+    const int i = indexOf(op);
+    return i >= 0 && i < operationCount ? operationNames[static_cast<std::size_t>(i)] : "?";
+}
+
+std::optional<Operation> operationNamed(std::string_view name) {
+    for (int i = 0; i < operationCount; ++i) {
+        if (operationNames[static_cast<std::size_t>(i)] == name) {
+            return static_cast<Operation>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+bool isUnary(Operation op) { return indexOf(op) >= indexOf(Operation::toDouble); }
+bool isComparison(Operation op) {
+    return indexOf(op) >= indexOf(Operation::compareSS) && indexOf(op) <= indexOf(Operation::compareDS);
+}
+bool isRounding(Operation op) { return op == Operation::roundSingle || op == Operation::roundDouble; }
+
+bool leftIsDouble(Operation op) {
+    switch (op) {
+        case Operation::toSingle:
+        case Operation::roundDouble: return true;
+        case Operation::toDouble:
+        case Operation::roundSingle: return false;
+        default: break;
+    }
+    const int form = indexOf(op) % 4;  // ss, dd, sd, ds
+    return form == 1 || form == 3;
+}
+
+bool rightIsDouble(Operation op) {
+    if (isUnary(op)) {
+        return false;
+    }
+    const int form = indexOf(op) % 4;
+    return form == 1 || form == 2;
+}
+
+Outcome evaluate(Implementation implementation, Operation op, std::uint64_t a, std::uint64_t b) {
+    try {
+        return implementation == Implementation::fast ? run<FastOps>(op, a, b)
+                                                      : run<ReferenceOps>(op, a, b);
+    } catch (const Runtime::RaisedError& raised) {
+        return Outcome{true, raised.code, 0};
+    }
+}
+
+std::string describeOutcome(Operation op, const Outcome& outcome) {
+    if (outcome.raised) {
+        return "error " + std::to_string(outcome.error);
+    }
+    if (isComparison(op)) {
+        const auto order = static_cast<std::int64_t>(outcome.value);
+        return order < 0 ? "less" : (order > 0 ? "greater" : "equal");
+    }
+    if (isRounding(op)) {
+        return std::to_string(static_cast<std::int64_t>(outcome.value));
+    }
+    return hex(outcome.value, resultIsDouble(op));
+}
+
+std::string describeMismatch(Operation op, std::uint64_t a, std::uint64_t b, const Outcome& fast,
+                             const Outcome& reference) {
+    std::string line(nameOf(op));
+    line += ' ';
+    line += hex(a, leftIsDouble(op));
+    if (!isUnary(op)) {
+        line += ' ';
+        line += hex(b, rightIsDouble(op));
+    }
+    line += " -> fast " + describeOutcome(op, fast) + ", reference " + describeOutcome(op, reference);
+    return line;
+}
+
+// ---- operand source ----
+
+std::uint64_t OperandSource::random() {
+    // splitmix64: small, fast, and every seed gives a full-period stream.
+    std::uint64_t z = (state_ += 0x9E37'79B9'7F4A'7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EBull;
+    return z ^ (z >> 31);
+}
+
+namespace {
+
+struct Shape {
+    int fractionBits;
+    int bias;
+    int allOnes;
+    int minUnbiased() const { return 1 - bias; }
+    int maxUnbiased() const { return allOnes - 1 - bias; }
+    std::uint64_t fractionMask() const { return (std::uint64_t{1} << fractionBits) - 1; }
+    std::uint64_t patternMask() const {
+        return fractionBits == 23 ? 0xFFFF'FFFFull : ~std::uint64_t{0};
+    }
+};
+
+constexpr Shape singleShape{23, 127, 0xFF};
+constexpr Shape doubleShape{52, 1023, 0x7FF};
+
+const Shape& shapeOf(bool isDouble) { return isDouble ? doubleShape : singleShape; }
+
+class Draw {
+public:
+    explicit Draw(OperandSource& source) : source_(source) {}
+
+    std::uint64_t bits() { return source_.random(); }
+    // Uniform in [low, high].
+    int between(int low, int high) {
+        const auto span = static_cast<std::uint64_t>(high - low) + 1;
+        return low + static_cast<int>(bits() % span);
+    }
+    bool coin() { return (bits() & 1u) != 0; }
+    bool oneIn(int n) { return bits() % static_cast<std::uint64_t>(n) == 0; }
+
+    // Fraction patterns after the manner of exponent tables times significand patterns: the
+    // extremes, single bits, runs of ones, short significands (ties in sums and products) and
+    // trailing ones (carries out of rounding).
+    std::uint64_t fraction(const Shape& shape) {
+        const int width = shape.fractionBits;
+        const std::uint64_t mask = shape.fractionMask();
+        const int k = between(0, width);
+        const std::uint64_t lowOnes = k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+        switch (bits() % 10) {
+            case 0: return 0;
+            case 1: return mask;
+            case 2: return 1;
+            case 3: return std::uint64_t{1} << (width - 1);
+            case 4: return bits() & mask;
+            case 5: return bits() & mask & ~lowOnes;
+            case 6: {
+                const int j = between(k, width);
+                const std::uint64_t upper = j >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << j) - 1;
+                return upper & ~lowOnes & mask;
+            }
+            case 7: return mask & ~lowOnes;
+            case 8: return (bits() | lowOnes) & mask;
+            default: return k < width ? std::uint64_t{1} << k : 0;
+        }
+    }
+
+    std::uint64_t encode(const Shape& shape, bool negative, int unbiased, std::uint64_t fractionBits) {
+        if (unbiased < shape.minUnbiased()) {
+            unbiased = shape.minUnbiased();
+        }
+        if (unbiased > shape.maxUnbiased()) {
+            unbiased = shape.maxUnbiased();
+        }
+        const auto field = static_cast<std::uint64_t>(unbiased + shape.bias);
+        const std::uint64_t sign = std::uint64_t{negative} << (shape.fractionBits == 23 ? 31 : 63);
+        return sign | (field << shape.fractionBits) | (fractionBits & shape.fractionMask());
+    }
+
+    std::uint64_t patterned(const Shape& shape, int unbiased) {
+        return encode(shape, coin(), unbiased, fraction(shape));
+    }
+
+    // An exponent anywhere in the format's range, or (more often) in the middle where products and
+    // quotients stay in range.
+    int exponent(const Shape& shape) {
+        if (oneIn(3)) {
+            return between(shape.minUnbiased(), shape.maxUnbiased());
+        }
+        return between(-40, 40);
+    }
+
+    std::uint64_t zeroish(const Shape& shape) {
+        const std::uint64_t sign = std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63);
+        switch (bits() % 4) {
+            case 0: return 0;
+            case 1: return sign;
+            case 2: return bits() & shape.fractionMask();
+            default: return (bits() & shape.fractionMask()) | sign;
+        }
+    }
+
+    std::uint64_t special(const Shape& shape) {
+        const auto field = static_cast<std::uint64_t>(shape.allOnes) << shape.fractionBits;
+        const std::uint64_t fractionBits = coin() ? 0 : (bits() & shape.fractionMask());
+        const std::uint64_t sign = coin() ? std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63) : 0;
+        return sign | field | fractionBits;
+    }
+
+    // Moves a pattern by a few units in the last place.
+    static std::uint64_t nudge(std::uint64_t pattern, int units, const Shape& shape) {
+        return (pattern + static_cast<std::uint64_t>(static_cast<std::int64_t>(units))) &
+               shape.patternMask();
+    }
+
+private:
+    OperandSource& source_;
+};
+
+std::uint64_t exponentField(std::uint64_t pattern, const Shape& shape) {
+    return (pattern >> shape.fractionBits) & static_cast<std::uint64_t>(shape.allOnes);
+}
+
+// Outside comparisons no all-ones exponent field ever reaches an operation; such a pattern is moved
+// to the largest normal exponent.
+std::uint64_t withoutSpecial(std::uint64_t pattern, const Shape& shape) {
+    if (exponentField(pattern, shape) == static_cast<std::uint64_t>(shape.allOnes)) {
+        return pattern ^ (std::uint64_t{1} << shape.fractionBits);
+    }
+    return pattern;
+}
+
+double hostValue(std::uint64_t pattern, const Shape& shape) {
+    if (shape.fractionBits == 23) {
+        return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(pattern)));
+    }
+    return std::bit_cast<double>(pattern);
+}
+
+// The host's nearest pattern of the shape to `value` (the generator's own business: the host only
+// aims the operands near a boundary, it judges nothing).
+std::uint64_t hostPattern(double value, const Shape& shape) {
+    if (shape.fractionBits == 23) {
+        return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    }
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+enum class Kind : std::uint8_t { sum, product, quotient, comparison };
+
+Kind kindOf(Operation op) {
+    const int i = static_cast<int>(op);
+    if (i < static_cast<int>(Operation::multiplySS)) {
+        return Kind::sum;
+    }
+    if (i < static_cast<int>(Operation::divideSS)) {
+        return Kind::product;
+    }
+    if (i < static_cast<int>(Operation::compareSS)) {
+        return Kind::quotient;
+    }
+    return Kind::comparison;
+}
+
+Operands binaryOperands(Draw& draw, Operation op) {
+    const Shape& left = shapeOf(leftIsDouble(op));
+    const Shape& right = shapeOf(rightIsDouble(op));
+    const Shape& result = shapeOf(leftIsDouble(op) || rightIsDouble(op));
+    const Kind kind = kindOf(op);
+    Operands pair;
+
+    switch (draw.bits() % 9) {
+        case 0:  // seeded random bit patterns
+            pair = {draw.bits() & left.patternMask(), draw.bits() & right.patternMask()};
+            break;
+        case 1: {  // exponents a little apart, around the width of the result's significand
+            const int ua = draw.exponent(left);
+            const int width = result.fractionBits;
+            const int distance = draw.oneIn(4) ? draw.between(0, 3) : draw.between(width - 1, width + 3);
+            const int ub = draw.coin() ? ua - distance : ua + distance;
+            pair = {draw.patterned(left, ua), draw.patterned(right, ub)};
+            break;
+        }
+        case 2: {  // ties and carries: patterned significands at nearby exponents
+            const int ua = draw.between(-20, 20);
+            const int ub = ua + draw.between(-(result.fractionBits + 2), result.fractionBits + 2);
+            pair = {draw.patterned(left, ua), draw.patterned(right, ub)};
+            break;
+        }
+        case 3: {  // results at the edges of the normal range: 2^min and 2^(max + 1)
+            const bool low = draw.coin();
+            const int target = low ? result.minUnbiased() : result.maxUnbiased() + 1;
+            const int delta = draw.between(-1, 1);
+            int ua = 0;
+            int ub = 0;
+            if (kind == Kind::product) {
+                ua = draw.between(std::max(left.minUnbiased(), target - right.maxUnbiased()),
+                                  std::min(left.maxUnbiased(), target - right.minUnbiased()));
+                ub = target - ua + delta;
+            } else if (kind == Kind::quotient) {
+                ua = draw.between(std::max(left.minUnbiased(), target + right.minUnbiased()),
+                                  std::min(left.maxUnbiased(), target + right.maxUnbiased()));
+                ub = ua - target + delta;
+            } else {
+                ua = low ? target + draw.between(0, 2) : target - 1 - draw.between(0, 1);
+                ub = ua + delta;
+            }
+            pair = {draw.patterned(left, ua), draw.patterned(right, ub)};
+            if (kind == Kind::sum) {
+                // Sums reach the top with equal signs and the bottom by cancellation.
+                const std::uint64_t signB = std::uint64_t{1} << (right.fractionBits == 23 ? 31 : 63);
+                const bool negativeA = (pair.a >> (left.fractionBits == 23 ? 31 : 63)) != 0;
+                const bool wantNegativeB =
+                    (op == Operation::subtractSS || op == Operation::subtractDD ||
+                     op == Operation::subtractSD || op == Operation::subtractDS)
+                        ? negativeA == low
+                        : negativeA != low;
+                pair.b = (pair.b & ~signB) | (wantNegativeB ? signB : 0);
+            }
+            break;
+        }
+        case 4: {  // products and quotients within a few units of the smallest or largest normal
+            const bool low = draw.coin();
+            const double bound = result.fractionBits == 23 ? (low ? 0x1p-126 : 0x1.fffffep127)
+                                                           : (low ? 0x1p-1022 : 0x1.fffffffffffffp1023);
+            if (kind == Kind::product) {
+                // |a| at most 1 for the low edge and at least 1 for the high one keeps b in range.
+                const int ua = low ? draw.between(-60, -1) : draw.between(0, 60);
+                pair.a = draw.encode(left, draw.coin(), ua, draw.fraction(left));
+                const double b = bound / std::fabs(hostValue(pair.a, left));
+                pair.b = hostPattern(draw.coin() ? -b : b, right);
+            } else if (kind == Kind::quotient) {
+                const int ub = low ? draw.between(1, 60) : draw.between(-60, -1);
+                pair.b = draw.encode(right, draw.coin(), ub, draw.fraction(right));
+                const double a = bound * std::fabs(hostValue(pair.b, right));
+                pair.a = hostPattern(draw.coin() ? -a : a, left);
+            } else {
+                // A large value plus a small one that may tip the sum over the top.
+                const int ub = draw.between(right.maxUnbiased() - 30, right.maxUnbiased());
+                pair.b = draw.encode(right, false, std::min(ub, left.maxUnbiased()), draw.fraction(right));
+                pair.a = hostPattern(bound, left);
+                if (kind == Kind::comparison) {
+                    pair.b = hostPattern(bound, right);
+                }
+            }
+            if (draw.coin()) {
+                pair.b = Draw::nudge(pair.b, draw.between(-2, 2), right);
+            } else {
+                pair.a = Draw::nudge(pair.a, draw.between(-2, 2), left);
+            }
+            break;
+        }
+        case 5: {  // exponent-0 patterns and negative zero
+            const std::uint64_t other = draw.coin() ? draw.patterned(right, draw.exponent(right))
+                                                    : draw.zeroish(right);
+            pair = {draw.zeroish(left), other};
+            if (draw.coin()) {
+                pair = {draw.patterned(left, draw.exponent(left)), draw.zeroish(right)};
+            }
+            break;
+        }
+        case 6: {  // nearly equal values: cancellation, and comparisons decided in the last bit
+            const int ua = draw.exponent(left);
+            pair.a = draw.patterned(left, ua);
+            pair.b = hostPattern(hostValue(pair.a, left), right);
+            if (draw.coin()) {
+                pair.b ^= std::uint64_t{1} << (right.fractionBits == 23 ? 31 : 63);
+            }
+            pair.b = Draw::nudge(pair.b, draw.between(-3, 3), right);
+            break;
+        }
+        case 7: {  // all-ones exponent fields, which only a comparison may meet
+            if (kind == Kind::comparison) {
+                pair.a = draw.coin() ? draw.special(left) : draw.zeroish(left);
+                pair.b = draw.coin() ? draw.special(right) : draw.patterned(right, draw.exponent(right));
+                if (draw.coin()) {
+                    std::swap(pair.a, pair.b);
+                    pair.a &= left.patternMask();
+                    pair.b &= right.patternMask();
+                }
+            } else {
+                pair = {draw.patterned(left, draw.exponent(left)), draw.patterned(right, draw.exponent(right))};
+            }
+            break;
+        }
+        default:  // patterned values anywhere in range
+            pair = {draw.patterned(left, draw.exponent(left)), draw.patterned(right, draw.exponent(right))};
+            break;
+    }
+
+    pair.a &= left.patternMask();
+    pair.b &= right.patternMask();
+    if (kind != Kind::comparison) {
+        pair.a = withoutSpecial(pair.a, left);
+        pair.b = withoutSpecial(pair.b, right);
+    }
+    return pair;
+}
+
+Operands unaryOperand(Draw& draw, Operation op) {
+    std::uint64_t a = 0;
+    if (op == Operation::toDouble) {
+        switch (draw.bits() % 3) {
+            case 0: a = draw.bits() & singleShape.patternMask(); break;
+            case 1: a = draw.zeroish(singleShape); break;
+            default: a = draw.patterned(singleShape, draw.exponent(singleShape)); break;
+        }
+        return {withoutSpecial(a, singleShape), 0};
+    }
+    if (op == Operation::toSingle) {
+        switch (draw.bits() % 7) {
+            case 0: a = draw.bits(); break;
+            case 1: a = draw.zeroish(doubleShape); break;
+            case 2: a = draw.patterned(doubleShape, draw.between(-155, 130)); break;
+            case 3:  // the midpoint below 2^-126, which rounds up to it
+                a = Draw::nudge(hostPattern(0x1p-126 - 0x1p-151, doubleShape), draw.between(-3, 3), doubleShape);
+                break;
+            case 4:  // the midpoint below 2^128, which overflows
+                a = Draw::nudge(hostPattern(0x1p128 - 0x1p103, doubleShape), draw.between(-3, 3), doubleShape);
+                break;
+            case 5: {  // ties and near-ties at the 24th bit
+                const std::uint64_t tie = std::uint64_t{1} << 28;
+                a = draw.encode(doubleShape, false, draw.between(-130, 128),
+                                (draw.bits() & ~((tie << 1) - 1)) | tie);
+                a = Draw::nudge(a, draw.between(-1, 1), doubleShape);
+                break;
+            }
+            default: a = draw.special(doubleShape); break;
+        }
+        if (draw.coin()) {
+            a ^= std::uint64_t{1} << 63;
+        }
+        return {a, 0};
+    }
+    // Rounding to an integer: halves and their neighbours, the ends of the 16-bit range, patterns.
+    const Shape& shape = shapeOf(op == Operation::roundDouble);
+    switch (draw.bits() % 5) {
+        case 0: {
+            const int twice = draw.between(-2 * 32770, 2 * 32770);
+            a = Draw::nudge(hostPattern(twice * 0.5, shape), draw.between(-1, 1), shape);
+            break;
+        }
+        case 1: {
+            const double edges[] = {32767.5, -32768.5, 32767.0, -32768.0, 0.5, -0.5, 1.5, 65536.0};
+            a = Draw::nudge(hostPattern(edges[draw.bits() % 8], shape), draw.between(-2, 2), shape);
+            break;
+        }
+        case 2: a = draw.patterned(shape, draw.between(-3, 17)); break;
+        case 3: a = draw.zeroish(shape); break;
+        default: a = draw.bits() & shape.patternMask(); break;
+    }
+    if (draw.coin()) {
+        a ^= std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63);
+    }
+    return {a & shape.patternMask(), 0};
+}
+
+}  // namespace
+
+Operands OperandSource::next(Operation op) {
+    Draw draw(*this);
+    return isUnary(op) ? unaryOperand(draw, op) : binaryOperands(draw, op);
+}
+
+}  // namespace Numeric::Reference

@@ -1,0 +1,104 @@
+// The fast path against the reference model, operation by operation: a few hundred thousand targeted
+// and random operand pairs each, every outcome (value bits or error number) compared. The first
+// mismatches are printed in hex.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/reference/Agreement.h"
+#include "runtime/ErrorTrap.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cfenv>
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+using Numeric::Reference::evaluate;
+using Numeric::Reference::Implementation;
+using Numeric::Reference::Operation;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// About 10^7 pairs over the 24 operations; under the sanitizers a twentieth of that.
+constexpr int pairsPerOperation = sanitized ? 20'000 : 420'000;
+constexpr int mismatchesShown = 10;
+
+struct Disagreements {
+    std::uint64_t count = 0;
+    std::vector<std::string> first;
+};
+
+Disagreements compareImplementations(Operation op, std::uint64_t seed, int pairs) {
+    Runtime::ErrorTrap trap;
+    Numeric::Reference::OperandSource source(seed);
+    Disagreements found;
+    for (int i = 0; i < pairs; ++i) {
+        const auto operands = source.next(op);
+        const auto fast = evaluate(Implementation::fast, op, operands.a, operands.b);
+        const auto reference = evaluate(Implementation::reference, op, operands.a, operands.b);
+        if (!(fast == reference)) {
+            ++found.count;
+            if (found.first.size() < mismatchesShown) {
+                found.first.push_back(
+                    Numeric::Reference::describeMismatch(op, operands.a, operands.b, fast, reference));
+            }
+        }
+    }
+    return found;
+}
+
+std::string report(const Disagreements& found) {
+    std::string text = std::to_string(found.count) + " mismatches; first ones:\n";
+    for (const auto& line : found.first) {
+        text += "  " + line + "\n";
+    }
+    return text;
+}
+
+std::vector<Operation> everyOperation() {
+    std::vector<Operation> ops;
+    for (int i = 0; i < Numeric::Reference::operationCount; ++i) {
+        ops.push_back(static_cast<Operation>(i));
+    }
+    return ops;
+}
+
+class Differential : public ::testing::TestWithParam<Operation> {
+protected:
+    void SetUp() override { Numeric::prepareHost(); }
+};
+
+TEST_P(Differential, FastPathMatchesReferenceModel) {
+    const Operation op = GetParam();
+    const auto found = compareImplementations(op, 0x5EED'0000u + static_cast<std::uint64_t>(op),
+                                              pairsPerOperation);
+    EXPECT_EQ(found.count, 0u) << report(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()),
+                         [](const ::testing::TestParamInfo<Operation>& param) {
+                             std::string name(Numeric::Reference::nameOf(param.param));
+                             for (char& c : name) {
+                                 if (c == '.') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The fast path and the host's floating-point state: prepareHost brings back round to nearest from
+// any other mode, and flushing subnormals to zero (x86 FTZ/DAZ) changes no result, since every
+// operand with exponent field 0 is zero anyway and every result below the normal range is +0.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdint>
+#include <string>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/reference/Agreement.h"
+#include "runtime/ErrorTrap.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#define VELKRA_TEST_MXCSR 1
+#endif
+
+namespace {
+
+using Numeric::Reference::Implementation;
+using Numeric::Reference::Operation;
+
+// Restores the rounding mode and control register the test found.
+class HostStateGuard {
+public:
+    HostStateGuard() : rounding_(std::fegetround()) {
+#ifdef VELKRA_TEST_MXCSR
+        csr_ = _mm_getcsr();
+#endif
+    }
+    ~HostStateGuard() {
+        std::fesetround(rounding_);
+#ifdef VELKRA_TEST_MXCSR
+        _mm_setcsr(csr_);
+#endif
+    }
+    HostStateGuard(const HostStateGuard&) = delete;
+    HostStateGuard& operator=(const HostStateGuard&) = delete;
+
+private:
+    int rounding_;
+#ifdef VELKRA_TEST_MXCSR
+    unsigned csr_ = 0;
+#endif
+};
+
+// Read through a volatile so that the compiler cannot fold the sums at build time.
+Single opaque(std::uint32_t bits) {
+    volatile std::uint32_t held = bits;
+    return Single{held};
+}
+
+TEST(HostState, PrepareHostRestoresRoundToNearest) {
+    HostStateGuard guard;
+    const Single one = opaque(0x3F80'0000u);
+    const Single quarterUlp = opaque(0x3380'0000u);  // 2^-24: 1 + 2^-24 is a tie
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+#ifdef VELKRA_TEST_MXCSR
+        _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+        EXPECT_FALSE(Numeric::hostIsPrepared());
+        Numeric::prepareHost();
+        EXPECT_TRUE(Numeric::hostIsPrepared());
+        EXPECT_EQ(Numeric::add(one, quarterUlp).bits, 0x3F80'0000u) << "mode " << mode;
+        EXPECT_EQ(Numeric::subtract(one, quarterUlp).bits, 0x3F7F'FFFFu) << "mode " << mode;
+    }
+}
+
+#ifdef VELKRA_TEST_MXCSR
+TEST(HostState, FlushingSubnormalsChangesNoResult) {
+    HostStateGuard guard;
+    Numeric::prepareHost();
+    _mm_setcsr(_mm_getcsr() | 0x8040u);  // flush-to-zero and denormals-are-zero
+    Runtime::ErrorTrap trap;
+    // The operations whose host results can be subnormal, and the narrowing of such values.
+    for (const Operation op : {Operation::addSS, Operation::addDD, Operation::subtractDD,
+                               Operation::multiplySS, Operation::multiplyDD, Operation::multiplySD,
+                               Operation::divideSS, Operation::divideDD, Operation::divideDS,
+                               Operation::toSingle, Operation::toDouble, Operation::compareDD}) {
+        Numeric::Reference::OperandSource source(0xF12u + static_cast<std::uint64_t>(op));
+        int mismatches = 0;
+        std::string first;
+        for (int i = 0; i < 40'000; ++i) {
+            const auto operands = source.next(op);
+            const auto fast = Numeric::Reference::evaluate(Implementation::fast, op, operands.a, operands.b);
+            const auto reference =
+                Numeric::Reference::evaluate(Implementation::reference, op, operands.a, operands.b);
+            if (!(fast == reference) && mismatches++ == 0) {
+                first = Numeric::Reference::describeMismatch(op, operands.a, operands.b, fast, reference);
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << first;
+    }
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The edge cases of tests/numeric/vectors/edge_cases.txt, each checked against both the fast path
+// and the reference model: the two must agree with each other and with the expected outcome.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/reference/Agreement.h"
+#include "runtime/ErrorTrap.h"
+
+namespace {
+
+using Numeric::Reference::Implementation;
+using Numeric::Reference::Operation;
+
+struct Vector {
+    int line = 0;
+    std::string text;
+    Operation op{};
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::string expected;
+};
+
+std::filesystem::path vectorFile() {
+    return std::filesystem::path(__FILE__).parent_path() / "vectors" / "edge_cases.txt";
+}
+
+// A bit pattern of exactly the operand's width (8 or 16 hex digits).
+std::optional<std::uint64_t> parsePattern(const std::string& token, bool isDouble) {
+    if (token.size() != (isDouble ? 16u : 8u)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : token) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        value = (value << 4) | static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+// Reads every case; a malformed line fails the test rather than being skipped.
+std::vector<Vector> readVectors() {
+    std::ifstream in(vectorFile());
+    EXPECT_TRUE(in.good()) << "cannot open " << vectorFile();
+    std::vector<Vector> vectors;
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const std::string content = raw.substr(0, raw.find('#'));
+        std::istringstream words(content);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;) {
+            tokens.push_back(word);
+        }
+        if (tokens.empty()) {
+            continue;
+        }
+        Vector v;
+        v.line = number;
+        v.text = raw;
+        const auto op = Numeric::Reference::operationNamed(tokens[0]);
+        const std::size_t operands = op && Numeric::Reference::isUnary(*op) ? 1 : 2;
+        if (!op || tokens.size() < operands + 3 || tokens[operands + 1] != "->") {
+            ADD_FAILURE() << "line " << number << " is malformed: " << raw;
+            continue;
+        }
+        v.op = *op;
+        const auto a = parsePattern(tokens[1], Numeric::Reference::leftIsDouble(v.op));
+        const auto b = operands == 2 ? parsePattern(tokens[2], Numeric::Reference::rightIsDouble(v.op))
+                                     : std::optional<std::uint64_t>{0};
+        if (!a || !b) {
+            ADD_FAILURE() << "line " << number << " has an operand of the wrong width: " << raw;
+            continue;
+        }
+        v.a = *a;
+        v.b = *b;
+        for (std::size_t i = operands + 2; i < tokens.size(); ++i) {
+            v.expected += (i > operands + 2 ? " " : "") + tokens[i];
+        }
+        vectors.push_back(v);
+    }
+    return vectors;
+}
+
+TEST(ArithmeticVectors, BothImplementationsGiveTheExpectedOutcome) {
+    Numeric::prepareHost();
+    Runtime::ErrorTrap trap;
+    const auto vectors = readVectors();
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& v : vectors) {
+        for (const auto implementation : {Implementation::fast, Implementation::reference}) {
+            const auto outcome = Numeric::Reference::evaluate(implementation, v.op, v.a, v.b);
+            EXPECT_EQ(Numeric::Reference::describeOutcome(v.op, outcome), v.expected)
+                << (implementation == Implementation::fast ? "fast path" : "reference model")
+                << ", line " << v.line << ": " << v.text;
+        }
+    }
+}
+
+}  // namespace

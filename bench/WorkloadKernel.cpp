@@ -1,6 +1,5 @@
 // The workload step: 14 statements on the program variables, in order and in their stated
-// precision. Every variable and constant is read from and written to observed storage, so each
-// step performs every operation again, the constant expressions included.
+// precision. Variables and constants are all Observed (bench/Observed.h says why).
 #include "bench/WorkloadKernel.h"
 
 #include <array>

@@ -174,7 +174,9 @@ BENCHMARK(PlainStep);
 BENCHMARK(VelkraTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each run's real time per iteration, so the ratios can be printed after the table.
+// Keeps each benchmark's fastest real time per iteration (over --benchmark_repetitions, when
+// given: on a busy machine the fastest run is the least disturbed), so the ratios can be printed
+// after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -182,7 +184,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+                const std::string name = run.run_name.function_name;
+                const double t = run.GetAdjustedRealTime();
+                const auto found = seconds.find(name);
+                if (found == seconds.end() || t < found->second) {
+                    seconds[name] = t;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -195,15 +202,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Real times are in each benchmark's unit: ns for a step, ms for a timed phase of 300,000.
+    const auto steps = [](const std::string& name) {
+        return name.find("TimedPhase") != std::string::npos ? 300'000.0 / 1e6 : 1.0;
+    };
     const auto ratio = [&](const char* strict, const char* plain) {
         const auto s = reporter.seconds.find(strict);
         const auto p = reporter.seconds.find(plain);
         if (s != reporter.seconds.end() && p != reporter.seconds.end() && p->second > 0) {
-            std::printf("ratio %s / %s: %.2f\n", strict, plain, s->second / p->second);
+            std::printf("%s %.0f ns/step, %s %.0f ns/step, ratio %.2f\n", strict,
+                        s->second / steps(s->first), plain, p->second / steps(p->first),
+                        s->second / p->second);
         }
     };
     ratio("VelkraStep", "PlainStep");
-    ratio("VelkraTimedPhase/iterations:3", "PlainTimedPhase/iterations:3");
+    ratio("VelkraTimedPhase", "PlainTimedPhase");
     benchmark::Shutdown();
     return 0;
 }

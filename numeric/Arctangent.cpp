@@ -24,6 +24,9 @@ constexpr Single root3{0x3FDDB3D7u};          // 1.7320508
 
 // Base angles for k = 0 .. 3: 0, pi/6, pi/2, pi/3.
 constexpr std::array<Single, 4> baseAngle{{{0u}, {0x3F060A92u}, {0x3FC90FDBu}, {0x3F860A92u}}};
+// What each base angle misses of the true angle; p takes it up before the base is added, so the
+// Single rounding of the angle does not add to the error of the result.
+constexpr std::array<Single, 4> baseAngleLow{{{0u}, {0xB27A5193u}, {0xB33BBD2Eu}, {0xB2FA5193u}}};
 
 constexpr std::uint32_t smallField = 127 - 11;  // 2^-11
 
@@ -49,6 +52,9 @@ Single arctangent(Single x) {
     }
     if (k >= 2) {
         p = Fields::negate(p);
+    }
+    if (k != 0) {
+        p = add(p, baseAngleLow[k]);
     }
     const Single result = add(p, baseAngle[k]);
     return Fields::sign(x) && !Fields::isZero(result) ? Fields::negate(result) : result;

@@ -45,9 +45,16 @@ LogParts logParts(Single x) {
         --n;
     }
     const Single m = Fields::packSingle(false, mField, fraction);
-    const Single z = divide(subtract(m, singleOne), add(m, singleOne));
+    // m + 1 loses the lowest bit of m; e is what it lost (both differences are exact), and
+    // -z e / (m + 1) puts it back into z to first order.
+    const Single f = subtract(m, singleOne);
+    const Single d = add(m, singleOne);
+    const Single e = subtract(m, subtract(d, singleOne));
+    const Single z = divide(f, d);
+    const Single zLow = Fields::negate(divide(multiply(z, e), d));
     const Single u = multiply(z, z);
-    const Single lnM = add(add(z, z), multiply(multiply(z, u), horner(u, logSingle)));
+    const Single tail = add(add(zLow, zLow), multiply(multiply(z, u), horner(u, logSingle)));
+    const Single lnM = add(add(z, z), tail);
     const Single nValue = singleFromInteger(n);
     return {multiply(nValue, ln2HighSingle), add(lnM, multiply(nValue, ln2LowSingle))};
 }
@@ -61,9 +68,14 @@ LogPartsDouble logParts(Double x) {
         --n;
     }
     const Double m = Fields::packDouble(false, mField, fraction);
-    const Double z = divide(subtract(m, doubleOne), add(m, doubleOne));
+    const Double f = subtract(m, doubleOne);
+    const Double d = add(m, doubleOne);
+    const Double e = subtract(m, subtract(d, doubleOne));
+    const Double z = divide(f, d);
+    const Double zLow = Fields::negate(divide(multiply(z, e), d));
     const Double u = multiply(z, z);
-    const Double lnM = add(add(z, z), multiply(multiply(z, u), horner(u, logDouble)));
+    const Double tail = add(add(zLow, zLow), multiply(multiply(z, u), horner(u, logDouble)));
+    const Double lnM = add(add(z, z), tail);
     const Double nValue = n == 0 ? Double{0} : Host::fromHost(static_cast<double>(n));
     return {multiply(nValue, ln2HighDouble), add(lnM, multiply(nValue, ln2LowDouble))};
 }

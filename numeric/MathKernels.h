@@ -75,8 +75,8 @@ Double exponentialKernel(Double g);
 Single scaleByPowerOfTwo(Single x, int n);
 Double scaleByPowerOfTwo(Double x, int n);
 
-// sin r = r + r^3 P(r^2) on the reduced range.
-Single sineKernel(Single r);
+// sin(r + rLow) on the reduced range, rLow the part of the remainder that r could not hold.
+Single sineKernel(Single r, Single rLow);
 Double sineKernel(Double r);
 
 // Sine or cosine without the census count, so tangent counts as one call.

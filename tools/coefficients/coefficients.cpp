@@ -45,6 +45,18 @@ Real sineWeight(Real u) {
     return r * r * r / (r + r * r * r * sineRemainder(u));
 }
 
+// sin r near pi/2 as cos d = 1 - d^2 P(d^2), d = pi/2 - |r|: P(v) = sum (-1)^k v^k / (2k+2)!
+Real cosineRemainder(Real v) {
+    Real term = 0.5L;
+    Real sum = 0.0L;
+    for (int k = 0; k < 40; ++k) {
+        sum += term;
+        term *= -v / static_cast<Real>((2 * k + 3) * (2 * k + 4));
+    }
+    return sum;
+}
+Real cosineWeight(Real v) { return v / (1.0L - v * cosineRemainder(v)); }
+
 // atan t = t + t^3 P(t^2): P(u) = sum (-1)^(k+1) u^k / (2k+3)
 Real arctangentRemainder(Real u) {
     Real sum = 0.0L;
@@ -205,7 +217,9 @@ std::vector<Real> fit(const Target& target, std::vector<Real> coefficients, std:
         Real total = 0.0L;
         for (std::size_t i = 0; i < nodes; ++i) {
             const Real e = std::fabs(target.weight(u[i]) * (evaluate(best, u[i]) - target.remainder(u[i])));
-            lambda[i] *= e;
+            // A node whose error is already at the rounding floor keeps a little weight, so the
+            // system never loses rank.
+            lambda[i] *= std::max(e, 1e-30L);
             total += lambda[i];
         }
         if (total == 0.0L) {
@@ -255,10 +269,10 @@ void generate(const Target& target, std::size_t degree, Format format) {
 }  // namespace
 
 int main() {
-    // Sine: r up to pi/2 plus the margin that the Single reduction can leave for arguments up to
-    // 10^6 (q is rounded to Single, so n can be one off near the boundary).
-    const Real sineSingleLimit = 1.80L;
-    const Real sineDoubleLimit = 1.5708L;
+    // Sine: r + r^3 P(r^2) serves |r| below 1; from 1 on (up to pi/2 plus the margin that the
+    // Single reduction leaves for arguments up to 10^6) the sine is cos d, d = pi/2 - |r|.
+    const Real sineSingleLimit = 1.0L;
+    const Real sineDoubleLimit = 1.0L;
     // Arctangent: t up to 2 - sqrt 3 and a little beyond for the rounding of the reduction.
     const Real arctangentLimit = 0.2680L;
     // Natural log: z = (m - 1) / (m + 1) for m in [sqrt 1/2, sqrt 2).
@@ -267,6 +281,10 @@ int main() {
     const Real exponentialLimit = 0.3470L;
 
     const Target sine{"sine", sineRemainder, sineWeight, 0.0L, sineSingleLimit * sineSingleLimit};
+    // Near pi/2 the sine is evaluated as cos d with d = pi/2 - |r|; |r| from 1 to 1.8.
+    const Real cosineLimit = 0.5800L;
+    const Target cosineNearHalfPi{"sine near pi/2 (cos d)", cosineRemainder, cosineWeight, 0.0L,
+                                  cosineLimit * cosineLimit};
     const Target sineD{"sine", sineRemainder, sineWeight, 0.0L, sineDoubleLimit * sineDoubleLimit};
     const Target arctangent{"arctangent", arctangentRemainder, arctangentWeight, 0.0L,
                             arctangentLimit * arctangentLimit};
@@ -275,12 +293,14 @@ int main() {
                              -exponentialLimit, exponentialLimit};
 
     std::printf("Single coefficients\n");
-    generate(sine, 4, Format::single);
+    generate(sine, 3, Format::single);
+    generate(cosineNearHalfPi, 3, Format::single);
     generate(arctangent, 3, Format::single);
     generate(logarithm, 2, Format::single);
     generate(exponential, 5, Format::single);
     std::printf("Double coefficients\n");
-    generate(sineD, 7, Format::doubleFormat);
+    generate(sineD, 6, Format::doubleFormat);
+    generate(cosineNearHalfPi, 6, Format::doubleFormat);
     generate(logarithm, 6, Format::doubleFormat);
     generate(exponential, 9, Format::doubleFormat);
     return 0;

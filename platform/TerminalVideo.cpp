@@ -91,7 +91,13 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info
       terminalName_(terminalName == nullptr ? "" : terminalName),
       info_(std::move(info)),
       depth_(TerminalColours::depthFor(info_.colours, info_.directColour)),
-      utf8_(utf8Locale()) {}
+      utf8_(utf8Locale()) {
+    // The nearest-colour search is far too slow for every cell of every flush.
+    for (std::size_t colour = 0; colour < 64; ++colour) {
+        terminalColours_[colour] =
+            TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
+    }
+}
 
 TerminalVideo::~TerminalVideo() {
     giveBack();
@@ -210,7 +216,7 @@ void TerminalVideo::adoptTerminalSize() {
 
 short TerminalVideo::pairFor(std::uint8_t attribute) {
     const std::uint8_t colour = palette()[attribute & 0x0F];
-    const int wanted = TerminalColours::terminalColour(colour, depth_);
+    const int wanted = terminalColours_[colour & 0x3F];
     for (short i = 0; i < pairCount_; ++i) {
         if (pairColours_[i] == wanted) {
             return static_cast<short>(i + 1);

@@ -56,6 +56,8 @@ private:
     screen* screen_ = nullptr;
     std::FILE* output_ = nullptr;
     std::FILE* input_ = nullptr;
+    // The terminal's colour for each 6-bit colour.
+    int terminalColours_[64] = {};
     // Colour pairs made so far: terminal colour number -> pair number.
     int pairColours_[64] = {};
     short pairCount_ = 0;

@@ -199,6 +199,8 @@ void TerminalVideo::giveBack() {
 }
 
 void TerminalVideo::giveBackActive() {
+    // The stack spends this step now; a later show registers it anew.
+    restoreStepRegistered = false;
     if (activeDisplay != nullptr) {
         activeDisplay->giveBack();
     }

@@ -155,7 +155,7 @@ void expectWholeScreen(TmuxSession& s) {
     EXPECT_EQ(rows[4].rfind("Progress:", 0), 0U) << rows[4];
 }
 
-TEST(TerminalResize, AResizeDuringTheRunIsRedrawnAtTheFullSize) {
+TEST(TerminalResize, AResizeDuringTheRunOrTheFinalWaitIsRedrawnAtTheFullSize) {
     TerminalRun run(termTest + " 4", "resize");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
@@ -168,6 +168,15 @@ TEST(TerminalResize, AResizeDuringTheRunIsRedrawnAtTheFullSize) {
     EXPECT_TRUE(s.waitForText("MIT licence.", 5s)) << s.capture();
     ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
     expectWholeScreen(s);
+
+    // The same during the final wait, which looks after the screen while it waits.
+    s.resize(40, 10);
+    EXPECT_TRUE(s.waitFor([](const std::string& screen) { return screen.find("MIT licence.") == std::string::npos; }, 5s));
+    s.resize(80, 25);
+    EXPECT_TRUE(s.waitForText("MIT licence.", 5s)) << s.capture();
+    expectWholeScreen(s);
+    EXPECT_TRUE(s.waitForText("Result:", 0ms)) << s.capture();
+    EXPECT_FALSE(s.exited());
 
     s.sendLiteral(" ");
     EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "TerminalPty.h"
@@ -224,6 +225,60 @@ TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {
     EXPECT_TRUE(contains(pty.drain(), enterAlternate));
     video.flush();
     EXPECT_TRUE(contains(pty.drain(), "Result:  2.5"));
+    video.setVideoMode(textMode);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that takes colours as RGB values, compiled into a private terminfo directory.
+class DirectColourTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = ::testing::TempDir() + "velkra-terminfo-" + std::to_string(::getpid());
+        const std::string source = directory_ + ".src";
+        {
+            std::ofstream out(source);
+            out << "velkra-direct|direct-colour test terminal,\n"
+                   "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
+                   "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                   "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                   "\tuse=xterm-256color,\n";
+        }
+        const std::string command = "mkdir -p " + directory_ + " && tic -x -o " + directory_ + " " +
+                                    source + " >/dev/null 2>&1";
+        compiled_ = std::system(command.c_str()) == 0;
+        ::unlink(source.c_str());
+        ::setenv("TERMINFO", directory_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("TERMINFO");
+        std::system(("rm -rf " + directory_).c_str());
+    }
+
+    std::string directory_;
+    bool compiled_ = false;
+};
+
+TEST_F(DirectColourTerminal, ColoursGoOutAsTheirExactRgbValues) {
+    if (!compiled_) {
+        GTEST_SKIP() << "tic is not available";
+    }
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Platform::TerminalVideo video(pty.slave, "velkra-direct");
+    EXPECT_EQ(video.colourDepth(), Platform::TerminalColours::Depth::direct);
+    video.setVideoMode(graphicsMode);
+    pty.drain();
+    put(video, 0, 0, "red", 4);
+    put(video, 1, 0, "magenta", 5);
+    put(video, 2, 0, "brown", 6);
+    video.flush();
+    const std::string out = pty.drain();
+    EXPECT_TRUE(contains(out, "38:2::170:0:0")) << out;
+    EXPECT_TRUE(contains(out, "38:2::170:0:170")) << out;
+    EXPECT_TRUE(contains(out, "38:2::170:85:0")) << out;
     video.setVideoMode(textMode);
 }
 

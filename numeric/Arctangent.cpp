@@ -48,7 +48,7 @@ Single arctangent(Single x) {
     Single p = t;
     if (Fields::exponentField(t) >= smallField) {
         const Single u = multiply(t, t);
-        p = add(t, multiply(multiply(t, u), MathKernels::horner(u, arctangentSingle)));
+        p = add(t, multiply(multiply(t, u), MathKernels::polynomial(u, arctangentSingle)));
     }
     if (k >= 2) {
         p = Fields::negate(p);

@@ -38,11 +38,11 @@ constexpr std::array<Double, 10> exponentialDouble{{
 }  // namespace
 
 Single exponentialKernel(Single g) {
-    return add(singleOne, add(g, multiply(multiply(g, g), horner(g, exponentialSingle))));
+    return add(singleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialSingle))));
 }
 
 Double exponentialKernel(Double g) {
-    return add(doubleOne, add(g, multiply(multiply(g, g), horner(g, exponentialDouble))));
+    return add(doubleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialDouble))));
 }
 
 }  // namespace MathKernels

@@ -34,6 +34,30 @@ constexpr std::array<Double, 7> logDouble{{
 constexpr std::uint32_t rootHalfFractionSingle = 0x3504F3u;
 constexpr std::uint64_t rootHalfFractionDouble = 0x6A09E667F3BCDull;  // 0.7071067811865476
 
+// ln m = 2z + z^3 R(z^2), z = (m - 1) / (m + 1). The sum m + 1 drops the lowest bit of m; e is what
+// it dropped (both differences are exact), and -z e / (m + 1) puts it back into z to first order.
+// For m = 1 the result is +0; when m + 1 is exact the correction is +0 and is left out.
+template <typename T, std::size_t N>
+T logOfReduced(T m, T one, const std::array<T, N>& coefficients) {
+    const T f = subtract(m, one);
+    if (Fields::isZero(f)) {
+        return T{0};
+    }
+    const T d = add(m, one);
+    const T e = subtract(m, subtract(d, one));
+    const T z = divide(f, d);
+    const T u = multiply(z, z);
+    T tail = multiply(multiply(z, u), polynomial(u, coefficients));
+    if (!Fields::isZero(e)) {
+        const T zLow = Fields::negate(divide(multiply(z, e), d));
+        tail = add(add(zLow, zLow), tail);
+    }
+    return add(add(z, z), tail);
+}
+
+Single logOfReduced(Single m) { return logOfReduced(m, singleOne, logSingle); }
+Double logOfReduced(Double m) { return logOfReduced(m, doubleOne, logDouble); }
+
 }  // namespace
 
 LogParts logParts(Single x) {
@@ -45,16 +69,11 @@ LogParts logParts(Single x) {
         --n;
     }
     const Single m = Fields::packSingle(false, mField, fraction);
-    // m + 1 loses the lowest bit of m; e is what it lost (both differences are exact), and
-    // -z e / (m + 1) puts it back into z to first order.
-    const Single f = subtract(m, singleOne);
-    const Single d = add(m, singleOne);
-    const Single e = subtract(m, subtract(d, singleOne));
-    const Single z = divide(f, d);
-    const Single zLow = Fields::negate(divide(multiply(z, e), d));
-    const Single u = multiply(z, z);
-    const Single tail = add(add(zLow, zLow), multiply(multiply(z, u), horner(u, logSingle)));
-    const Single lnM = add(add(z, z), tail);
+    const Single lnM = logOfReduced(m);
+    if (n == 0) {
+        // n x ln 2 in both parts is +0, and adding +0 changes nothing.
+        return {Single{0}, lnM};
+    }
     const Single nValue = singleFromInteger(n);
     return {multiply(nValue, ln2HighSingle), add(lnM, multiply(nValue, ln2LowSingle))};
 }
@@ -68,14 +87,7 @@ LogPartsDouble logParts(Double x) {
         --n;
     }
     const Double m = Fields::packDouble(false, mField, fraction);
-    const Double f = subtract(m, doubleOne);
-    const Double d = add(m, doubleOne);
-    const Double e = subtract(m, subtract(d, doubleOne));
-    const Double z = divide(f, d);
-    const Double zLow = Fields::negate(divide(multiply(z, e), d));
-    const Double u = multiply(z, z);
-    const Double tail = add(add(zLow, zLow), multiply(multiply(z, u), horner(u, logDouble)));
-    const Double lnM = add(add(z, z), tail);
+    const Double lnM = logOfReduced(m);
     const Double nValue = n == 0 ? Double{0} : Host::fromHost(static_cast<double>(n));
     return {multiply(nValue, ln2HighDouble), add(lnM, multiply(nValue, ln2LowDouble))};
 }

@@ -31,23 +31,24 @@ inline constexpr Double log2eDouble{0x3FF71547652B82FEull};    // 1.442695040888
 inline constexpr Single exponentialUpperSingle{0x42B17216u};  // 88.722824
 inline constexpr Single exponentialLowerSingle{0xC2AEAC4Eu};  // -87.336533
 
-// Horner evaluation of c[0] + u c[1] + ... + u^(N-1) c[N-1], one rounded step at a time.
-template <std::size_t N>
-inline Single horner(Single u, const std::array<Single, N>& c) {
-    Single s = c[N - 1];
-    for (std::size_t i = N - 1; i-- > 0;) {
-        s = add(multiply(s, u), c[i]);
+// c[0] + u c[1] + ... + u^(N-1) c[N-1] by Estrin's scheme: neighbouring coefficients are paired
+// as c[2i] + u c[2i+1] and the pairs evaluated the same way in u^2. The pairs are independent, so
+// the chain of dependent operations is about half as long as Horner's rule, at the same count of
+// operations and with each step rounded.
+template <typename T, std::size_t N>
+inline T polynomial(T u, const std::array<T, N>& c) {
+    if constexpr (N == 1) {
+        return c[0];
+    } else {
+        std::array<T, (N + 1) / 2> pairs{};
+        for (std::size_t i = 0; i < N / 2; ++i) {
+            pairs[i] = add(c[2 * i], multiply(c[2 * i + 1], u));
+        }
+        if constexpr (N % 2 == 1) {
+            pairs[N / 2] = c[N - 1];
+        }
+        return polynomial(multiply(u, u), pairs);
     }
-    return s;
-}
-
-template <std::size_t N>
-inline Double horner(Double u, const std::array<Double, N>& c) {
-    Double s = c[N - 1];
-    for (std::size_t i = N - 1; i-- > 0;) {
-        s = add(multiply(s, u), c[i]);
-    }
-    return s;
 }
 
 // A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.

@@ -84,7 +84,7 @@ Single sineKernel(Single r, Single rLow) {
     const Single a = Fields::absolute(r);
     if (a.bits < singleOne.bits) {
         const Single u = multiply(r, r);
-        const Single t = multiply(multiply(r, u), horner(u, sineSingle));
+        const Single t = multiply(multiply(r, u), polynomial(u, sineSingle));
         if (Fields::isZero(rLow)) {
             return add(r, t);
         }
@@ -97,18 +97,18 @@ Single sineKernel(Single r, Single rLow) {
     const Single low = Fields::sign(r) ? add(halfPiLowSingle, rLow) : subtract(halfPiLowSingle, rLow);
     const Single d = add(subtract(halfPiHighSingle, a), low);
     const Single v = multiply(d, d);
-    return withSign(subtract(singleOne, multiply(v, horner(v, nearHalfPiSingle))), Fields::sign(r));
+    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
 }
 
 Double sineKernel(Double r) {
     const Double a = Fields::absolute(r);
     if (a.bits < doubleOne.bits) {
         const Double u = multiply(r, r);
-        return add(r, multiply(multiply(r, u), horner(u, sineDouble)));
+        return add(r, multiply(multiply(r, u), polynomial(u, sineDouble)));
     }
     const Double d = add(subtract(halfPiHighDouble, a), halfPiLowDouble);
     const Double v = multiply(d, d);
-    return withSign(subtract(doubleOne, multiply(v, horner(v, nearHalfPiDouble))), Fields::sign(r));
+    return withSign(subtract(doubleOne, multiply(v, polynomial(v, nearHalfPiDouble))), Fields::sign(r));
 }
 
 Single sineOrCosine(Single x, bool cosine) {
@@ -130,11 +130,14 @@ Single sineOrCosine(Single x, bool cosine) {
         negative = !negative;
     }
     const Single m = cosine ? subtract(n.value, singleHalf) : n.value;
+    if (Fields::isZero(m)) {
+        // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
+        return withSign(sineKernel(a, Single{0}), negative);
+    }
     const Double r = subtract(toDouble(a), multiply(toDouble(m), piDouble));
     const Single narrowed = toSingle(r);
-    // What the narrowing dropped goes to the kernel as a first-order correction. With n = 0 the
-    // sine's remainder is a itself and nothing is dropped.
-    const Single rLow = Fields::isZero(m) ? Single{0} : toSingle(subtract(r, toDouble(narrowed)));
+    // What the narrowing dropped goes to the kernel as a first-order correction.
+    const Single rLow = toSingle(subtract(r, toDouble(narrowed)));
     return withSign(sineKernel(narrowed, rLow), negative);
 }
 

@@ -446,17 +446,26 @@ Operands binaryOperands(Draw& draw, Operation op) {
             }
             break;
         }
-        case 5: {  // exponent-0 patterns and negative zero
-            const std::uint64_t other = draw.coin() ? draw.patterned(right, draw.exponent(right))
-                                                    : draw.zeroish(right);
-            pair = {draw.zeroish(left), other};
+        case 5: {  // exponent-0 patterns and negative zero, against any value or a small one
+            const auto partner = [&](const Shape& shape) {
+                switch (draw.bits() % 3) {
+                    case 0: return draw.zeroish(shape);
+                    case 1: return draw.patterned(shape, draw.exponent(shape));
+                    default:
+                        // Small values, where a subnormal pattern would change a host sum.
+                        return draw.patterned(shape, shape.minUnbiased() + draw.between(0, shape.fractionBits + 4));
+                }
+            };
+            pair = {draw.zeroish(left), partner(right)};
             if (draw.coin()) {
-                pair = {draw.patterned(left, draw.exponent(left)), draw.zeroish(right)};
+                pair = {partner(left), draw.zeroish(right)};
             }
             break;
         }
         case 6: {  // nearly equal values: cancellation, and comparisons decided in the last bit
-            const int ua = draw.exponent(left);
+            // Near the bottom of the range a cancellation falls below the normal range.
+            const int ua = draw.coin() ? draw.exponent(left)
+                                       : result.minUnbiased() + draw.between(0, result.fractionBits + 3);
             pair.a = draw.patterned(left, ua);
             pair.b = hostPattern(hostValue(pair.a, left), right);
             if (draw.coin()) {

@@ -72,6 +72,7 @@ struct Tally {
     std::uint64_t checked = 0;
     std::uint64_t exact = 0;
     std::uint64_t off1 = 0;
+    std::uint64_t off2 = 0;
     std::uint64_t offMore = 0;
     std::uint64_t errors = 0;
     std::int64_t worst = 0;
@@ -83,6 +84,8 @@ struct Tally {
             ++exact;
         } else if (distance == 1) {
             ++off1;
+        } else if (distance == 2) {
+            ++off2;
         } else {
             ++offMore;
         }
@@ -95,6 +98,7 @@ struct Tally {
         checked += other.checked;
         exact += other.exact;
         off1 += other.off1;
+        off2 += other.off2;
         offMore += other.offMore;
         errors += other.errors;
         if (other.worst > worst) {
@@ -105,21 +109,23 @@ struct Tally {
 };
 
 void printHeader() {
-    std::printf("%-26s %12s %9s %12s %10s %7s %s\n", "function", "inputs", "max ulp", "correct %",
-                "off by 1", "more", "worst input");
+    std::printf("%-26s %12s %9s %10s %10s %9s %9s %s\n", "function", "inputs", "max ulp", "correct %",
+                "off by 1", "by 2", "more", "worst input");
 }
 
 void printRow(const std::string& name, const Tally& t, bool doubleInput) {
     const double share = t.checked == 0 ? 0.0 : 100.0 * static_cast<double>(t.exact) / static_cast<double>(t.checked);
     if (doubleInput) {
-        std::printf("%-26s %12llu %9lld %12.4f %10llu %7llu %016llX\n", name.c_str(),
+        std::printf("%-26s %12llu %9lld %10.4f %10llu %9llu %9llu %016llX\n", name.c_str(),
                     static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
-                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.offMore),
+                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.off2),
+                    static_cast<unsigned long long>(t.offMore),
                     static_cast<unsigned long long>(t.worstInput));
     } else {
-        std::printf("%-26s %12llu %9lld %12.4f %10llu %7llu %08llX\n", name.c_str(),
+        std::printf("%-26s %12llu %9lld %10.4f %10llu %9llu %9llu %08llX\n", name.c_str(),
                     static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
-                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.offMore),
+                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.off2),
+                    static_cast<unsigned long long>(t.offMore),
                     static_cast<unsigned long long>(t.worstInput));
     }
     if (t.errors != 0) {

@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -50,12 +55,21 @@ const std::vector<std::uint64_t>& doublesY() { static const auto v = operands<st
 
 // ---- the fill loop ----
 
+// The host's own rounding to the nearest integer: one conversion instruction on x86.
+inline int hostRound(float x) {
+#if defined(__x86_64__) || defined(__i386__)
+    return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+    return static_cast<int>(std::lrint(x));
+#endif
+}
+
 void hostFillLoop(benchmark::State& state) {
     std::array<std::uint32_t, 1001> elements{};
     for (auto _ : state) {
         float counter = 1.0f;
         while (!(counter > 1000.0f)) {
-            const auto index = static_cast<std::int16_t>(std::lrint(counter));
+            const auto index = static_cast<std::int16_t>(hostRound(counter));
             elements[static_cast<std::size_t>(index)] = fillPattern;
             counter += 1.0f;
             benchmark::DoNotOptimize(counter);  // keeps the loop scalar, as the strict one is
@@ -161,9 +175,17 @@ constexpr std::array<Pairing, 6> pairings = {{
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median is kept, otherwise the one run.
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.error_occurred) {
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
+                auto& slot = times_[run.run_name.function_name];
+                if (median || slot.second == false) {
+                    slot = {run.GetAdjustedCPUTime(), median};
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -175,33 +197,37 @@ public:
         for (const auto& p : pairings) {
             const auto host = times_.find(p.host);
             const auto strict = times_.find(p.strict);
-            if (host == times_.end() || strict == times_.end() || host->second <= 0.0) {
+            if (host == times_.end() || strict == times_.end() || host->second.first <= 0.0) {
                 continue;
             }
-            const double ratio = strict->second / host->second;
-            std::printf("%-30s %12.1f %12.1f %7.2fx %7.1fx%s\n", p.label, host->second, strict->second,
+            const double ratio = strict->second.first / host->second.first;
+            std::printf("%-30s %12.1f %12.1f %7.2fx %7.1fx%s\n", p.label, host->second.first, strict->second.first,
                         ratio, p.target, ratio <= p.target ? "" : "  (above target)");
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, std::pair<double, bool>> times_;  // time, from a median
 };
+
+// Five short repetitions each; the ratio table uses their medians, which a busy machine disturbs
+// less than a single long run.
+void measured(benchmark::internal::Benchmark* b) { b->MinTime(0.1)->Repetitions(5)->DisplayAggregatesOnly(true); }
 
 }  // namespace
 
-BENCHMARK(hostFillLoop)->Name("Host/FillLoop");
-BENCHMARK(strictFillLoop)->Name("Strict/FillLoop");
-BENCHMARK(hostSingleAdd)->Name("Host/SingleAdd");
-BENCHMARK(strictSingleAdd)->Name("Strict/SingleAdd");
-BENCHMARK(hostSingleMultiply)->Name("Host/SingleMultiply");
-BENCHMARK(strictSingleMultiply)->Name("Strict/SingleMultiply");
-BENCHMARK(hostSingleDivide)->Name("Host/SingleDivide");
-BENCHMARK(strictSingleDivide)->Name("Strict/SingleDivide");
-BENCHMARK(hostDoubleAdd)->Name("Host/DoubleAdd");
-BENCHMARK(strictDoubleAdd)->Name("Strict/DoubleAdd");
-BENCHMARK(hostDoubleMultiply)->Name("Host/DoubleMultiply");
-BENCHMARK(strictDoubleMultiply)->Name("Strict/DoubleMultiply");
+BENCHMARK(hostFillLoop)->Name("Host/FillLoop")->Apply(measured);
+BENCHMARK(strictFillLoop)->Name("Strict/FillLoop")->Apply(measured);
+BENCHMARK(hostSingleAdd)->Name("Host/SingleAdd")->Apply(measured);
+BENCHMARK(strictSingleAdd)->Name("Strict/SingleAdd")->Apply(measured);
+BENCHMARK(hostSingleMultiply)->Name("Host/SingleMultiply")->Apply(measured);
+BENCHMARK(strictSingleMultiply)->Name("Strict/SingleMultiply")->Apply(measured);
+BENCHMARK(hostSingleDivide)->Name("Host/SingleDivide")->Apply(measured);
+BENCHMARK(strictSingleDivide)->Name("Strict/SingleDivide")->Apply(measured);
+BENCHMARK(hostDoubleAdd)->Name("Host/DoubleAdd")->Apply(measured);
+BENCHMARK(strictDoubleAdd)->Name("Strict/DoubleAdd")->Apply(measured);
+BENCHMARK(hostDoubleMultiply)->Name("Host/DoubleMultiply")->Apply(measured);
+BENCHMARK(strictDoubleMultiply)->Name("Strict/DoubleMultiply")->Apply(measured);
 
 int main(int argc, char** argv) {
     Numeric::prepareHost();

@@ -84,36 +84,35 @@ template <typename T>
     return checkedResult(toHost(a) + toHost(b));
 }
 
-// The sum of two Single patterns. Outside the careful cases the host's sum is the model's:
-// - a zero pattern (field 0, the only place a subnormal operand could enter) goes the careful way;
-// - with both fields 24 or more every operand is a multiple of 2^-126, so a sum is either exactly
-//   +0 (x + -x on the host gives +0) or at least 2^-126: the host never makes a subnormal here;
+// The sum of two Single patterns: the host's sum, kept unless its exponent field says it may differ
+// from the model's. Where the two can differ:
+// - a zero pattern against a value of field 26 or more (at least 2^-101) changes nothing on the host
+//   either, since it lies below half an ulp of that value; against a smaller value, or against
+//   another zero pattern, the host's sum stays below 2^-101 (field 25 or less);
+// - two normal operands give the host's correctly rounded sum, which is the model's when it is
+//   normal: it is either exactly +0 (x + -x) or subnormal (field 0) below the normal range;
 // - exponents more than 25 apart give the larger operand on the host as well, and exponents exactly
 //   25 apart differ from it only when the larger operand is a power of two and the smaller one of the
 //   opposite sign, where the host gives the larger operand's lower neighbour, whose fraction is all
-//   ones; such a result goes the careful way, as does an overflow (all-ones field).
+//   ones;
+// - an overflow gives an infinity (all-ones field).
+// So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
+// the careful way.
 inline Single sumSingle(Single a, Single b) {
-    constexpr std::uint32_t tiny = singleField(24);
-    if ((a.bits << 1) < tiny || (b.bits << 1) < tiny) [[unlikely]] {
-        return sumCarefully(a, b, 24);
-    }
     const Single r = fromHost(toHost(a) + toHost(b));
-    if ((r.bits & Fields::singleExponentMask) == Fields::singleExponentMask ||
+    if ((r.bits << 1) - singleField(26) >= singleField(254 - 26 + 1) ||
         (r.bits & Fields::singleFractionMask) == Fields::singleFractionMask) [[unlikely]] {
         return sumCarefully(a, b, 24);
     }
     return r;
 }
 
-// The same for Double: from field 53 up every operand is a multiple of 2^-1022, and 54 is the
-// exponent distance from which the host already returns the larger operand.
+// The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
+// so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
+// returns the larger operand.
 inline Double sumDouble(Double a, Double b) {
-    constexpr std::uint64_t tiny = doubleField(53);
-    if ((a.bits << 1) < tiny || (b.bits << 1) < tiny) [[unlikely]] {
-        return sumCarefully(a, b, 53);
-    }
     const Double r = fromHost(toHost(a) + toHost(b));
-    if ((r.bits & Fields::doubleExponentMask) == Fields::doubleExponentMask ||
+    if ((r.bits << 1) - doubleField(55) >= doubleField(2046 - 55 + 1) ||
         (r.bits & Fields::doubleFractionMask) == Fields::doubleFractionMask) [[unlikely]] {
         return sumCarefully(a, b, 53);
     }

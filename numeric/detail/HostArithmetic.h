@@ -125,7 +125,7 @@ inline Double sumDouble(Double a, Double b) {
 // exact value is well inside the normal range. Everything else comes here.
 
 [[gnu::noinline, gnu::cold]] inline Single productCarefully(Single a, Single b) {
-    if (Fields::isZero(a) | Fields::isZero(b)) {
+    if (Fields::isZero(a) || Fields::isZero(b)) {
         return Single{0};
     }
     // The product of two 24-bit significands is exact in a double, so the underflow decision is made
@@ -138,7 +138,7 @@ inline Double sumDouble(Double a, Double b) {
 }
 
 [[gnu::noinline, gnu::cold]] inline Double productCarefully(Double a, Double b) {
-    if (Fields::isZero(a) | Fields::isZero(b)) {
+    if (Fields::isZero(a) || Fields::isZero(b)) {
         return Double{0};
     }
     const double x = toHost(a);
@@ -229,7 +229,7 @@ template <typename T>
         // The other operand's sign decides, whatever its exponent field holds.
         return signOrder(b, false);
     }
-    if (Fields::isSpecial(a) | Fields::isSpecial(b)) {
+    if (Fields::isSpecial(a) || Fields::isSpecial(b)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
     return signOrder(a, true);

@@ -1,0 +1,171 @@
+// The long difference run: every operation of the fast path against the reference model, on the
+// targeted and random operands of the operand source, over all cores. Prints per operation the pairs
+// checked and the mismatches, with the first mismatches in hex. Exit status 0 when all agree.
+//
+//   velkra_difftest [--pairs N] [--threads T] [--seed S] [--op NAME]...
+//
+// N is the total number of pairs (default 1000000000), T the worker threads (default: all cores),
+// S the seed (default 1), NAME an operation such as add.ss or toSingle.d (default: all of them).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "numeric/Arithmetic.h"
+#include "numeric/reference/Agreement.h"
+#include "runtime/ErrorTrap.h"
+
+namespace {
+
+using Numeric::Reference::Implementation;
+using Numeric::Reference::Operation;
+
+constexpr std::size_t mismatchesKept = 20;
+constexpr std::uint64_t batch = 1u << 16;  // pairs a worker takes at a time
+
+struct Options {
+    std::uint64_t pairs = 1'000'000'000;
+    unsigned threads = 0;
+    std::uint64_t seed = 1;
+    std::vector<Operation> operations;
+};
+
+struct Tally {
+    std::atomic<std::uint64_t> checked{0};
+    std::atomic<std::uint64_t> mismatches{0};
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr, "velkra_difftest: %s\n", problem);
+    std::fprintf(stderr, "usage: velkra_difftest [--pairs N] [--threads T] [--seed S] [--op NAME]...\n");
+    std::exit(2);
+}
+
+std::uint64_t number(const char* text) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (end == text || *end != '\0') {
+        usage("expected a number");
+    }
+    return value;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) {
+            usage("missing value");
+        }
+        const char* value = argv[++i];
+        if (arg == "--pairs") {
+            options.pairs = number(value);
+        } else if (arg == "--threads") {
+            options.threads = static_cast<unsigned>(number(value));
+        } else if (arg == "--seed") {
+            options.seed = number(value);
+        } else if (arg == "--op") {
+            const auto op = Numeric::Reference::operationNamed(value);
+            if (!op) {
+                usage("unknown operation");
+            }
+            options.operations.push_back(*op);
+        } else {
+            usage("unknown option");
+        }
+    }
+    if (options.operations.empty()) {
+        for (int i = 0; i < Numeric::Reference::operationCount; ++i) {
+            options.operations.push_back(static_cast<Operation>(i));
+        }
+    }
+    if (options.threads == 0) {
+        options.threads = std::max(1u, std::thread::hardware_concurrency());
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    // One trap for the whole run, set before the workers start: they only read it.
+    Runtime::ErrorTrap trap;
+
+    const std::size_t opCount = options.operations.size();
+    std::vector<Tally> tallies(opCount);
+    std::vector<std::string> firstMismatches;
+    std::mutex reportLock;
+    std::atomic<std::uint64_t> nextBatch{0};
+    const std::uint64_t batches = (options.pairs + batch - 1) / batch;
+    const auto started = std::chrono::steady_clock::now();
+
+    auto work = [&] {
+        Numeric::prepareHost();
+        for (;;) {
+            const std::uint64_t index = nextBatch.fetch_add(1);
+            if (index >= batches) {
+                return;
+            }
+            // Batches go round the operations; each has its own stream from the seed and its index.
+            const std::size_t slot = index % opCount;
+            const Operation op = options.operations[slot];
+            Numeric::Reference::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^ (index << 8) ^
+                                                     static_cast<std::uint64_t>(op));
+            const std::uint64_t count = std::min(batch, options.pairs - index * batch);
+            std::uint64_t found = 0;
+            for (std::uint64_t i = 0; i < count; ++i) {
+                const auto operands = source.next(op);
+                const auto fast = Numeric::Reference::evaluate(Implementation::fast, op, operands.a, operands.b);
+                const auto reference =
+                    Numeric::Reference::evaluate(Implementation::reference, op, operands.a, operands.b);
+                if (!(fast == reference)) {
+                    ++found;
+                    const std::lock_guard<std::mutex> lock(reportLock);
+                    if (firstMismatches.size() < mismatchesKept) {
+                        firstMismatches.push_back(Numeric::Reference::describeMismatch(
+                            op, operands.a, operands.b, fast, reference));
+                    }
+                }
+            }
+            tallies[slot].checked += count;
+            tallies[slot].mismatches += found;
+        }
+    };
+
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < options.threads; ++t) {
+        workers.emplace_back(work);
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::uint64_t total = 0;
+    std::uint64_t totalMismatches = 0;
+    std::printf("%-14s %14s %12s\n", "operation", "pairs", "mismatches");
+    for (std::size_t i = 0; i < opCount; ++i) {
+        const std::uint64_t checked = tallies[i].checked;
+        const std::uint64_t mismatches = tallies[i].mismatches;
+        total += checked;
+        totalMismatches += mismatches;
+        std::printf("%-14s %14llu %12llu\n", std::string(Numeric::Reference::nameOf(options.operations[i])).c_str(),
+                    static_cast<unsigned long long>(checked), static_cast<unsigned long long>(mismatches));
+    }
+    std::printf("%-14s %14llu %12llu   (%.1f s, %u threads, seed %llu)\n", "all",
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(totalMismatches),
+                seconds, options.threads, static_cast<unsigned long long>(options.seed));
+    for (const auto& line : firstMismatches) {
+        std::printf("  %s\n", line.c_str());
+    }
+    return totalMismatches == 0 ? 0 : 1;
+}

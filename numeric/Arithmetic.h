@@ -120,8 +120,7 @@ inline Double subtract(Double a, Single b) {
 
 inline Single multiply(Single a, Single b) {
     Census::count(Census::Op::multiplySingle);
-    constexpr std::uint32_t smallest = Host::singleField(1);
-    if ((a.bits << 1) < smallest || (b.bits << 1) < smallest) [[unlikely]] {
+    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
         return Host::productCarefully(a, b);
     }
     const Single r = Host::fromHost(Host::toHost(a) * Host::toHost(b));
@@ -133,8 +132,7 @@ inline Single multiply(Single a, Single b) {
 
 inline Double multiply(Double a, Double b) {
     Census::count(Census::Op::multiplyDouble);
-    constexpr std::uint64_t smallest = Host::doubleField(1);
-    if ((a.bits << 1) < smallest || (b.bits << 1) < smallest) [[unlikely]] {
+    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
         return Host::productCarefully(a, b);
     }
     const Double r = Host::fromHost(Host::toHost(a) * Host::toHost(b));
@@ -152,8 +150,7 @@ inline Double multiply(Double a, Single b) {
 
 inline Single divide(Single a, Single b) {
     Census::count(Census::Op::divideSingle);
-    constexpr std::uint32_t smallest = Host::singleField(1);
-    if ((a.bits << 1) < smallest || (b.bits << 1) < smallest) [[unlikely]] {
+    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
         return Host::quotientCarefully(a, b);
     }
     const Single r = Host::fromHost(Host::toHost(a) / Host::toHost(b));
@@ -165,8 +162,7 @@ inline Single divide(Single a, Single b) {
 
 inline Double divide(Double a, Double b) {
     Census::count(Census::Op::divideDouble);
-    constexpr std::uint64_t smallest = Host::doubleField(1);
-    if ((a.bits << 1) < smallest || (b.bits << 1) < smallest) [[unlikely]] {
+    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
         return Host::quotientCarefully(a, b);
     }
     const Double r = Host::fromHost(Host::toHost(a) / Host::toHost(b));

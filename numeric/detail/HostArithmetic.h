@@ -94,14 +94,14 @@ template <typename T>
 // - exponents more than 25 apart give the larger operand on the host as well, and exponents exactly
 //   25 apart differ from it only when the larger operand is a power of two and the smaller one of the
 //   opposite sign, where the host gives the larger operand's lower neighbour, whose fraction is all
-//   ones;
+//   ones (one more clears the fraction);
 // - an overflow gives an infinity (all-ones field).
 // So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
 // the careful way.
 inline Single sumSingle(Single a, Single b) {
     const Single r = fromHost(toHost(a) + toHost(b));
     if ((r.bits << 1) - singleField(26) >= singleField(254 - 26 + 1) ||
-        (r.bits & Fields::singleFractionMask) == Fields::singleFractionMask) [[unlikely]] {
+        ((r.bits + 1) & Fields::singleFractionMask) == 0) [[unlikely]] {
         return sumCarefully(a, b, 24);
     }
     return r;
@@ -113,7 +113,7 @@ inline Single sumSingle(Single a, Single b) {
 inline Double sumDouble(Double a, Double b) {
     const Double r = fromHost(toHost(a) + toHost(b));
     if ((r.bits << 1) - doubleField(55) >= doubleField(2046 - 55 + 1) ||
-        (r.bits & Fields::doubleFractionMask) == Fields::doubleFractionMask) [[unlikely]] {
+        ((r.bits + 1) & Fields::doubleFractionMask) == 0) [[unlikely]] {
         return sumCarefully(a, b, 53);
     }
     return r;

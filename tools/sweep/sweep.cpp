@@ -7,6 +7,8 @@
 //   velkra_sweep            every function
 //   velkra_sweep sine log   only the named ones (floor sine cosine tangent arctangent exponential
 //                           log power sineDouble logDouble cosineDouble exponentialDouble)
+//   velkra_sweep digest     a hash of every function's results on a stride of inputs, to compare
+//                           builds (compilers, optimisation levels) bit for bit
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -20,6 +22,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "numeric/Arithmetic.h"
@@ -249,6 +252,41 @@ Tally samplePower(std::uint64_t samples) {
     });
 }
 
+// FNV-1a over the result patterns (and raised errors) of every 61st Single pattern.
+void printDigests() {
+    const Runtime::ErrorTrap trap;
+    const std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>> functions[] = {
+        {"floor", [](std::uint32_t b) { return Numeric::floor(Single{b}).bits; }},
+        {"sine", [](std::uint32_t b) { return Numeric::sine(Single{b}).bits; }},
+        {"cosine", [](std::uint32_t b) { return Numeric::cosine(Single{b}).bits; }},
+        {"tangent", [](std::uint32_t b) { return Numeric::tangent(Single{b}).bits; }},
+        {"arctangent", [](std::uint32_t b) { return Numeric::arctangent(Single{b}).bits; }},
+        {"exponential", [](std::uint32_t b) { return Numeric::exponential(Single{b}).bits; }},
+        {"naturalLog", [](std::uint32_t b) { return Numeric::naturalLog(Single{b}).bits; }},
+        {"power", [](std::uint32_t b) { return Numeric::power(Single{b}, Single{(b * 2654435761u) >> 1 & 0xC1FFFFFFu}).bits; }},
+        {"sineDouble", [](std::uint32_t b) { return Numeric::sine(Numeric::toDouble(Single{b & 0xCFFFFFFFu})).bits; }},
+        {"naturalLogDouble", [](std::uint32_t b) { return Numeric::naturalLog(Numeric::toDouble(Single{b})).bits; }},
+        {"exponentialDouble", [](std::uint32_t b) { return Numeric::exponential(Numeric::toDouble(Single{b})).bits; }},
+    };
+    for (const auto& [name, f] : functions) {
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (std::uint64_t i = 0; i < (1ull << 32); i += 61) {
+            const auto b = static_cast<std::uint32_t>(i);
+            if ((b & 0x7F80'0000u) == 0x7F80'0000u) {
+                continue;
+            }
+            std::uint64_t r = 0;
+            try {
+                r = f(b);
+            } catch (const Runtime::RaisedError& e) {
+                r = 0xE000'0000'0000'0000ull | e.code;
+            }
+            hash = (hash ^ r) * 0x100000001B3ull;
+        }
+        std::printf("%-18s %016llX\n", name, static_cast<unsigned long long>(hash));
+    }
+}
+
 float magnitudeOf(std::uint32_t bits) { return std::bit_cast<float>(bits & 0x7FFF'FFFFu); }
 bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
 
@@ -257,6 +295,10 @@ bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
 int main(int argc, char** argv) {
     const Runtime::ErrorTrap trap;  // errors become exceptions, counted per function
     std::vector<std::string> wanted(argv + 1, argv + argc);
+    if (wanted.size() == 1 && wanted[0] == "digest") {
+        printDigests();
+        return 0;
+    }
     auto want = [&](const char* name) {
         return wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end();
     };

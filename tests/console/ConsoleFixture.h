@@ -14,8 +14,8 @@
 #include "console/ConsoleState.h"
 #include "platform/GridVideo.h"
 #include "platform/Platform.h"
-#include "runtime/ErrorTrap.h"
 #include "support/FakeProcess.h"
+#include "support/Raised.h"
 
 namespace ConsoleTesting {
 
@@ -24,17 +24,7 @@ using Console::Argument;
 // An optional argument left out.
 inline const Argument absent{};
 
-// The error code an operation raised, or 0 when it returned.
-template <class Operation>
-ErrorCode raisedBy(Operation&& operation) {
-    Runtime::ErrorTrap trap;
-    try {
-        operation();
-    } catch (const Runtime::RaisedError& error) {
-        return error.code;
-    }
-    return 0;
-}
+using Testing::raisedBy;
 
 class ConsoleTest : public ::testing::Test {
 protected:

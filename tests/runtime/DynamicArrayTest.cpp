@@ -4,25 +4,16 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/DynamicArray.h"
-#include "runtime/ErrorTrap.h"
 #include "runtime/FarHeap.h"
+#include "support/Raised.h"
 
 namespace {
 
-ErrorCode raisedBy(const std::function<void()>& action) {
-    Runtime::ErrorTrap trap;
-    try {
-        action();
-    } catch (const Runtime::RaisedError& error) {
-        return error.code;
-    }
-    return 0;
-}
+using Testing::raisedBy;
 
 constexpr Single pattern{0x410FBB1E};
 

@@ -7,21 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ErrorTrap.h"
 #include "runtime/FarHeap.h"
+#include "support/Raised.h"
 
 namespace {
 
-// The code raised by `action`, or 0 when it returned normally.
-ErrorCode raisedBy(const std::function<void()>& action) {
-    Runtime::ErrorTrap trap;
-    try {
-        action();
-    } catch (const Runtime::RaisedError& error) {
-        return error.code;
-    }
-    return 0;
-}
+using Testing::raisedBy;
 
 // Writes a recognisable byte into every byte of the block: its paragraph number's low byte plus
 // the byte's place in the paragraph, so that a block moved in the wrong order shows.

@@ -1,0 +1,20 @@
+// The error code an operation raised, or 0 when it returned.
+#pragma once
+
+#include "runtime/ErrorCode.h"
+#include "runtime/ErrorTrap.h"
+
+namespace Testing {
+
+template <class Operation>
+ErrorCode raisedBy(Operation&& operation) {
+    Runtime::ErrorTrap trap;
+    try {
+        operation();
+    } catch (const Runtime::RaisedError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+}  // namespace Testing

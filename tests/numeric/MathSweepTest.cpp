@@ -16,36 +16,16 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
+#include "numeric/reference/Ulps.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
 
 constexpr std::uint32_t stride = 8191;  // prime, so every fraction pattern is visited in turn
 
-// Orders float patterns along the number line; every zero pattern is 0.
-std::int64_t orderOf(std::uint32_t bits) {
-    if ((bits & 0x7F80'0000u) == 0) {
-        return 0;
-    }
-    const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFF'FFFFu) - 0x7F'FFFF;
-    return (bits & 0x8000'0000u) != 0 ? -magnitude : magnitude;
-}
-
-std::int64_t orderOf(std::uint64_t bits) {
-    if ((bits & 0x7FF0'0000'0000'0000ull) == 0) {
-        return 0;
-    }
-    const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFF'FFFF'FFFF'FFFFull) - 0xF'FFFF'FFFF'FFFFll;
-    return (bits & 0x8000'0000'0000'0000ull) != 0 ? -magnitude : magnitude;
-}
-
-// The exact value rounded once to Single; below the normal range the model has +0.
-std::uint32_t roundedSingle(long double exact) {
-    if (std::fabs(exact) < static_cast<long double>(FLT_MIN)) {
-        return 0;
-    }
-    return std::bit_cast<std::uint32_t>(static_cast<float>(exact));
-}
+using Numeric::Reference::orderOf;
+using Numeric::Reference::roundedDouble;
+using Numeric::Reference::roundedSingle;
 
 float valueOf(std::uint32_t bits) { return (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits); }
 
@@ -269,7 +249,7 @@ void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField, std
         const long double e = exact(static_cast<long double>(x));
         const Double r = model(Double{bits});
         const std::int64_t distance =
-            std::llabs(orderOf(r.bits) - orderOf(std::bit_cast<std::uint64_t>(static_cast<double>(e))));
+            std::llabs(orderOf(r.bits) - orderOf(roundedDouble(e)));
         // The Double reduction's two-part pi is good to about 2^-70 of its multiples, so near them
         // only that absolute error can be asked for.
         const long double error = std::fabs(static_cast<long double>(std::bit_cast<double>(r.bits)) - e);

@@ -27,6 +27,7 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
+#include "numeric/reference/Ulps.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
@@ -34,42 +35,9 @@ namespace {
 using Numeric::Host::fromHost;
 using Numeric::Host::toHost;
 
-// Orders float patterns along the number line; every zero pattern is 0.
-std::int64_t orderOf(std::uint32_t bits) {
-    if ((bits & 0x7F80'0000u) == 0) {
-        return 0;
-    }
-    const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFF'FFFFu) - 0x7F'FFFF;
-    return (bits & 0x8000'0000u) != 0 ? -magnitude : magnitude;
-}
-
-std::int64_t orderOf(std::uint64_t bits) {
-    if ((bits & 0x7FF0'0000'0000'0000ull) == 0) {
-        return 0;
-    }
-    const auto magnitude =
-        static_cast<std::int64_t>(bits & 0x7FFF'FFFF'FFFF'FFFFull) - 0xF'FFFF'FFFF'FFFFll;
-    return (bits & 0x8000'0000'0000'0000ull) != 0 ? -magnitude : magnitude;
-}
-
-// The exact value rounded once to Single, with the model's rule for the range below 2^-126.
-std::uint32_t roundedSingle(long double exact) {
-    const long double magnitude = std::fabs(exact);
-    if (magnitude < static_cast<long double>(FLT_MIN)) {
-        if (magnitude >= static_cast<long double>(FLT_MIN) * (1.0L - 0x1p-25L)) {
-            return std::bit_cast<std::uint32_t>(std::copysign(FLT_MIN, static_cast<float>(exact)));
-        }
-        return 0;
-    }
-    return std::bit_cast<std::uint32_t>(static_cast<float>(exact));
-}
-
-std::uint64_t roundedDouble(long double exact) {
-    if (std::fabs(exact) < static_cast<long double>(DBL_MIN)) {
-        return 0;
-    }
-    return std::bit_cast<std::uint64_t>(static_cast<double>(exact));
-}
+using Numeric::Reference::orderOf;
+using Numeric::Reference::roundedDouble;
+using Numeric::Reference::roundedSingle;
 
 struct Tally {
     std::uint64_t checked = 0;

@@ -220,7 +220,7 @@ Tally samplePower(std::uint64_t samples) {
     });
 }
 
-// FNV-1a over the result patterns (and raised errors) of every 61st Single pattern.
+// FNV-1a over the result patterns (and raised errors) of every 4099th Single pattern.
 void printDigests() {
     const Runtime::ErrorTrap trap;
     const std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>> functions[] = {
@@ -238,7 +238,7 @@ void printDigests() {
     };
     for (const auto& [name, f] : functions) {
         std::uint64_t hash = 0xCBF29CE484222325ull;
-        for (std::uint64_t i = 0; i < (1ull << 32); i += 61) {
+        for (std::uint64_t i = 0; i < (1ull << 32); i += 4099) {
             const auto b = static_cast<std::uint32_t>(i);
             if ((b & 0x7F80'0000u) == 0x7F80'0000u) {
                 continue;

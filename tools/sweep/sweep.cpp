@@ -9,6 +9,12 @@
 //                           log power sineDouble logDouble cosineDouble exponentialDouble)
 //   velkra_sweep digest     a hash of every function's results on a stride of inputs, to compare
 //                           builds (compilers, optimisation levels) bit for bit
+//   velkra_sweep digest all a hash of each one-argument Single function's results (and raised
+//                           errors) over every one of the 2^32 Single patterns, to prove that a
+//                           change to a function keeps every result bit
+//   velkra_sweep digest sampled [count]
+//                           hashes of power (whole and general exponents) and of the Double
+//                           functions over `count` seeded random inputs each (default 10^8)
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -255,6 +261,163 @@ void printDigests() {
     }
 }
 
+// ---- full digests ----
+// Inputs are split into chunks of 2^20; each chunk's FNV-1a hash lands in its own slot, and the slots
+// are hashed in chunk order, so the result does not depend on the number of threads.
+
+constexpr std::uint64_t fnvOffset = 0xCBF29CE484222325ull;
+constexpr std::uint64_t fnvPrime = 0x100000001B3ull;
+constexpr std::uint64_t digestChunk = 1u << 20;
+
+template <typename F>
+std::uint64_t resultOrError(F&& f) {
+    try {
+        return f();
+    } catch (const Runtime::RaisedError& e) {
+        return 0xE000'0000'0000'0000ull | e.code;
+    }
+}
+
+// hashChunk(chunkIndex, first, last) gives the hash of inputs [first, last).
+std::uint64_t chunkedDigest(std::uint64_t count,
+                            const std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint64_t)>& hashChunk) {
+    const std::uint64_t chunks = (count + digestChunk - 1) / digestChunk;
+    std::vector<std::uint64_t> slots(chunks);
+    std::atomic<std::uint64_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < threadCount(); ++i) {
+        threads.emplace_back([&] {
+            while (true) {
+                const std::uint64_t c = next.fetch_add(1);
+                if (c >= chunks) {
+                    break;
+                }
+                const std::uint64_t first = c * digestChunk;
+                slots[c] = hashChunk(c, first, std::min(count, first + digestChunk));
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::uint64_t hash = fnvOffset;
+    for (const std::uint64_t slot : slots) {
+        hash = (hash ^ slot) * fnvPrime;
+    }
+    return hash;
+}
+
+void printFullDigests(const std::vector<std::string>& only) {
+    const std::pair<const char*, Single (*)(Single)> functions[] = {
+        {"floor", Numeric::floor},
+        {"sine", static_cast<Single (*)(Single)>(Numeric::sine)},
+        {"cosine", static_cast<Single (*)(Single)>(Numeric::cosine)},
+        {"tangent", static_cast<Single (*)(Single)>(Numeric::tangent)},
+        {"arctangent", Numeric::arctangent},
+        {"exponential", static_cast<Single (*)(Single)>(Numeric::exponential)},
+        {"naturalLog", static_cast<Single (*)(Single)>(Numeric::naturalLog)},
+    };
+    for (const auto& [name, f] : functions) {
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) {
+            continue;
+        }
+        const std::uint64_t hash = chunkedDigest(1ull << 32, [f = f](std::uint64_t, std::uint64_t first, std::uint64_t last) {
+            std::uint64_t h = fnvOffset;
+            for (std::uint64_t i = first; i < last; ++i) {
+                const Single x{static_cast<std::uint32_t>(i)};
+                h = (h ^ resultOrError([&] { return std::uint64_t{f(x).bits}; })) * fnvPrime;
+            }
+            return h;
+        });
+        std::printf("%-18s %016llX (all 2^32 patterns)\n", name, static_cast<unsigned long long>(hash));
+        std::fflush(stdout);
+    }
+}
+
+// A Double pattern: three times in four with the exponent field drawn from [lowField, highField)
+// and a random sign, otherwise every bit random.
+std::uint64_t sampledDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField) {
+    const std::uint64_t choice = engine();
+    if ((choice & 3u) == 0) {
+        return engine();
+    }
+    return randomDouble(engine, lowField, highField, true);
+}
+
+// A whole exponent for power: mostly -40..40 (1..8 take the repeated squaring), sometimes large.
+Single wholeExponent(std::mt19937_64& engine) {
+    const std::uint64_t choice = engine();
+    if ((choice & 7u) == 0) {
+        const auto magnitude = static_cast<float>(std::ldexp(static_cast<double>(engine() % (1u << 24)), static_cast<int>(engine() % 20)));
+        return fromHost((choice & 8u) != 0 ? -magnitude : magnitude);
+    }
+    return Numeric::singleFromInteger(static_cast<std::int32_t>(engine() % 81) - 40);
+}
+
+// A general exponent: a random pattern of magnitude 2^-30 .. 2^10, or every bit random.
+Single generalExponent(std::mt19937_64& engine) {
+    const std::uint64_t choice = engine();
+    if ((choice & 3u) == 0) {
+        return Single{static_cast<std::uint32_t>(engine())};
+    }
+    const std::uint32_t field = 127 - 30 + static_cast<std::uint32_t>(engine() % 40);
+    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | (engine() & 0x7F'FFFFu))};
+}
+
+// A base for power: a random pattern, or one near 1 (0.5 .. 4) half of the time.
+Single powerBase(std::mt19937_64& engine) {
+    const std::uint64_t choice = engine();
+    if ((choice & 1u) == 0) {
+        return Single{static_cast<std::uint32_t>(engine())};
+    }
+    const std::uint32_t field = 126 + static_cast<std::uint32_t>(engine() % 3);
+    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | (engine() & 0x7F'FFFFu))};
+}
+
+void printSampledDigests(std::uint64_t samples) {
+    using DoubleFunction = Double (*)(Double);
+    struct Case {
+        const char* name;
+        std::function<std::uint64_t(std::mt19937_64&)> one;
+    };
+    auto doubleCase = [](DoubleFunction f, std::uint32_t lowField, std::uint32_t highField) {
+        return [=](std::mt19937_64& engine) {
+            const Double x{sampledDouble(engine, lowField, highField)};
+            return resultOrError([&] { return f(x).bits; });
+        };
+    };
+    const Case cases[] = {
+        {"powerWhole", [](std::mt19937_64& engine) {
+             const Single b = powerBase(engine);
+             const Single y = wholeExponent(engine);
+             return resultOrError([&] { return std::uint64_t{Numeric::power(b, y).bits}; });
+         }},
+        {"powerGeneral", [](std::mt19937_64& engine) {
+             const Single b = powerBase(engine);
+             const Single y = generalExponent(engine);
+             return resultOrError([&] { return std::uint64_t{Numeric::power(b, y).bits}; });
+         }},
+        {"sineDouble", doubleCase(static_cast<DoubleFunction>(Numeric::sine), 1023 - 30, 1023 + 28)},
+        {"cosineDouble", doubleCase(static_cast<DoubleFunction>(Numeric::cosine), 1023 - 30, 1023 + 28)},
+        {"tangentDouble", doubleCase(static_cast<DoubleFunction>(Numeric::tangent), 1023 - 30, 1023 + 28)},
+        {"naturalLogDouble", doubleCase(static_cast<DoubleFunction>(Numeric::naturalLog), 1, 2047)},
+        {"exponentialDouble", doubleCase(static_cast<DoubleFunction>(Numeric::exponential), 1023 - 56, 1023 + 10)},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t hash = chunkedDigest(samples, [&](std::uint64_t chunk, std::uint64_t first, std::uint64_t last) {
+            std::mt19937_64 engine(chunk * 0x9E3779B97F4A7C15ull + 0x5EED);
+            std::uint64_t h = fnvOffset;
+            for (std::uint64_t i = first; i < last; ++i) {
+                h = (h ^ c.one(engine)) * fnvPrime;
+            }
+            return h;
+        });
+        std::printf("%-18s %016llX (%llu samples)\n", c.name, static_cast<unsigned long long>(hash),
+                    static_cast<unsigned long long>(samples));
+        std::fflush(stdout);
+    }
+}
+
 float magnitudeOf(std::uint32_t bits) { return std::bit_cast<float>(bits & 0x7FFF'FFFFu); }
 bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
 
@@ -265,6 +428,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (wanted.size() == 1 && wanted[0] == "digest") {
         printDigests();
+        return 0;
+    }
+    if (wanted.size() >= 2 && wanted[0] == "digest" && wanted[1] == "all") {
+        printFullDigests(std::vector<std::string>(wanted.begin() + 2, wanted.end()));
+        return 0;
+    }
+    if (wanted.size() >= 2 && wanted[0] == "digest" && wanted[1] == "sampled") {
+        printSampledDigests(wanted.size() >= 3 ? std::stoull(wanted[2]) : 100'000'000ull);
         return 0;
     }
     auto want = [&](const char* name) {

@@ -51,7 +51,36 @@ inline T polynomial(T u, const std::array<T, N>& c) {
     }
 }
 
+// The same evaluation, step for step, on host floats or doubles, for ranges where each step is
+// proven to be a normal value that the strict operation would give unchanged; the caller states the
+// range argument. With contraction off, every step is the one rounded IEEE operation.
+template <typename H, std::size_t N>
+inline H hostEstrin(H u, const std::array<H, N>& c) {
+    if constexpr (N == 1) {
+        return c[0];
+    } else {
+        std::array<H, (N + 1) / 2> pairs{};
+        for (std::size_t i = 0; i < N / 2; ++i) {
+            pairs[i] = c[2 * i] + c[2 * i + 1] * u;
+        }
+        if constexpr (N % 2 == 1) {
+            pairs[N / 2] = c[N - 1];
+        }
+        return hostEstrin(u * u, pairs);
+    }
+}
+
+template <typename H, typename T, std::size_t N>
+inline H hostPolynomial(H u, const std::array<T, N>& c) {
+    std::array<H, N> host{};
+    for (std::size_t i = 0; i < N; ++i) {
+        host[i] = Host::toHost(c[i]);
+    }
+    return hostEstrin(u, host);
+}
+
 // A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.
+// Inline: the sine and cosine reductions call it on every argument.
 struct WholeSingle {
     Single value;
     bool odd;
@@ -61,11 +90,63 @@ struct WholeDouble {
     bool odd;
 };
 
-WholeSingle nearestWhole(Single q);
-WholeDouble nearestWhole(Double q);
+inline WholeSingle nearestWhole(Single q) {
+    const std::uint32_t field = Fields::exponentField(q);
+    if (field < 126) {  // zero or below 0.5
+        return {Single{0}, false};
+    }
+    const std::uint32_t bits = 23;
+    const std::uint32_t unitField = 127 + bits;  // from here on the lowest fraction bit counts 1
+    if (field >= unitField) {
+        const bool odd = field == unitField && (q.bits & 1u) != 0;
+        return {Fields::absolute(q), odd};
+    }
+    const std::uint32_t shift = unitField - field;  // 1 .. 24
+    const std::uint32_t significand = Fields::fraction(q) | (1u << bits);
+    const std::uint32_t half = 1u << (shift - 1);
+    const std::uint32_t rest = significand & ((1u << shift) - 1u);
+    std::uint32_t whole = significand >> shift;
+    // Up when above the half, or on it with an odd whole part; without a branch.
+    whole += static_cast<std::uint32_t>(rest > half) | (static_cast<std::uint32_t>(rest == half) & whole & 1u);
+    return {singleFromInteger(static_cast<std::int32_t>(whole)), (whole & 1u) != 0};
+}
+
+inline WholeDouble nearestWhole(Double q) {
+    const std::uint32_t field = Fields::exponentField(q);
+    if (field < 1022) {
+        return {Double{0}, false};
+    }
+    const std::uint32_t bits = 52;
+    const std::uint32_t unitField = 1023 + bits;
+    if (field >= unitField) {
+        const bool odd = field == unitField && (q.bits & 1u) != 0;
+        return {Fields::absolute(q), odd};
+    }
+    const std::uint32_t shift = unitField - field;  // 1 .. 53
+    const std::uint64_t significand = Fields::fraction(q) | (1ull << bits);
+    const std::uint64_t half = 1ull << (shift - 1);
+    const std::uint64_t rest = significand & ((1ull << shift) - 1u);
+    std::uint64_t whole = significand >> shift;
+    whole += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & whole & 1u);
+    // whole < 2^53, so the conversion is exact.
+    return {Host::fromHost(static_cast<double>(whole)), (whole & 1u) != 0};
+}
 
 // True when truncation leaves x unchanged (zero counts as whole).
-bool isWhole(Single x);
+inline bool isWhole(Single x) {
+    const std::uint32_t field = Fields::exponentField(x);
+    if (field == 0) {
+        return true;
+    }
+    if (field < 127) {
+        return false;
+    }
+    if (field >= 127 + 23) {
+        return true;
+    }
+    const std::uint32_t fractionMask = (1u << (127 + 23 - field)) - 1u;
+    return (x.bits & fractionMask) == 0;
+}
 
 // e^g for |g| up to about ln 2 / 2, before scaling.
 Single exponentialKernel(Single g);

@@ -80,7 +80,9 @@ T withSign(T value, bool negative) {
 
 }  // namespace
 
-Single sineKernel(Single r, Single rLow) {
+// The kernel with every step strict: the arguments outside the ranges that sineKernel evaluates on
+// host floats.
+[[gnu::noinline]] Single sineKernelStrict(Single r, Single rLow) {
     const Single a = Fields::absolute(r);
     if (a.bits < singleOne.bits) {
         const Single u = multiply(r, r);
@@ -100,18 +102,103 @@ Single sineKernel(Single r, Single rLow) {
     return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
 }
 
+// Where the steps below run on host floats they give the strict results; the ranges:
+// - |r| < 1 from 2^-11 on: u = r^2 lies in [2^-22, 1) and every step is a normal value far from both
+//   ends of the range: c1 u >= 2^-29, c3 u >= 2^-41, u^2 >= 2^-44, the two pairs lie near -1/6 and
+//   -1.98e-4, P near -0.16, r^3 >= 2^-33. Each sum's larger operand (c0, c2, then the first pair, in
+//   [-0.1667, -0.158]) is no power of two, so the sum is the rounded IEEE sum even where the
+//   exponents lie 25 or more apart. The last sum (r against a term up to 25 binades below) stays
+//   strict.
+// - the correction's cos r from |r| >= 2^-8: u/24 >= 2^-20.6, so -1/2 + u/24 has exponents at most 20
+//   apart and lies in (-0.5, -0.458]; u times it is at least 2^-17.2 below 1, and 1 minus it lies in
+//   [0.54, 1). rLow times it and the sums with t and r stay strict.
+// - towards pi/2 (1 <= |r| < 16, as the reductions give): rLow is +0 or a normal value of magnitude
+//   2^-104 .. 2^-20, halfPiLow (about -2^-24.4) is no power of two, so their sum is the rounded IEEE
+//   one; a result below 2^-30 needs rLow in halfPiLow's binade and so is a multiple of 2^-49, never
+//   below the normal range (an exact zero is +0 in both). halfPiHigh - |r| has exponents at most 4
+//   apart and is +0 or a multiple of 2^-23. Their sum d, whose exponents may lie far apart, stays
+//   strict.
+// - the polynomial in v = d^2 from 2^-8 <= |d| < 1: c1 v lies in [-0.0417, -2^-20.6], so the first pair
+//   1/2 + c1 v (exponents at most 20 apart) lies in (0.458, 0.5), the second near 1.39e-3, v^2 >=
+//   2^-32; the pairs are the larger operands of their sums and no powers of two. v C(v) lies in
+//   [2^-17.2, 0.5), and 1 minus it (exponents at most 18 apart) in (0.5, 1).
+// Outside these ranges every step is strict.
+Single sineKernel(Single r, Single rLow) {
+    const Single a = Fields::absolute(r);
+    const std::uint32_t rField = Fields::exponentField(r);
+    if (a.bits < singleOne.bits) {
+        if (rField < smallFieldSingle) [[unlikely]] {
+            return sineKernelStrict(r, rLow);
+        }
+        const float x = Host::toHost(r);
+        const float u = x * x;
+        const Single t = Host::fromHost((x * u) * hostPolynomial(u, sineSingle));
+        if (Fields::isZero(rLow)) {
+            return add(r, t);
+        }
+        // sin(r + rLow) = sin r + rLow cos r; cos r = 1 - u/2 + u^2/24 is ample for a term that
+        // small.
+        Single cosR;
+        if (rField >= 127 - 8) [[likely]] {
+            cosR = Host::fromHost(1.0f + u * (Host::toHost(singleMinusHalf) + u * Host::toHost(singleOneOver24)));
+        } else {
+            const Single su = Host::fromHost(u);
+            cosR = add(singleOne, multiply(su, add(singleMinusHalf, multiply(su, singleOneOver24))));
+        }
+        return add(r, add(t, multiply(rLow, cosR)));
+    }
+    if (rField >= 127 + 4) [[unlikely]] {
+        return sineKernelStrict(r, rLow);
+    }
+    // Towards pi/2 the remainder rLow moves d the other way: halfPiLow + rLow for negative r,
+    // halfPiLow - rLow for positive r.
+    const Single signedLow{rLow.bits ^ (~r.bits & Fields::singleSignMask)};
+    const Single low = Host::fromHost(Host::toHost(halfPiLowSingle) + Host::toHost(signedLow));
+    const Single d = add(Host::fromHost(Host::toHost(halfPiHighSingle) - Host::toHost(a)), low);
+    const std::uint32_t dField = Fields::exponentField(d);
+    if (dField >= 127 - 8 && dField < 127) [[likely]] {
+        const float v = Host::toHost(d) * Host::toHost(d);
+        const float c = 1.0f - v * hostPolynomial(v, nearHalfPiSingle);
+        return withSign(Host::fromHost(c), Fields::sign(r));
+    }
+    const Single v = multiply(d, d);
+    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
+}
+
 Double sineKernel(Double r) {
     const Double a = Fields::absolute(r);
     if (a.bits < doubleOne.bits) {
+        if (Fields::exponentField(r) >= smallFieldDouble) [[likely]] {
+            // 2^-26 <= |r| < 1: u = r^2 in [2^-52, 1), u^2 >= 2^-104, u^4 >= 2^-208, every product
+            // at least 2^-240, so every step is normal. The larger operands of the sums are c0, c2
+            // and c4 in the pairs, then the first and third pairs (in [-0.1667, -0.158] and
+            // [-2.51e-8, -2.48e-8]): none is a power of two, so each sum is the rounded IEEE sum even
+            // where the exponents lie far apart. The host's operations give the strict results; the
+            // last sum stays strict.
+            const double x = Host::toHost(r);
+            const double u = x * x;
+            return add(r, Host::fromHost((x * u) * hostPolynomial(u, sineDouble)));
+        }
         const Double u = multiply(r, r);
         return add(r, multiply(multiply(r, u), polynomial(u, sineDouble)));
     }
     const Double d = add(subtract(halfPiHighDouble, a), halfPiLowDouble);
+    const std::uint32_t dField = Fields::exponentField(d);
+    if (dField >= 1023 - 8 && dField < 1023) [[likely]] {
+        // 2^-8 <= |d| < 1: v = d^2 in [2^-16, 1), v^4 >= 2^-64. The first pair 1/2 + c1 v has exponents
+        // at most 20 apart and lies in (0.458, 0.5); the larger operands of the other sums are c2, c4,
+        // the first pair and the third pair (in [2.73e-7, 2.76e-7]), none a power of two. v C(v) lies
+        // in [2^-17.2, 0.5) and 1 minus it in (0.5, 1). All normal, all the strict results.
+        const double v = Host::toHost(d) * Host::toHost(d);
+        return withSign(Host::fromHost(1.0 - v * hostPolynomial(v, nearHalfPiDouble)), Fields::sign(r));
+    }
     const Double v = multiply(d, d);
     return withSign(subtract(doubleOne, multiply(v, polynomial(v, nearHalfPiDouble))), Fields::sign(r));
 }
 
-Single sineOrCosine(Single x, bool cosine) {
+// The reduction, inline so that tangent evaluates sine and cosine side by side.
+template <bool cosine>
+inline Single reduceAndEvaluate(Single x) {
     const std::uint32_t field = Fields::exponentField(x);
     if (field < smallFieldSingle) {
         return cosine ? singleOne : x;
@@ -121,11 +208,14 @@ Single sineOrCosine(Single x, bool cosine) {
     }
     const Single a = Fields::absolute(x);
     bool negative = !cosine && Fields::sign(x);
-    Single q = multiply(a, inversePiSingle);
-    if (cosine) {
-        q = add(q, singleHalf);
+    // 2^-11 <= a < 2^27: q = a / pi lies in [2^-13, 2^25.4], a normal product; q + 1/2 adds two positive
+    // values, which the host rounds to the larger operand wherever the exponents lie more than 24
+    // apart. Both are the strict results.
+    float qHost = Host::toHost(a) * Host::toHost(inversePiSingle);
+    if constexpr (cosine) {
+        qHost = qHost + Host::toHost(singleHalf);
     }
-    const WholeSingle n = nearestWhole(q);
+    const WholeSingle n = nearestWhole(Host::fromHost(qHost));
     if (n.odd) {
         negative = !negative;
     }
@@ -134,14 +224,20 @@ Single sineOrCosine(Single x, bool cosine) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
         return withSign(sineKernel(a, Single{0}), negative);
     }
-    const Double r = subtract(toDouble(a), multiply(toDouble(m), piDouble));
-    const Single narrowed = toSingle(r);
+    // The Double steps: |m| lies in [1/2, 2^26), so m pi is a normal product of at least 1.57; a and
+    // m pi lie at most 12 binades apart, so their difference is the rounded IEEE one, and as both are
+    // multiples of 2^-52 it is exactly +0 or at least 2^-52 (and below 16). Narrowing it gives a normal
+    // Single or +0, and what the narrowing dropped is +0 or a multiple of 2^-104 that narrows to a
+    // normal Single. All the strict results.
+    const double r = static_cast<double>(Host::toHost(a)) - static_cast<double>(Host::toHost(m)) * Host::toHost(piDouble);
+    const float narrowed = static_cast<float>(r);
     // What the narrowing dropped goes to the kernel as a first-order correction.
-    const Single rLow = toSingle(subtract(r, toDouble(narrowed)));
-    return withSign(sineKernel(narrowed, rLow), negative);
+    const float rLow = static_cast<float>(r - static_cast<double>(narrowed));
+    return withSign(sineKernel(Host::fromHost(narrowed), Host::fromHost(rLow)), negative);
 }
 
-Double sineOrCosine(Double x, bool cosine) {
+template <bool cosine>
+inline Double reduceAndEvaluate(Double x) {
     const std::uint32_t field = Fields::exponentField(x);
     if (field < smallFieldDouble) {
         return cosine ? doubleOne : x;
@@ -151,53 +247,67 @@ Double sineOrCosine(Double x, bool cosine) {
     }
     const Double a = Fields::absolute(x);
     bool negative = !cosine && Fields::sign(x);
-    Double q = multiply(a, inversePiDouble);
-    if (cosine) {
-        q = add(q, doubleHalf);
+    // 2^-26 <= a < 2^27: a / pi is a normal product and q + 1/2 a sum of two positive values, both
+    // the strict results (see the Single reduction).
+    double qHost = Host::toHost(a) * Host::toHost(inversePiDouble);
+    if constexpr (cosine) {
+        qHost = qHost + Host::toHost(doubleHalf);
     }
-    const WholeDouble n = nearestWhole(q);
+    const WholeDouble n = nearestWhole(Host::fromHost(qHost));
     if (n.odd) {
         negative = !negative;
     }
     const Double m = cosine ? subtract(n.value, doubleHalf) : n.value;
-    const Double r = subtract(subtract(a, multiply(m, piHighDouble)), multiply(m, piLowDouble));
+    // m is a multiple of 1/2 below 2^26, so m pi_high (21 bits) is exact: +0 for m = 0, otherwise at
+    // least 1.57. a - m pi_high is then a itself, or a difference of operands at most 27 binades
+    // apart: the rounded IEEE difference, +0 or at least 2^-78. The last difference stays strict.
+    const double high = Host::toHost(a) - Host::toHost(m) * Host::toHost(piHighDouble);
+    const Double r = subtract(Host::fromHost(high), multiply(m, piLowDouble));
     return withSign(sineKernel(r), negative);
+}
+
+Single sineOrCosine(Single x, bool cosine) {
+    return cosine ? reduceAndEvaluate<true>(x) : reduceAndEvaluate<false>(x);
+}
+
+Double sineOrCosine(Double x, bool cosine) {
+    return cosine ? reduceAndEvaluate<true>(x) : reduceAndEvaluate<false>(x);
 }
 
 }  // namespace MathKernels
 
 Single sine(Single x) {
     Census::count(Census::Op::sineSingle);
-    return MathKernels::sineOrCosine(x, false);
+    return MathKernels::reduceAndEvaluate<false>(x);
 }
 
 Double sine(Double x) {
     Census::count(Census::Op::sineDouble);
-    return MathKernels::sineOrCosine(x, false);
+    return MathKernels::reduceAndEvaluate<false>(x);
 }
 
 Single cosine(Single x) {
     Census::count(Census::Op::cosineSingle);
-    return MathKernels::sineOrCosine(x, true);
+    return MathKernels::reduceAndEvaluate<true>(x);
 }
 
 Double cosine(Double x) {
     Census::count(Census::Op::cosineDouble);
-    return MathKernels::sineOrCosine(x, true);
+    return MathKernels::reduceAndEvaluate<true>(x);
 }
 
 // sine / cosine with the strict division: a cosine that came out as zero raises Division by zero.
 Single tangent(Single x) {
     Census::count(Census::Op::tangentSingle);
-    const Single s = MathKernels::sineOrCosine(x, false);
-    const Single c = MathKernels::sineOrCosine(x, true);
+    const Single s = MathKernels::reduceAndEvaluate<false>(x);
+    const Single c = MathKernels::reduceAndEvaluate<true>(x);
     return divide(s, c);
 }
 
 Double tangent(Double x) {
     Census::count(Census::Op::tangentDouble);
-    const Double s = MathKernels::sineOrCosine(x, false);
-    const Double c = MathKernels::sineOrCosine(x, true);
+    const Double s = MathKernels::reduceAndEvaluate<false>(x);
+    const Double c = MathKernels::reduceAndEvaluate<true>(x);
     return divide(s, c);
 }
 

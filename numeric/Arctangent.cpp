@@ -38,17 +38,33 @@ Single arctangent(Single x) {
     Single t = a;
     unsigned k = 0;
     if (!Fields::isZero(a) && a.bits >= MathKernels::singleOne.bits) {
-        t = divide(MathKernels::singleOne, a);
+        if (Fields::exponentField(a) < 127 + 126) {
+            // 1 <= a < 2^126: 1/a lies in (2^-126, 1], a normal quotient, the strict result.
+            t = Host::fromHost(1.0f / Host::toHost(a));
+        } else {
+            t = divide(MathKernels::singleOne, a);
+        }
         k = 2;
     }
     if (!Fields::isZero(t) && t.bits > twoMinusRoot3.bits) {
-        t = divide(add(subtract(multiply(root3MinusOne, t), MathKernels::singleOne), t), add(root3, t));
+        // 0.268 < t <= 1: (sqrt 3 - 1) t lies in (0.196, 0.732]; minus 1 (exponents at most 3 apart)
+        // in [-0.804, -0.268); plus t (exponents at most 2 apart) an exact difference, +0 or a
+        // multiple of 2^-25; the divisor sqrt 3 + t lies in (2, 2.74]. All normal or +0 (+0 / d is +0
+        // in both), all the strict results.
+        const float th = Host::toHost(t);
+        const float numerator = (Host::toHost(root3MinusOne) * th - 1.0f) + th;
+        t = Host::fromHost(numerator / (Host::toHost(root3) + th));
         ++k;
     }
     Single p = t;
     if (Fields::exponentField(t) >= smallField) {
-        const Single u = multiply(t, t);
-        p = add(t, multiply(multiply(t, u), MathKernels::polynomial(u, arctangentSingle)));
+        // 2^-11 <= |t| <= 0.27: u = t^2 lies in [2^-22, 0.073], u^2 >= 2^-44, t^3 >= 2^-33; the pairs
+        // c0 + c1 u and c2 + c3 u have c0 = -0.333 and c2 = -0.142 as the larger operand, their sum the
+        // first pair (in [-0.334, -0.319]); none is a power of two, so every sum is the rounded IEEE
+        // sum, and every step is normal: the strict results. The last sum stays strict.
+        const float th = Host::toHost(t);
+        const float u = th * th;
+        p = add(t, Host::fromHost((th * u) * MathKernels::hostPolynomial(u, arctangentSingle)));
     }
     if (k >= 2) {
         p = Fields::negate(p);

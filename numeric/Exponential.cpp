@@ -38,10 +38,30 @@ constexpr std::array<Double, 10> exponentialDouble{{
 }  // namespace
 
 Single exponentialKernel(Single g) {
+    if (Fields::exponentField(g) >= 127 - 16 && Fields::exponentField(g) < 127) [[likely]] {
+        // 2^-16 <= |g| < 1 (the reductions keep it below 0.36): c1 g >= 2^-18.6, so the first pair
+        // 1/2 + c1 g has exponents at most 18 apart and is no power of two (1/2 + c1 g != 1/2); the
+        // other pairs have c2 = 0.0417 and c4 = 0.00139 as the larger operand, the sum of pairs the
+        // first pair, and the last sum of the polynomial a positive term on a positive value. g^2 >=
+        // 2^-32, g^4 >= 2^-64, g^2 P(g) lies at most 19 binades from g, and g + g^2 P(g) at most 19
+        // below 1. Every step is normal and no sum meets the far-exponent rule: the strict results.
+        const float x = Host::toHost(g);
+        return Host::fromHost(1.0f + (x + (x * x) * hostPolynomial(x, exponentialSingle)));
+    }
     return add(singleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialSingle))));
 }
 
 Double exponentialKernel(Double g) {
+    if (Fields::exponentField(g) >= 1023 - 16 && Fields::exponentField(g) < 1023) [[likely]] {
+        // 2^-16 <= |g| < 1: as in Single, the first pair 1/2 + c1 g (exponents at most 18 apart) is no
+        // power of two; the other pairs have c2, c4, c6, c8 (0.0417, 0.00139, 2.48e-5, 2.76e-7) as the
+        // larger operand and the sums of pairs the first pair, then the third pair (in [0.00119,
+        // 0.0016]), then positive terms on positive values. g^8 >= 2^-128, every product at least
+        // 2^-153; g^2 P(g) lies at most 19 binades from g, and g + g^2 P(g) at most 19 below 1. Every
+        // step is normal and no sum meets the far-exponent rule: the strict results.
+        const double x = Host::toHost(g);
+        return Host::fromHost(1.0 + (x + (x * x) * hostPolynomial(x, exponentialDouble)));
+    }
     return add(doubleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialDouble))));
 }
 
@@ -70,9 +90,18 @@ Single exponential(Single x) {
     if (Fields::exponentField(x) < tinyFieldSingle) {
         return singleOne;
     }
-    const std::int16_t n = roundToInteger(multiply(x, log2eSingle));
-    const Single nValue = singleFromInteger(n);
-    const Single g = subtract(subtract(x, multiply(nValue, ln2HighSingle)), multiply(nValue, ln2LowSingle));
+    // 2^-25 <= |x| <= 88.8: x log2 e is a normal product. For n = 0 the products are zeros and g is x
+    // itself. Otherwise |x| >= 0.34 and 1 <= |n| <= 128: n ln2_high (11 bits) is exact and lies within
+    // a factor 2 of x, so x - n ln2_high is exact, +0 or a multiple of 2^-25 below 0.36; n ln2_low
+    // lies in [2^-12.3, 0.028], at most 20 binades from that difference, and the result is +0 or a
+    // normal value. All the strict results.
+    const float xHost = Host::toHost(x);
+    const std::int16_t n = roundToInteger(Host::fromHost(xHost * Host::toHost(log2eSingle)));
+    Single g = x;
+    if (n != 0) {
+        const float nValue = static_cast<float>(n);
+        g = Host::fromHost((xHost - nValue * Host::toHost(ln2HighSingle)) - nValue * Host::toHost(ln2LowSingle));
+    }
     return scaleByPowerOfTwo(exponentialKernel(g), n);
 }
 
@@ -89,10 +118,20 @@ Double exponential(Double x) {
     if (Fields::exponentField(x) < tinyFieldDouble) {
         return doubleOne;
     }
-    const WholeDouble whole = nearestWhole(Fields::absolute(multiply(x, log2eDouble)));
-    const Double n = Fields::sign(x) && !Fields::isZero(whole.value) ? Fields::negate(whole.value) : whole.value;
-    const Double g = subtract(subtract(x, multiply(n, ln2HighDouble)), multiply(n, ln2LowDouble));
-    const int count = static_cast<int>(Host::toHost(n));
+    // 2^-54 <= |x| <= 709.8: x log2 e is a normal product. For n = 0 the products are zeros and g is
+    // x itself. Otherwise |x| >= 0.34 and 1 <= |n| <= 1024: n ln2_high (11 bits) is exact and lies
+    // within a factor 2 of x, so x - n ln2_high is exact, +0 or a multiple of 2^-54 below 0.36;
+    // n ln2_low lies in [2^-12.3, 0.22], at most 42 binades from that difference, and the result is +0
+    // or a normal value. All the strict results.
+    const double xHost = Host::toHost(x);
+    const WholeDouble whole = nearestWhole(Fields::absolute(Host::fromHost(xHost * Host::toHost(log2eDouble))));
+    if (Fields::isZero(whole.value)) {
+        return scaleByPowerOfTwo(exponentialKernel(x), 0);
+    }
+    const Double n = Fields::sign(x) ? Fields::negate(whole.value) : whole.value;
+    const double nHost = Host::toHost(n);
+    const Double g = Host::fromHost((xHost - nHost * Host::toHost(ln2HighDouble)) - nHost * Host::toHost(ln2LowDouble));
+    const int count = static_cast<int>(nHost);
     return scaleByPowerOfTwo(exponentialKernel(g), count);
 }
 

@@ -37,26 +37,40 @@ constexpr std::uint64_t rootHalfFractionDouble = 0x6A09E667F3BCDull;  // 0.70710
 // ln m = 2z + z^3 R(z^2), z = (m - 1) / (m + 1). The sum m + 1 drops the lowest bit of m; e is what
 // it dropped (both differences are exact), and -z e / (m + 1) puts it back into z to first order.
 // For m = 1 the result is +0; when m + 1 is exact the correction is +0 and is left out.
-template <typename T, std::size_t N>
+//
+// H is the host type of T. With m in [0.7071, 1.4143) and P bits of precision (24 or 53), every step
+// up to the last two sums is a normal value that the strict operation gives unchanged, so the host
+// computes them: f = m - 1, d - 1 and e are exact differences, f a non-zero multiple of 2^-P with
+// |f| <= 0.415; d = m + 1 lies in [1.7, 2.42]; e is +0 or ±2^-P or ±2^-(P-1); |z| lies in
+// [2^-(P+1.3), 0.1716], u = z^2 >= 2^-(2P+2.6), u^2 >= 2^-101.2 (Single) and u^4 >= 2^-434.4
+// (Double), z^3 >= 2^-(3P+3.9), every product with a coefficient above 2^-(4P+8): all well inside
+// the range. The larger operand of each sum in the polynomial is a coefficient (0.667, 0.286, 0.182;
+// Single 0.667) or the first or third pair (in [0.666, 0.679] and [0.181, 0.187]); none is a power
+// of two, so each sum is the rounded IEEE sum even where the exponents lie far apart.
+// z e >= 2^-(2P+1.3), and z + z, zLow + zLow double exactly. The sum of the correction and the tail,
+// whose exponents may lie anywhere apart, and the last sum stay strict.
+template <typename T, typename H, std::size_t N>
 T logOfReduced(T m, T one, const std::array<T, N>& coefficients) {
-    const T f = subtract(m, one);
-    if (Fields::isZero(f)) {
+    const H mHost = Host::toHost(m);
+    const H oneHost = Host::toHost(one);
+    const H f = mHost - oneHost;
+    if (f == H{0}) {
         return T{0};
     }
-    const T d = add(m, one);
-    const T e = subtract(m, subtract(d, one));
-    const T z = divide(f, d);
-    const T u = multiply(z, z);
-    T tail = multiply(multiply(z, u), polynomial(u, coefficients));
-    if (!Fields::isZero(e)) {
-        const T zLow = Fields::negate(divide(multiply(z, e), d));
-        tail = add(add(zLow, zLow), tail);
+    const H d = mHost + oneHost;
+    const H e = mHost - (d - oneHost);
+    const H z = f / d;
+    const H u = z * z;
+    T tail = Host::fromHost((z * u) * hostPolynomial(u, coefficients));
+    if (e != H{0}) {
+        const H zLow = -((z * e) / d);
+        tail = add(Host::fromHost(zLow + zLow), tail);
     }
-    return add(add(z, z), tail);
+    return add(Host::fromHost(z + z), tail);
 }
 
-Single logOfReduced(Single m) { return logOfReduced(m, singleOne, logSingle); }
-Double logOfReduced(Double m) { return logOfReduced(m, doubleOne, logDouble); }
+Single logOfReduced(Single m) { return logOfReduced<Single, float>(m, singleOne, logSingle); }
+Double logOfReduced(Double m) { return logOfReduced<Double, double>(m, doubleOne, logDouble); }
 
 }  // namespace
 
@@ -74,8 +88,10 @@ LogParts logParts(Single x) {
         // n x ln 2 in both parts is +0, and adding +0 changes nothing.
         return {Single{0}, lnM};
     }
-    const Single nValue = singleFromInteger(n);
-    return {multiply(nValue, ln2HighSingle), add(lnM, multiply(nValue, ln2LowSingle))};
+    // 1 <= |n| <= 150: both products are normal, the strict results.
+    const float nValue = static_cast<float>(n);
+    return {Host::fromHost(nValue * Host::toHost(ln2HighSingle)),
+            add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowSingle)))};
 }
 
 LogPartsDouble logParts(Double x) {
@@ -88,8 +104,14 @@ LogPartsDouble logParts(Double x) {
     }
     const Double m = Fields::packDouble(false, mField, fraction);
     const Double lnM = logOfReduced(m);
-    const Double nValue = n == 0 ? Double{0} : Host::fromHost(static_cast<double>(n));
-    return {multiply(nValue, ln2HighDouble), add(lnM, multiply(nValue, ln2LowDouble))};
+    if (n == 0) {
+        const Double zero{0};
+        return {multiply(zero, ln2HighDouble), add(lnM, multiply(zero, ln2LowDouble))};
+    }
+    // 1 <= |n| <= 1075: both products are normal, the strict results.
+    const double nValue = static_cast<double>(n);
+    return {Host::fromHost(nValue * Host::toHost(ln2HighDouble)),
+            add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowDouble)))};
 }
 
 }  // namespace MathKernels

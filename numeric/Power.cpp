@@ -11,23 +11,30 @@ namespace {
 using namespace MathKernels;
 
 constexpr Single minusOne{0xBF800000u};
+constexpr Single two{0x40000000u};
 constexpr Single eight{0x41000000u};
 constexpr std::uint32_t exactIntegerLimitField = 127 + 24;  // |y| >= 2^24
 
 // b^k for k = 1 .. 8: r = 1, s = b; for each bit of k from the lowest, r = r s if it is set, then
-// s = s s while bits remain. So b^2 is the one rounded product b b.
+// s = s s while bits remain. So b^2 is the one rounded product b b. The first r s is 1 s, which is s
+// itself whenever s is a strict result (normal or +0), so it is only computed while s is still b (a
+// pattern with an all-ones field raises Overflow there).
 Single repeatedSquaring(Single b, unsigned k) {
     Single r = singleOne;
     Single s = b;
+    bool first = true;
+    bool squared = false;
     while (true) {
         if ((k & 1u) != 0) {
-            r = multiply(r, s);
+            r = first && squared ? s : multiply(r, s);
+            first = false;
         }
         k >>= 1;
         if (k == 0) {
             return r;
         }
         s = multiply(s, s);
+        squared = true;
     }
 }
 
@@ -75,6 +82,10 @@ Single generalPath(Single b, Single y) {
 
 Single power(Single base, Single exponent) {
     Census::count(Census::Op::powerSingle);
+    if (exponent == two) {
+        // The squaring below gives 1 (b b) = b b, and a zero base gives +0 there as well.
+        return multiply(base, base);
+    }
     if (Fields::isZero(base)) {
         if (Fields::isZero(exponent)) {
             return singleOne;

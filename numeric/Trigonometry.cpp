@@ -63,6 +63,11 @@ constexpr Single singleOneOver24{0x3D2AAAABu};  // 0.041666668
 constexpr Single inversePiSingle{0x3EA2F983u};        // 0.31830987
 constexpr Double piDouble{0x400921FB54442D18ull};     // pi
 constexpr Double inversePiDouble{0x3FD45F306DC9C883ull};  // 0.3183098861837907
+// The Double pi once more, split so that m times each of its two parts is exact (26 and 24
+// significant bits against at most 27 in m), and the part of pi beyond the Double pi.
+constexpr Double piSplitHigh{0x400921FB50000000ull};  // 3.1415926218032837
+constexpr Double piSplitLow{0x3E6110B460000000ull};   // 3.1786509424591713e-08
+constexpr Double piBeyondDouble{0x3CA1A62633145C07ull};  // 1.2246467991473532e-16
 constexpr Double piHighDouble{0x400921F800000000ull};     // 3.1415863037109375
 constexpr Double piLowDouble{0x3EDAA22168C234C5ull};      // 6.349878855738463e-06
 
@@ -196,6 +201,23 @@ Double sineKernel(Double r) {
     return withSign(subtract(doubleOne, multiply(v, polynomial(v, nearHalfPiDouble))), Fields::sign(r));
 }
 
+// Close to a multiple of pi the remainder r = a - m pi is small, and its own error (the rounding of
+// m pi, and the Double pi's distance from pi, both growing with m) is no longer small against it.
+// There the correction the kernel takes is a - m pi - narrowed with pi to about 2^-105: m times
+// each split part is exact, a minus the first product is exact (both are multiples of the smaller
+// of 2^-25 and a's unit, and they lie less than 2 apart), and only the last two steps round, far
+// below the result.
+[[gnu::noinline]] Single remainderBeyondNarrowed(Single a, Single m, Single narrowed) {
+    const Double wm = toDouble(m);
+    const Double high = subtract(toDouble(a), multiply(wm, piSplitHigh));
+    const Double exact = subtract(subtract(high, multiply(wm, piSplitLow)), multiply(wm, piBeyondDouble));
+    return toSingle(subtract(exact, toDouble(narrowed)));
+}
+
+// Remainders from here on are far enough from a multiple of pi that the plain correction keeps
+// the kernel well within its bound up to arguments of 10^6.
+constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
+
 // The reduction, inline so that tangent evaluates sine and cosine side by side.
 template <bool cosine>
 inline Single reduceAndEvaluate(Single x) {
@@ -232,8 +254,12 @@ inline Single reduceAndEvaluate(Single x) {
     const double r = static_cast<double>(Host::toHost(a)) - static_cast<double>(Host::toHost(m)) * Host::toHost(piDouble);
     const float narrowed = static_cast<float>(r);
     // What the narrowing dropped goes to the kernel as a first-order correction.
-    const float rLow = static_cast<float>(r - static_cast<double>(narrowed));
-    return withSign(sineKernel(Host::fromHost(narrowed), Host::fromHost(rLow)), negative);
+    const Single r1 = Host::fromHost(narrowed);
+    Single rLow = Host::fromHost(static_cast<float>(r - static_cast<double>(narrowed)));
+    if (Fields::exponentField(r1) < exactRemainderField) [[unlikely]] {
+        rLow = remainderBeyondNarrowed(a, m, r1);
+    }
+    return withSign(sineKernel(r1, rLow), negative);
 }
 
 template <bool cosine>

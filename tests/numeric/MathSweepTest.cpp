@@ -112,10 +112,6 @@ void sweep(const char* name, const std::function<Single(Single)>& model,
 
 bool always(float) { return true; }
 
-// The reduction forms x - n pi with pi held in a Double, so near a multiple of pi the result can
-// only be as good as that product: an absolute error of about |x| 2^-52.
-long double reductionError(float x) { return std::fabs(static_cast<long double>(x)) * 0x1p-51L; }
-
 constexpr float trigonometricLimit = 0x1p27f;
 constexpr float accurateTrigonometry = 1.0e6f;
 
@@ -125,7 +121,7 @@ Rule trigonometricRule(float x, int ulps) {
     if (std::fabs(x) >= trigonometricLimit) {
         return {ErrorCodes::illegalFunctionCall, 0, 0.0L};
     }
-    return {0, ulps, reductionError(x)};
+    return {0, ulps, 0.0L};
 }
 
 const std::initializer_list<std::uint32_t> trigonometricThresholds{
@@ -135,6 +131,11 @@ const std::initializer_list<std::uint32_t> trigonometricThresholds{
     0x4049'0FDBu,  // pi
     0x4974'2400u,  // 10^6
     0x4D00'0000u,  // 2^27
+    // Close to multiples of pi, where the remainder is tiny and the error of the reduction's own
+    // Double steps would dominate it
+    0x474D'246Fu,  // 52516.434
+    0x48CD'246Fu,  // 420131.47
+    0x4943'998Du,  // 801176.8
 };
 
 TEST(MathSweep, Sine) {
@@ -149,15 +150,7 @@ TEST(MathSweep, Cosine) {
 
 TEST(MathSweep, Tangent) {
     sweep("tangent", static_cast<Single (*)(Single)>(Numeric::tangent), [](long double x) { return std::tan(x); },
-          trigonometricDomain,
-          [](float x) {
-              Rule r = trigonometricRule(x, 2);
-              // The slope of the tangent, 1 + tan^2, scales the reduction's error.
-              const long double t = std::tan(static_cast<long double>(x));
-              r.absolute *= 1.0L + t * t;
-              return r;
-          },
-          inputs(trigonometricThresholds));
+          trigonometricDomain, [](float x) { return trigonometricRule(x, 2); }, inputs(trigonometricThresholds));
 }
 
 TEST(MathSweep, Arctangent) {

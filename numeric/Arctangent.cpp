@@ -30,12 +30,24 @@ constexpr std::array<Single, 4> baseAngleLow{{{0u}, {0xB27A5193u}, {0xB33BBD2Eu}
 
 constexpr std::uint32_t smallField = 127 - 11;  // 2^-11
 
+constexpr Double root3Double{0x3FFBB67AE8584CAAull};  // 1.7320508075688772
+
+// The rotation's four Single steps leave up to two units of error in t, more than the result can
+// afford. This is what the rotated t misses of the rotation done in Double from the same t; p takes
+// it up with the slope of the arctangent.
+[[gnu::noinline]] Single rotationRemainder(Single before, Single rotated) {
+    const Double w = toDouble(before);
+    const Double exact = divide(subtract(multiply(w, root3Double), MathKernels::doubleOne), add(root3Double, w));
+    return toSingle(subtract(exact, toDouble(rotated)));
+}
+
 }  // namespace
 
 Single arctangent(Single x) {
     Census::count(Census::Op::arctangentSingle);
     const Single a = Fields::absolute(x);
     Single t = a;
+    Single tLow{0};
     unsigned k = 0;
     if (!Fields::isZero(a) && a.bits >= MathKernels::singleOne.bits) {
         if (Fields::exponentField(a) < 127 + 126) {
@@ -53,7 +65,9 @@ Single arctangent(Single x) {
         // in both), all the strict results.
         const float th = Host::toHost(t);
         const float numerator = (Host::toHost(root3MinusOne) * th - 1.0f) + th;
+        const Single before = t;
         t = Host::fromHost(numerator / (Host::toHost(root3) + th));
+        tLow = rotationRemainder(before, t);
         ++k;
     }
     Single p = t;
@@ -64,7 +78,16 @@ Single arctangent(Single x) {
         // sum, and every step is normal: the strict results. The last sum stays strict.
         const float th = Host::toHost(t);
         const float u = th * th;
-        p = add(t, Host::fromHost((th * u) * MathKernels::hostPolynomial(u, arctangentSingle)));
+        const Single tail = Host::fromHost((th * u) * MathKernels::hostPolynomial(u, arctangentSingle));
+        if (Fields::isZero(tLow)) {
+            p = add(t, tail);
+        } else {
+            // The slope 1 / (1 + t^2) as 1 - u: 1 minus u (exponents at most 22 apart) lies in
+            // [0.927, 1), the strict result; its error, under u^2, is far below what tLow carries.
+            p = add(t, add(tail, multiply(tLow, Host::fromHost(1.0f - u))));
+        }
+    } else if (!Fields::isZero(tLow)) {
+        p = add(t, tLow);
     }
     if (k >= 2) {
         p = Fields::negate(p);

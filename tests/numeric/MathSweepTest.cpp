@@ -155,13 +155,7 @@ TEST(MathSweep, Tangent) {
 
 TEST(MathSweep, Arctangent) {
     sweep("arctangent", Numeric::arctangent, [](long double x) { return std::atan(x); }, always,
-          [](float x) {
-              // With 2 - sqrt 3 < t (= a or 1/a) the argument goes through the pi/6 rotation, whose
-              // four Single steps cost up to two more units.
-              const float a = std::fabs(x);
-              const bool rotated = a > 0.26794919f && a < 3.7320509f;
-              return Rule{0, rotated ? 3 : 1, 0.0L};
-          },
+          [](float) { return Rule{}; },
           inputs({0x3A00'0000u, 0x3E89'30A3u, 0x3F80'0000u, 0x406E'D9EBu}));
 }
 

@@ -35,10 +35,16 @@ constexpr Double root3Double{0x3FFBB67AE8584CAAull};  // 1.7320508075688772
 // The rotation's four Single steps leave up to two units of error in t, more than the result can
 // afford. This is what the rotated t misses of the rotation done in Double from the same t; p takes
 // it up with the slope of the arctangent.
-[[gnu::noinline]] Single rotationRemainder(Single before, Single rotated) {
-    const Double w = toDouble(before);
-    const Double exact = divide(subtract(multiply(w, root3Double), MathKernels::doubleOne), add(root3Double, w));
-    return toSingle(subtract(exact, toDouble(rotated)));
+// For 0.268 < w <= 1 the host's steps are the strict ones: w sqrt 3 lies in (0.46, 1.74]; minus 1
+// it is an exact difference (the operands lie less than a binade apart where it is small), +0 or
+// at least 2^-78; the divisor lies in (2, 2.74], so the quotient is +0 or a normal value; and the
+// rotated Single lies within a few of its units of that quotient, so their difference is exact.
+// Only the narrowing, which may meet values below 2^-126, stays strict.
+Single rotationRemainder(Single before, Single rotated) {
+    const double w = static_cast<double>(Host::toHost(before));
+    const double s3 = Host::toHost(root3Double);
+    const double exact = (w * s3 - 1.0) / (s3 + w);
+    return toSingle(Host::fromHost(exact - static_cast<double>(Host::toHost(rotated))));
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ Double scaleByPowerOfTwo(Double x, int n);
 
 // sin(r + rLow) on the reduced range, rLow the part of the remainder that r could not hold.
 Single sineKernel(Single r, Single rLow);
-Double sineKernel(Double r);
+Double sineKernel(Double r, Double rLow);
 
 // Sine or cosine without the census count, so tangent counts as one call.
 Single sineOrCosine(Single x, bool cosine);

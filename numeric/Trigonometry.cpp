@@ -70,6 +70,13 @@ constexpr Double piSplitLow{0x3E6110B460000000ull};   // 3.1786509424591713e-08
 constexpr Double piBeyondDouble{0x3CA1A62633145C07ull};  // 1.2246467991473532e-16
 constexpr Double piHighDouble{0x400921F800000000ull};     // 3.1415863037109375
 constexpr Double piLowDouble{0x3EDAA22168C234C5ull};      // 6.349878855738463e-06
+// The low part once more in two parts whose products with m are exact (26 and 24 significant bits
+// against at most 27 in m), and what the two parts of pi miss of pi.
+constexpr Double piLowSplitHigh{0x3EDAA22168000000ull};  // 6.349878844957857e-06
+constexpr Double piLowSplitLow{0x3D084698A0000000ull};   // 1.0780605906948477e-14
+constexpr Double piBeyondTwoParts{0xBB6CCEBA3F91F197ull};  // -1.9063223867960022e-22
+constexpr Double doubleMinusHalf{0xBFE0000000000000ull};
+constexpr Double doubleOneOver24{0x3FA5555555555555ull};  // 0.041666666666666664
 
 // Magnitudes below these exponent fields are returned as they are (sine) or give 1 (cosine); from
 // the limits on, the reduction is meaningless and the call is illegal.
@@ -170,10 +177,32 @@ Single sineKernel(Single r, Single rLow) {
     return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
 }
 
-Double sineKernel(Double r) {
+Double sineKernel(Double r, Double rLow) {
     const Double a = Fields::absolute(r);
     if (a.bits < doubleOne.bits) {
-        if (Fields::exponentField(r) >= smallFieldDouble) [[likely]] {
+        const std::uint32_t rField = Fields::exponentField(r);
+        if (!Fields::isZero(rLow)) {
+            // sin(r + rLow) = sin r + rLow cos r. For |r| from 2^-8 on cos r is 1 - u/2 + u^2/24 on
+            // the host: u/24 >= 2^-20.6, so -1/2 + u/24 lies in (-0.5, -0.458], u times it is at least
+            // 2^-17.2 below 1, and 1 minus it lies in [0.54, 1), all the strict results. Below 2^-8
+            // cos r is taken as 1, which costs less than rLow 2^-17, far below the result.
+            Double cosR = doubleOne;
+            Double t;
+            if (rField >= smallFieldDouble) [[likely]] {
+                // The polynomial's range as below.
+                const double x = Host::toHost(r);
+                const double u = x * x;
+                t = Host::fromHost((x * u) * hostPolynomial(u, sineDouble));
+                if (rField >= 1023 - 8) {
+                    cosR = Host::fromHost(1.0 + u * (Host::toHost(doubleMinusHalf) + u * Host::toHost(doubleOneOver24)));
+                }
+            } else {
+                const Double u = multiply(r, r);
+                t = multiply(multiply(r, u), polynomial(u, sineDouble));
+            }
+            return add(r, add(t, multiply(rLow, cosR)));
+        }
+        if (rField >= smallFieldDouble) [[likely]] {
             // 2^-26 <= |r| < 1: u = r^2 in [2^-52, 1), u^2 >= 2^-104, u^4 >= 2^-208, every product
             // at least 2^-240, so every step is normal. The larger operands of the sums are c0, c2
             // and c4 in the pairs, then the first and third pairs (in [-0.1667, -0.158] and
@@ -187,7 +216,9 @@ Double sineKernel(Double r) {
         const Double u = multiply(r, r);
         return add(r, multiply(multiply(r, u), polynomial(u, sineDouble)));
     }
-    const Double d = add(subtract(halfPiHighDouble, a), halfPiLowDouble);
+    // Towards pi/2 the remainder rLow moves d the other way.
+    const Double low = Fields::sign(r) ? add(halfPiLowDouble, rLow) : subtract(halfPiLowDouble, rLow);
+    const Double d = add(subtract(halfPiHighDouble, a), low);
     const std::uint32_t dField = Fields::exponentField(d);
     if (dField >= 1023 - 8 && dField < 1023) [[likely]] {
         // 2^-8 <= |d| < 1: v = d^2 in [2^-16, 1), v^4 >= 2^-64. The first pair 1/2 + c1 v has exponents
@@ -217,6 +248,27 @@ Double sineKernel(Double r) {
 // Remainders from here on are far enough from a multiple of pi that the plain correction keeps
 // the kernel well within its bound up to arguments of 10^6.
 constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
+
+// What r = (a - m pi_high) - m pi_low misses of a - m pi: the rounding errors of both differences
+// (each found by the two-sum steps), the rounding of m pi_low (its split parts give exact
+// products, and the first difference is exact, the operands lying within a factor of two), and m
+// times the part of pi beyond the two. In the host's IEEE arithmetic, on which the two-sum steps
+// rely: every value here is +0 or a normal value, multiples of 2^-130 at the finest.
+[[gnu::noinline]] Double remainderBeyond(Double a, Double m, Double high, Double r) {
+    const double ah = Host::toHost(a);
+    const double mh = Host::toHost(m);
+    const double hh = Host::toHost(high);
+    const double rh = Host::toHost(r);
+    const double mHigh = -(mh * Host::toHost(piHighDouble));
+    const double highBack = hh - ah;
+    const double highError = (ah - (hh - highBack)) + (mHigh - highBack);
+    const double product = -(mh * Host::toHost(piLowDouble));
+    const double rBack = rh - hh;
+    const double rError = (hh - (rh - rBack)) + (product - rBack);
+    // The rounded m pi_low minus the exact one.
+    const double productError = (-(mh * Host::toHost(piLowSplitHigh)) - product) - mh * Host::toHost(piLowSplitLow);
+    return Host::fromHost(((highError + rError) + productError) - mh * Host::toHost(piBeyondTwoParts));
+}
 
 // The reduction, inline so that tangent evaluates sine and cosine side by side.
 template <bool cosine>
@@ -289,7 +341,8 @@ inline Double reduceAndEvaluate(Double x) {
     // apart: the rounded IEEE difference, +0 or at least 2^-78. The last difference stays strict.
     const double high = Host::toHost(a) - Host::toHost(m) * Host::toHost(piHighDouble);
     const Double r = subtract(Host::fromHost(high), multiply(m, piLowDouble));
-    return withSign(sineKernel(r), negative);
+    const Double rLow = Fields::isZero(m) ? Double{0} : remainderBeyond(a, m, Host::fromHost(high), r);
+    return withSign(sineKernel(r, rLow), negative);
 }
 
 Single sineOrCosine(Single x, bool cosine) {

@@ -237,10 +237,7 @@ void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField, std
         const Double r = model(Double{bits});
         const std::int64_t distance =
             std::llabs(orderOf(r.bits) - orderOf(roundedDouble(e)));
-        // The Double reduction's two-part pi is good to about 2^-70 of its multiples, so near them
-        // only that absolute error can be asked for.
-        const long double error = std::fabs(static_cast<long double>(std::bit_cast<double>(r.bits)) - e);
-        if (distance > 1 && error > std::fabs(static_cast<long double>(x)) * 0x1p-68L && ++failures <= 8) {
+        if (distance > 1 && ++failures <= 8) {
             std::printf("  %s(%016llX) -> %016llX: %lld ulps\n", name, static_cast<unsigned long long>(bits),
                         static_cast<unsigned long long>(r.bits), static_cast<long long>(distance));
         }
@@ -248,9 +245,24 @@ void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField, std
     EXPECT_EQ(failures, 0) << name;
 }
 
+// Close to a multiple of pi the remainder is tiny and the two-part pi's own error would dominate it:
+// arguments that once came out 15 and millions of units off.
+TEST(MathSweep, DoubleSineCloseToMultiplesOfPi) {
+    for (const std::uint64_t bits : {0x400921FB6412E24Aull, 0xC18BC28C2E0BAF31ull}) {
+        const long double e = std::sin(static_cast<long double>(std::bit_cast<double>(bits)));
+        const Double r = Numeric::sine(Double{bits});
+        EXPECT_LE(std::llabs(orderOf(r.bits) - orderOf(roundedDouble(e))), 1) << std::hex << bits;
+    }
+    const std::uint64_t bits = 0x419F398BB932B933ull;
+    const long double e = std::cos(static_cast<long double>(std::bit_cast<double>(bits)));
+    EXPECT_LE(std::llabs(orderOf(Numeric::cosine(Double{bits}).bits) - orderOf(roundedDouble(e))), 1);
+}
+
 TEST(MathSweep, DoubleSineAndLog) {
     sweepDouble("sine", static_cast<Double (*)(Double)>(Numeric::sine), [](long double x) { return std::sin(x); },
-                1023 - 26, 1023 + 20, true);
+                1023 - 26, 1023 + 27, true);
+    sweepDouble("cosine", static_cast<Double (*)(Double)>(Numeric::cosine), [](long double x) { return std::cos(x); },
+                1023 - 26, 1023 + 27, true);
     sweepDouble("naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),
                 [](long double x) { return std::log(x); }, 1, 2047, false);
     sweepDouble("naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),

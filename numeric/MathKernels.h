@@ -1,7 +1,8 @@
 // Internals shared by the math functions: their constants, the approximating polynomials inside the
 // reduced ranges, rounding to a whole number, scaling by a power of two, and the uncounted kernels
-// that one function borrows from another (tangent from sine and cosine, power from the logarithm
-// and the exponential). Every step uses the strict operations of numeric/Arithmetic.h.
+// that one function borrows from another (power from the logarithm and the exponential). Every step
+// uses the strict operations of numeric/Arithmetic.h, or the host's own where a stated range shows
+// that they give the same result.
 #pragma once
 
 #include <array>
@@ -160,10 +161,6 @@ Double scaleByPowerOfTwo(Double x, int n);
 // sin(r + rLow) on the reduced range, rLow the part of the remainder that r could not hold.
 Single sineKernel(Single r, Single rLow);
 Double sineKernel(Double r, Double rLow);
-
-// Sine or cosine without the census count, so tangent counts as one call.
-Single sineOrCosine(Single x, bool cosine);
-Double sineOrCosine(Double x, bool cosine);
 
 // The natural logarithm of a positive normal value as a high part n x 0.693359375 (exact) and a low
 // part ln m + n x (-0.00021219444); their sum is ln x.

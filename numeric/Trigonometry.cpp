@@ -345,14 +345,6 @@ inline Double reduceAndEvaluate(Double x) {
     return withSign(sineKernel(r, rLow), negative);
 }
 
-Single sineOrCosine(Single x, bool cosine) {
-    return cosine ? reduceAndEvaluate<true>(x) : reduceAndEvaluate<false>(x);
-}
-
-Double sineOrCosine(Double x, bool cosine) {
-    return cosine ? reduceAndEvaluate<true>(x) : reduceAndEvaluate<false>(x);
-}
-
 }  // namespace MathKernels
 
 Single sine(Single x) {

@@ -11,7 +11,7 @@
 #include "numeric/Math.h"
 #include "runtime/Clock.h"
 #include "runtime/DynamicArray.h"
-#include "runtime/Errors.h"
+#include "runtime/ProgramEnd.h"
 #include "runtime/KeyWait.h"
 
 namespace BenchmarkDriver {

@@ -1,6 +1,6 @@
 // The run-time error state, the error report, the key prompt and the termination sequence that
 // every end of the program goes through.
-#include "runtime/Errors.h"
+#include "runtime/ProgramEnd.h"
 
 #include <time.h>
 
@@ -11,9 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/Console.h"
 #include "platform/Platform.h"
-#include "runtime/ErrorTrap.h"
+#include "runtime/Errors.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
 #include "runtime/Startup.h"
@@ -21,8 +20,6 @@
 namespace Runtime {
 
 namespace {
-
-int trapDepth = 0;
 
 // The module name field of the report: the name padded with blanks to eight characters.
 constexpr std::string_view moduleName = "VELKRA  ";
@@ -43,6 +40,10 @@ struct ErrorState {
 };
 
 ErrorState state;
+ScreenHooks screen;
+
+std::uint8_t drawColour() { return screen.drawColour != nullptr ? screen.drawColour() : 7; }
+bool screenUsed() { return screen.screenUsed != nullptr && screen.screenUsed(); }
 
 // Where the report and the prompt go: the screen at the hardware cursor when standard output is
 // the console, otherwise standard output's bytes.
@@ -98,10 +99,10 @@ private:
                 failed_ = true;
             }
         } else {
-            Platform::video().teletype(static_cast<std::uint8_t>(ch), Console::drawColour());
+            Platform::video().teletype(static_cast<std::uint8_t>(ch), drawColour());
         }
-        if (ch == '\n' && previous_ == '\r') {
-            Console::noteLineEnd();
+        if (ch == '\n' && previous_ == '\r' && screen.noteLineEnd != nullptr) {
+            screen.noteLineEnd();
         }
         previous_ = ch;
     }
@@ -136,7 +137,7 @@ void writeReport(ErrorCode code) {
     }
     out.write("\r\n");
     out.finish();
-    if (code >= ErrorCodes::firstWithoutLocation && !out.redirected() && Console::screenUsed()) {
+    if (code >= ErrorCodes::firstWithoutLocation && !out.redirected() && screenUsed()) {
         state.reportToRepeat = out.written();
     }
 }
@@ -186,8 +187,8 @@ void prompt() {
             if (withPrompt && state.current != 0 && promptAllowed()) {
                 prompt();
             }
-            if (Console::screenUsed()) {
-                Console::endHook();
+            if (screenUsed() && screen.endHook != nullptr) {
+                screen.endHook();
             }
         }
     }
@@ -224,14 +225,9 @@ void prompt() {
 
 }  // namespace
 
-ErrorTrap::ErrorTrap() { ++trapDepth; }
-ErrorTrap::~ErrorTrap() { --trapDepth; }
-bool ErrorTrap::active() { return trapDepth > 0; }
+void setScreenHooks(const ScreenHooks& hooks) { screen = hooks; }
 
-void raiseError(ErrorCode code) {
-    if (ErrorTrap::active()) {
-        throw RaisedError{code};
-    }
+void reportAndEnd(ErrorCode code) {
     if (state.terminating) {
         raiseDuringTermination(code);
     }

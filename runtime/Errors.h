@@ -1,7 +1,8 @@
-// The one failure path and the one ending path of the program.
+// The one failure path of the program: every service that fails calls Runtime::raiseError. This
+// header, the error codes, the error trap and the operation census make up the bottom library that
+// every other one may call and that calls none of them; the report and the termination sequence
+// behind raiseError (runtime/ProgramEnd.h) register themselves with it at start-up.
 #pragma once
-
-#include <cstdint>
 
 #include "runtime/ErrorCode.h"
 
@@ -10,28 +11,9 @@ namespace Runtime {
 // Reports the error, runs the termination sequence and ends the process. Never returns.
 [[noreturn]] void raiseError(ErrorCode code);
 
-// The normal end: the termination sequence with exit code 0. Never returns.
-[[noreturn]] void endProgram();
-
-// The run-time error state: the code being handled (0 when none) and the exit code the process will
-// end with.
-ErrorCode currentError();
-std::uint8_t exitCode();
-
-// The error location as the report shows it, "SSSS:OOOO": the main module's code segment and the
-// call site of the main flow in progress.
-inline constexpr std::uint16_t mainModuleSegment = 0x1000;
-
-// Test hook: back to the state at program start (no error, exit code 0, not terminating).
-void resetErrorStateForTest();
-
-}  // namespace Runtime
-
-namespace Runtime {
-
-// The call of the main flow now in progress, for the error location: the driver marks each of its
-// service calls with its own number before making it.
-inline std::uint16_t currentCallSite = 0;
-inline void markCallSite(std::uint16_t site) { currentCallSite = site; }
+// What raiseError hands a failure to. A handler never returns; until one is registered (and should
+// one come back) a failure ends the process at once with the error exit status.
+using ErrorHandler = void (*)(ErrorCode code);
+void setErrorHandler(ErrorHandler handler);
 
 }  // namespace Runtime

@@ -3,12 +3,9 @@
 
 #include <csignal>
 
-#include "console/Console.h"
-#include "numeric/Random.h"
 #include "platform/Platform.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
-#include "runtime/KeyWait.h"
 
 namespace Runtime {
 
@@ -31,22 +28,13 @@ void checkSystemVersion(const StartupSteps& steps) {
 
 }  // namespace
 
-StartupSteps standardStartupSteps() {
-    StartupSteps steps{};
-    steps.installBreakHandling = &Runtime::installBreakHandling;
-    steps.consoleStartHook = &Console::startHook;
-    steps.initialiseHeap = &FarHeap::initialise;
-    steps.installKeyboardHook = &Runtime::installKeyboardHook;
-    return steps;
-}
-
-void startProgram(void (*mainFlow)()) { startProgram(mainFlow, standardStartupSteps()); }
-
 void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     // First of all, so that no write of the start-up itself can end the process: a reader that
     // goes away shows up as a failed write (EPIPE) instead.
     std::signal(SIGPIPE, SIG_IGN);
 
+    setErrorHandler(&reportAndEnd);
+    setScreenHooks(steps.screen);
     checkSystemVersion(steps);
     steps.installBreakHandling();
     steps.consoleStartHook();
@@ -65,7 +53,7 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     detected = true;
 
     steps.installKeyboardHook();
-    Numeric::randomState() = RandomState{};
+    steps.resetGenerator();
 
     runningFlag = true;
     mainFlow();

@@ -4,27 +4,30 @@
 #include <cstdint>
 
 #include "runtime/FarHeap.h"
+#include "runtime/ProgramEnd.h"
 
 namespace Runtime {
 
-// The steps of the start-up that reach outside the run-time. The program uses the standard ones; a
-// test or a test program swaps single steps to drive a failure.
+// The steps of the start-up that reach outside the run-time, wired by the program (bench/Program.h
+// gives the standard ones); a test or a test program swaps single steps to drive a failure.
 struct StartupSteps {
     // The operating system's version as the start-up checks it. Linux always passes.
     std::uint8_t systemMajor = 5;
     std::uint8_t systemMinor = 0;
-    void (*installBreakHandling)();
-    void (*consoleStartHook)();
-    FarHeap::SetupResult (*initialiseHeap)();
-    void (*installKeyboardHook)();
+    // Registered before any step runs, so that every end, a failed start-up's included, reaches
+    // the screen's owner.
+    ScreenHooks screen;
+    void (*installBreakHandling)() = nullptr;
+    void (*consoleStartHook)() = nullptr;
+    FarHeap::SetupResult (*initialiseHeap)() = nullptr;
+    void (*installKeyboardHook)() = nullptr;
+    void (*resetGenerator)() = nullptr;
 };
 
-StartupSteps standardStartupSteps();
-
-// Runs the start-up in order (version check, break handling, the console's start hook, the heap,
-// redirection flags, keyboard hook, generator state), marks the program as running and enters
-// `mainFlow`, which never returns. Start-up failures end the process here.
-[[noreturn]] void startProgram(void (*mainFlow)());
+// Runs the start-up in order (the error handler and screen hooks, version check, break handling,
+// the console's start hook, the heap, redirection flags, keyboard hook, generator state), marks the
+// program as running and enters `mainFlow`, which never returns. Start-up failures end the process
+// here.
 [[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);
 
 bool running();

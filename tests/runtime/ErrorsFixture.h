@@ -9,14 +9,15 @@
 
 #include "console/Console.h"
 #include "console/ConsoleState.h"
+#include "numeric/Random.h"
 #include "platform/Platform.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
+#include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 #include "support/FakeDevices.h"
 
 namespace ErrorsFixture {
-
 
 using TestSupport::EventLog;
 
@@ -45,7 +46,9 @@ inline void scriptedFlow() {
 }
 
 inline Runtime::StartupSteps testSteps() {
-    Runtime::StartupSteps steps = Runtime::standardStartupSteps();
+    Runtime::StartupSteps steps;
+    steps.screen = {&Console::endHook, &Console::noteLineEnd, &Console::drawColour,
+                    &Console::screenUsed};
     steps.installBreakHandling = [] { activeLog->push_back("break handling"); };
     steps.consoleStartHook = [] {
         activeLog->push_back("console start");
@@ -56,6 +59,10 @@ inline Runtime::StartupSteps testSteps() {
         return heapResult;
     };
     steps.installKeyboardHook = [] { activeLog->push_back("keyboard hook"); };
+    steps.resetGenerator = [] {
+        activeLog->push_back("generator");
+        Numeric::randomState() = RandomState{};
+    };
     return steps;
 }
 

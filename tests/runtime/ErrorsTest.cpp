@@ -183,4 +183,15 @@ TEST_F(RunEnd, TrapTurnsARaiseIntoAnException) {
     EXPECT_EQ(process.exits, 0);
 }
 
+// Before the start-up has registered the report and termination, a failure still never returns
+// into the failed operation and never ends the process as a success.
+TEST(ErrorSink, WithoutAHandlerAFailureEndsTheProcessWithTheErrorStatus) {
+    EXPECT_EXIT(
+        {
+            Runtime::setErrorHandler(nullptr);
+            Runtime::raiseError(ErrorCodes::overflow);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
 }  // namespace

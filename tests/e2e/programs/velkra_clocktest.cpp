@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/Program.h"
 #include "platform/LinuxDevices.h"
 #include "platform/Platform.h"
 #include "runtime/Startup.h"
@@ -35,5 +36,5 @@ int main(int argc, char** argv) {
     devices.clock = &clock;
     devices.keyboard = &keyboard;
     Platform::install(devices);
-    Runtime::startProgram(&BenchmarkDriver::run);
+    Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
 }

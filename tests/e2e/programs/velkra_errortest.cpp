@@ -14,10 +14,12 @@
 #include <string>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/Program.h"
 #include "console/Console.h"
 #include "platform/LinuxDevices.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
+#include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
 namespace {
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
         usage();
     }
     const std::string moment = argv[1];
-    Runtime::StartupSteps steps = Runtime::standardStartupSteps();
+    Runtime::StartupSteps steps = Program::standardStartupSteps();
     void (*flow)() = &BenchmarkDriver::run;
 
     if (moment == "before" && argc == 3) {

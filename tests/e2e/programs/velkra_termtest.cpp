@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/Program.h"
 #include "platform/LinuxDevices.h"
 #include "runtime/Startup.h"
 
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
     passMilliseconds = std::strtol(argv[1], nullptr, 10);
     BenchmarkDriver::setPassHook(&holdBack);
     Platform::installLinuxDevices();
-    Runtime::startProgram(&BenchmarkDriver::run);
+    Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
 }

@@ -1,0 +1,31 @@
+// The standard start-up steps and end hooks: the console's start and end hooks, the break and
+// keyboard handling of the key wait, the far heap and the generator's initial state.
+#include "bench/Program.h"
+
+#include "console/Console.h"
+#include "numeric/Random.h"
+#include "runtime/KeyWait.h"
+
+namespace Program {
+
+namespace {
+
+void resetGenerator() { Numeric::randomState() = RandomState{}; }
+
+}  // namespace
+
+Runtime::StartupSteps standardStartupSteps() {
+    Runtime::StartupSteps steps{};
+    steps.screen.endHook = &Console::endHook;
+    steps.screen.noteLineEnd = &Console::noteLineEnd;
+    steps.screen.drawColour = &Console::drawColour;
+    steps.screen.screenUsed = &Console::screenUsed;
+    steps.installBreakHandling = &Runtime::installBreakHandling;
+    steps.consoleStartHook = &Console::startHook;
+    steps.initialiseHeap = &FarHeap::initialise;
+    steps.installKeyboardHook = &Runtime::installKeyboardHook;
+    steps.resetGenerator = &resetGenerator;
+    return steps;
+}
+
+}  // namespace Program

@@ -1,0 +1,38 @@
+// The bottom of the failure path: the error trap of the unit tests, then the handler the run-time
+// registered at start-up.
+#include <cstdlib>
+
+#include "runtime/ErrorTrap.h"
+#include "runtime/Errors.h"
+
+namespace Runtime {
+
+namespace {
+
+int trapDepth = 0;
+ErrorHandler handler = nullptr;
+
+// The exit status of a run that ended in a run-time error.
+constexpr int errorExitStatus = 255;
+
+}  // namespace
+
+ErrorTrap::ErrorTrap() { ++trapDepth; }
+ErrorTrap::~ErrorTrap() { --trapDepth; }
+bool ErrorTrap::active() { return trapDepth > 0; }
+
+void setErrorHandler(ErrorHandler newHandler) { handler = newHandler; }
+
+void raiseError(ErrorCode code) {
+    if (ErrorTrap::active()) {
+        throw RaisedError{code};
+    }
+    if (handler != nullptr) {
+        handler(code);
+    }
+    // Nothing to report through: the failed operation still never gets control back, and the
+    // process does not end with the status of a successful run.
+    std::_Exit(errorExitStatus);
+}
+
+}  // namespace Runtime

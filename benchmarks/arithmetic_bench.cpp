@@ -1,7 +1,18 @@
 // Speed of the strict arithmetic against the host's plain float and double operations, measured in
-// the same run: the fill loop's chain (compare, roundToInteger, a 32-bit store, add 1.0) and the
-// throughput of Single add, multiply, divide and Double add, multiply. After the runs a table gives
-// each strict figure as a ratio to its host baseline.
+// the same run: the fill loop's chain (compare, roundToInteger, a 32-bit store, add 1.0), chains of
+// dependent Single and Double operations, and the throughput of independent ones. After the runs a
+// table gives each strict figure as a ratio to its host baseline.
+//
+// How the host baselines are kept honest (each is the fastest plain code for the same work):
+// - locals stay in registers; nothing inside a dependency chain is volatile or passes through
+//   DoNotOptimize, whose constraint would move a float through memory or a general register;
+// - constants enter once per run of the loop through an empty asm ("+x", no instruction), so the
+//   compiler can neither fold them nor pre-compute the loop;
+// - work is kept alive after it is done: results go to an array whose address escapes after the
+//   loop, and a chain's last value goes through DoNotOptimize once, after the loop;
+// - the target is built with -fno-math-errno (benchmarks/CMakeLists.txt), so lrintf and the like
+//   are single instructions, and independent operations may be vectorised, as a plain loop is.
+// The strict forms do the same work under the same rules, so a ratio measures the model's cost.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -15,10 +26,6 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -55,25 +62,31 @@ const std::vector<std::uint64_t>& doublesY() { static const auto v = operands<st
 
 // ---- the fill loop ----
 
-// The host's own rounding to the nearest integer: one conversion instruction on x86.
-inline int hostRound(float x) {
-#if defined(__x86_64__) || defined(__i386__)
-    return _mm_cvtss_si32(_mm_set_ss(x));
-#else
-    return static_cast<int>(std::lrint(x));
-#endif
+// A value the compiler must treat as unknown: an empty asm that claims to change it, in the register
+// class it lives in. It costs no instruction and no load.
+float launder(float value) {
+    asm volatile("" : "+x"(value));
+    return value;
 }
+double launder(double value) {
+    asm volatile("" : "+x"(value));
+    return value;
+}
+Single launder(Single value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
+Double launder(Double value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
 
 void hostFillLoop(benchmark::State& state) {
     std::array<std::uint32_t, 1001> elements{};
     for (auto _ : state) {
-        float counter = 1.0f;
-        while (!(counter > 1000.0f)) {
-            const auto index = static_cast<std::int16_t>(hostRound(counter));
-            elements[static_cast<std::size_t>(index)] = fillPattern;
-            counter += 1.0f;
-            benchmark::DoNotOptimize(counter);  // keeps the loop scalar, as the strict one is
+        const float one = launder(1.0f);
+        const float limit = launder(1000.0f);
+        const std::uint32_t pattern = fillPattern;
+        float counter = one;
+        while (!(counter > limit)) {
+            elements[static_cast<std::size_t>(std::lrint(counter))] = pattern;
+            counter += one;
         }
+        benchmark::DoNotOptimize(counter);
         benchmark::DoNotOptimize(elements.data());
         benchmark::ClobberMemory();
     }
@@ -82,56 +95,98 @@ void hostFillLoop(benchmark::State& state) {
 
 void strictFillLoop(benchmark::State& state) {
     std::array<std::uint32_t, 1001> elements{};
-    const Single one = Numeric::singleFromBits(0x3F80'0000u);
-    const Single limit = Numeric::singleFromBits(0x447A'0000u);  // 1000.0
     for (auto _ : state) {
+        const Single one = launder(Numeric::singleFromBits(0x3F80'0000u));
+        const Single limit = launder(Numeric::singleFromBits(0x447A'0000u));  // 1000.0
         Single counter = one;
         while (Numeric::compare(counter, limit) != Numeric::Ordering::greater) {
             const std::int16_t index = Numeric::roundToInteger(counter);
             elements[static_cast<std::size_t>(index)] = fillPattern;
             counter = Numeric::add(counter, one);
-            benchmark::DoNotOptimize(counter.bits);
         }
+        benchmark::DoNotOptimize(counter);
         benchmark::DoNotOptimize(elements.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
-// ---- throughput of independent operations ----
-// Both forms take bit patterns and hand each result to DoNotOptimize, so neither is vectorised and
-// the host baseline pays the same per-element overhead as the strict form.
+// ---- chains of dependent operations ----
+// Each operation consumes the one before, as the workload's statements do: the figure is the
+// latency of one operation.
 
-template <typename Op>
-void singleThroughput(benchmark::State& state, Op op) {
-    const auto& x = singlesX();
-    const auto& y = singlesY();
+template <typename T, typename Bits, typename Op>
+void chain(benchmark::State& state, const std::vector<Bits>& operands, T start, Op op) {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < operandCount; ++i) {
-            std::uint32_t r = op(x[i], y[i]);
-            benchmark::DoNotOptimize(r);
+        T value = launder(start);
+        for (const Bits b : operands) {
+            value = op(value, b);
         }
+        benchmark::DoNotOptimize(value);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operandCount));
-}
-
-template <typename Op>
-void doubleThroughput(benchmark::State& state, Op op) {
-    const auto& x = doublesX();
-    const auto& y = doublesY();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < operandCount; ++i) {
-            std::uint64_t r = op(x[i], y[i]);
-            benchmark::DoNotOptimize(r);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operandCount));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operands.size()));
 }
 
 float hf(std::uint32_t b) { return std::bit_cast<float>(b); }
 double hd(std::uint64_t b) { return std::bit_cast<double>(b); }
 std::uint32_t bf(float f) { return std::bit_cast<std::uint32_t>(f); }
 std::uint64_t bd(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// Factors in [1, 2) and (1/2, 1] alternately, so that a chain of products neither overflows nor
+// underflows.
+const std::vector<std::uint32_t>& singleFactors() {
+    static const auto v = [] {
+        std::vector<std::uint32_t> f = singlesX();
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            f[i] = (f[i] & 0x007F'FFFFu) | ((i % 2 == 0) ? 0x3F80'0000u : 0x3F00'0000u);
+        }
+        return f;
+    }();
+    return v;
+}
+
+void hostSingleAddChain(benchmark::State& s) {
+    chain(s, singlesX(), 1.0f, [](float a, std::uint32_t b) { return a + hf(b); });
+}
+void strictSingleAddChain(benchmark::State& s) {
+    chain(s, singlesX(), Single{0x3F80'0000u}, [](Single a, std::uint32_t b) { return Numeric::add(a, Single{b}); });
+}
+void hostSingleMultiplyChain(benchmark::State& s) {
+    chain(s, singleFactors(), 1.0f, [](float a, std::uint32_t b) { return a * hf(b); });
+}
+void strictSingleMultiplyChain(benchmark::State& s) {
+    chain(s, singleFactors(), Single{0x3F80'0000u},
+          [](Single a, std::uint32_t b) { return Numeric::multiply(a, Single{b}); });
+}
+void hostDoubleAddChain(benchmark::State& s) {
+    chain(s, doublesX(), 1.0, [](double a, std::uint64_t b) { return a + hd(b); });
+}
+void strictDoubleAddChain(benchmark::State& s) {
+    chain(s, doublesX(), Double{0x3FF0'0000'0000'0000ull},
+          [](Double a, std::uint64_t b) { return Numeric::add(a, Double{b}); });
+}
+
+// ---- throughput of independent operations ----
+// Both forms read bit patterns and write each result to an output array whose address escapes after
+// the loop. The host form is free to vectorise, as plain code would be.
+
+template <typename Bits, typename Op>
+void throughput(benchmark::State& state, const std::vector<Bits>& x, const std::vector<Bits>& y, Op op) {
+    std::vector<Bits> out(operandCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < operandCount; ++i) {
+            out[i] = op(x[i], y[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operandCount));
+}
+
+template <typename Op>
+void singleThroughput(benchmark::State& state, Op op) { throughput(state, singlesX(), singlesY(), op); }
+template <typename Op>
+void doubleThroughput(benchmark::State& state, Op op) { throughput(state, doublesX(), doublesY(), op); }
 
 void hostSingleAdd(benchmark::State& s) { singleThroughput(s, [](auto a, auto b) { return bf(hf(a) + hf(b)); }); }
 void hostSingleMultiply(benchmark::State& s) { singleThroughput(s, [](auto a, auto b) { return bf(hf(a) * hf(b)); }); }
@@ -162,13 +217,18 @@ struct Pairing {
     double target;
 };
 
-constexpr std::array<Pairing, 6> pairings = {{
-    {"fill loop (1000 iterations)", "Host/FillLoop", "Strict/FillLoop", 1.5},
-    {"Single add", "Host/SingleAdd", "Strict/SingleAdd", 2.0},
-    {"Single multiply", "Host/SingleMultiply", "Strict/SingleMultiply", 2.0},
-    {"Single divide", "Host/SingleDivide", "Strict/SingleDivide", 2.0},
-    {"Double add", "Host/DoubleAdd", "Strict/DoubleAdd", 2.0},
-    {"Double multiply", "Host/DoubleMultiply", "Strict/DoubleMultiply", 2.0},
+// A target of 0 is shown without one: the host's vectorised throughput is the honest figure to set
+// the strict scalar operations against, but the workload never runs independent operations.
+constexpr std::array<Pairing, 9> pairings = {{
+    {"fill loop (1000 iterations)", "Host/FillLoop", "Strict/FillLoop", 1.15},
+    {"Single add chain", "Host/SingleAddChain", "Strict/SingleAddChain", 1.15},
+    {"Single multiply chain", "Host/SingleMultiplyChain", "Strict/SingleMultiplyChain", 1.15},
+    {"Double add chain", "Host/DoubleAddChain", "Strict/DoubleAddChain", 1.15},
+    {"Single add, independent", "Host/SingleAdd", "Strict/SingleAdd", 0.0},
+    {"Single multiply, independent", "Host/SingleMultiply", "Strict/SingleMultiply", 0.0},
+    {"Single divide, independent", "Host/SingleDivide", "Strict/SingleDivide", 0.0},
+    {"Double add, independent", "Host/DoubleAdd", "Strict/DoubleAdd", 0.0},
+    {"Double multiply, independent", "Host/DoubleMultiply", "Strict/DoubleMultiply", 0.0},
 }};
 
 // The console report, plus the CPU time per iteration of every plain run for the ratio table.
@@ -201,8 +261,13 @@ public:
                 continue;
             }
             const double ratio = strict->second.first / host->second.first;
-            std::printf("%-30s %12.1f %12.1f %7.2fx %7.1fx%s\n", p.label, host->second.first, strict->second.first,
-                        ratio, p.target, ratio <= p.target ? "" : "  (above target)");
+            if (p.target > 0.0) {
+                std::printf("%-30s %12.1f %12.1f %7.2fx %7.2fx%s\n", p.label, host->second.first,
+                            strict->second.first, ratio, p.target, ratio <= p.target ? "" : "  (above target)");
+            } else {
+                std::printf("%-30s %12.1f %12.1f %7.2fx %8s\n", p.label, host->second.first,
+                            strict->second.first, ratio, "-");
+            }
         }
     }
 
@@ -218,6 +283,12 @@ void measured(benchmark::internal::Benchmark* b) { b->MinTime(0.1)->Repetitions(
 
 BENCHMARK(hostFillLoop)->Name("Host/FillLoop")->Apply(measured);
 BENCHMARK(strictFillLoop)->Name("Strict/FillLoop")->Apply(measured);
+BENCHMARK(hostSingleAddChain)->Name("Host/SingleAddChain")->Apply(measured);
+BENCHMARK(strictSingleAddChain)->Name("Strict/SingleAddChain")->Apply(measured);
+BENCHMARK(hostSingleMultiplyChain)->Name("Host/SingleMultiplyChain")->Apply(measured);
+BENCHMARK(strictSingleMultiplyChain)->Name("Strict/SingleMultiplyChain")->Apply(measured);
+BENCHMARK(hostDoubleAddChain)->Name("Host/DoubleAddChain")->Apply(measured);
+BENCHMARK(strictDoubleAddChain)->Name("Strict/DoubleAddChain")->Apply(measured);
 BENCHMARK(hostSingleAdd)->Name("Host/SingleAdd")->Apply(measured);
 BENCHMARK(strictSingleAdd)->Name("Strict/SingleAdd")->Apply(measured);
 BENCHMARK(hostSingleMultiply)->Name("Host/SingleMultiply")->Apply(measured);

@@ -30,6 +30,7 @@ sanitize-test:
 
 bench: build
 	@for b in $(BUILD_DIR)/benchmarks/*_bench; do echo "== $$b"; $$b; done
+	@echo "== full run"; bash benchmarks/fullrun.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build build-debug build-sanitize build-clang build-fuzz

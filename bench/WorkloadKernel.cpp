@@ -42,9 +42,26 @@ inline void beforeStatement(int statement) {
 
 bool greater(Ordering order) { return order == Ordering::greater; }
 
+// 12. FOR fillIndex = 1.0 TO 1000.0: fillArray(fillIndex) = fillValue. The counter is tested
+//     before every run of the body and grows by a Single addition; each store reaches the element
+//     through the descriptor.
+inline void fillLoop() {
+    using namespace Numeric;
+    using Program::fillArray;
+    using Program::fillIndex;
+    fillIndex.set(one.get());
+    while (!greater(compare(fillIndex.get(), fillLimit.get()))) {
+        const std::int16_t index = roundToInteger(fillIndex.get());
+        DynamicArray::storeSingle(fillArray, index, fillValue.get());
+        fillIndex.set(add(fillIndex.get(), one.get()));
+    }
+}
+
 }  // namespace
 
 void setStatementHook(StatementHook hook) { statementHook = hook; }
+
+void fill() { fillLoop(); }
 
 void step() {
     using namespace Numeric;
@@ -130,16 +147,9 @@ void step() {
     beforeStatement(11);
     DynamicArray::redimension(fillArray, ArrayKind::far, 1, elementBytes, fullBounds);
 
-    // 12. FOR fillIndex = 1.0 TO 1000.0: fillArray(fillIndex) = fillValue. The counter is tested
-    //     before every run of the body and grows by a Single addition; each store reaches the
-    //     element through the descriptor.
+    // 12. The fill loop.
     beforeStatement(12);
-    fillIndex.set(one.get());
-    while (!greater(compare(fillIndex.get(), fillLimit.get()))) {
-        const std::int16_t index = roundToInteger(fillIndex.get());
-        DynamicArray::storeSingle(fillArray, index, fillValue.get());
-        fillIndex.set(add(fillIndex.get(), one.get()));
-    }
+    fillLoop();
 
     // 13. and 14. Shrink fillArray to 1 TO 300, then to 1 TO 10; each gives fresh zeroed storage.
     beforeStatement(13);

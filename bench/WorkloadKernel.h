@@ -6,6 +6,10 @@ namespace WorkloadKernel {
 // The 14 statements of a step, on the program variables, the generator state and fillArray.
 void step();
 
+// Statement 12 alone, the fill loop, on fillArray as it stands (dimensioned 1 to 1000): for the
+// benchmark that sets it against the host's loop.
+void fill();
+
 // Test hook, called just before each statement of a step with its number (1..14), so a test can
 // look at the state between statements. The program sets none.
 using StatementHook = void (*)(int statement);

@@ -1,19 +1,10 @@
-// The workload's speed: one step and the whole 300,000-step timed phase, against a plain rendition
-// of the same 14 statements on the host's float and double with the C maths library, measured in
-// the same run. After the runs the ratios are printed: strict model over plain rendition.
-//
-// The plain rendition does the same work: its variables and constants are volatile as well, so
-// every constant expression is computed again in every step; each step frees and obtains zeroed
-// storage three times and stores 1000 elements through a counted float loop.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC push_options
-#pragma GCC optimize("no-math-errno")
-#endif
-
+// The workload's speed: the fill loop, one step and the whole 300,000-step timed phase, against the
+// plain rendition of the same work on the host's float and double with the C maths library
+// (benchmarks/PlainWorkload.h, which says how it is kept honest), measured in the same run. After the
+// runs the ratios are printed, strict kernel over plain rendition, with their targets.
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,68 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Plain {
-
-volatile float passIndex, stepIndex, scratchX, workY, scratchZ, fillIndex;
-volatile float one = 1.0f, two = 2.0f, ten = 10.0f, ln1024Argument = 1024.0f, fillLimit = 1000.0f;
-volatile float fillValue = 8.983183f;
-volatile double piApprox = 3.1415926, resetBound = 1000000.0;
-float* fillArray = nullptr;
-std::uint32_t generator = 0x050000;
-
-float random(float x) {
-    if (x > 0.0f) {
-        generator = (generator * 0xFD43FDu + 0xC39EC3u) & 0xFF'FFFFu;
-    }
-    return static_cast<float>(generator) / 16777216.0f;
-}
-
-void redimension(std::size_t elements) {
-    std::free(fillArray);
-    fillArray = static_cast<float*>(std::calloc(elements, sizeof(float)));
-}
-
-void step() {
-    scratchX = static_cast<float>(std::log(piApprox) + static_cast<double>(stepIndex - stepIndex));
-    workY = std::sin(std::cos(std::tan(std::atan(static_cast<float>(passIndex)))));
-    scratchZ = std::floor(static_cast<float>(workY)) + std::floor(workY + two);
-    const float r = random(ten);
-    workY = static_cast<float>(static_cast<double>(r * workY) - std::sin(static_cast<double>(piApprox)));
-    scratchZ = std::floor(std::log(static_cast<float>(ln1024Argument)));
-    scratchZ = std::log(workY + two);
-    if (static_cast<double>(workY) > resetBound) {
-        workY = one;
-    }
-    if (!(workY > ten)) {
-        workY = one;
-    }
-    workY = (workY + workY) / ((workY - workY) + workY);
-    workY = std::pow(static_cast<float>(workY), static_cast<float>(two));
-    redimension(1000);
-    for (fillIndex = one; !(fillIndex > fillLimit); fillIndex = fillIndex + one) {
-        fillArray[std::lrint(static_cast<float>(fillIndex)) - 1] = fillValue;
-    }
-    redimension(300);
-    redimension(10);
-}
-
-void timedPhase(char (&progress)[32]) {
-    for (float pass = 1.0f; !(pass > 1000.0f); pass += 1.0f) {
-        passIndex = pass;
-        std::snprintf(progress, sizeof progress, "Progress: %g %%  ", std::floor(pass / 2.0f) / 5.0f);
-        benchmark::DoNotOptimize(progress);
-        for (stepIndex = one; !(stepIndex > 300.0f); stepIndex = stepIndex + one) {
-            step();
-        }
-    }
-}
-
-}  // namespace Plain
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC pop_options
-#endif
-
+#include "PlainWorkload.h"
 #include "bench/BenchmarkDriver.h"
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
@@ -122,6 +52,25 @@ void startVelkra() {
     Console::setColor(5);
 }
 
+// Statement 12 alone, on an array of 1 to 1000: 1000 iterations.
+void VelkraFillLoop(benchmark::State& state) {
+    startVelkra();
+    for (auto _ : state) {
+        WorkloadKernel::fill();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void PlainFillLoop(benchmark::State& state) {
+    Plain::start();
+    for (auto _ : state) {
+        Plain::fill(Plain::fresh(1.0f), Plain::fresh(1000.0f), Plain::fresh(8.983183f));
+        benchmark::DoNotOptimize(Plain::fillArray);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 void VelkraStep(benchmark::State& state) {
     startVelkra();
     int k = 0;
@@ -135,12 +84,11 @@ void VelkraStep(benchmark::State& state) {
 }
 
 void PlainStep(benchmark::State& state) {
-    Plain::generator = 0x050000;
-    Plain::redimension(1000);
+    Plain::start();
     int k = 0;
     for (auto _ : state) {
-        Plain::passIndex = static_cast<float>(k / 300 + 1);
-        Plain::stepIndex = static_cast<float>(k % 300 + 1);
+        Plain::store(Plain::passIndex, static_cast<float>(k / 300 + 1));
+        Plain::store(Plain::stepIndex, static_cast<float>(k % 300 + 1));
         Plain::step();
         k = (k + 1) % 300'000;
     }
@@ -158,17 +106,22 @@ void VelkraTimedPhase(benchmark::State& state) {
 }
 
 void PlainTimedPhase(benchmark::State& state) {
-    Plain::generator = 0x050000;
-    Plain::redimension(1000);
-    char progress[32];
+    Plain::start();
+    char line[32];
     for (auto _ : state) {
-        Plain::timedPhase(progress);
+        // The progress line is formatted at every pass, as the program prints it.
+        Plain::timedPhase([&line](float value) {
+            std::snprintf(line, sizeof line, "Progress: %g %%  ", static_cast<double>(value));
+            benchmark::DoNotOptimize(line);
+        });
     }
     state.counters["ns/step"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 300'000.0,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+BENCHMARK(VelkraFillLoop)->Repetitions(5);
+BENCHMARK(PlainFillLoop)->Repetitions(5);
 BENCHMARK(VelkraStep);
 BENCHMARK(PlainStep);
 BENCHMARK(VelkraTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -202,21 +155,27 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Real times are in each benchmark's unit: ns for a step, ms for a timed phase of 300,000.
-    const auto steps = [](const std::string& name) {
-        return name.find("TimedPhase") != std::string::npos ? 300'000.0 / 1e6 : 1.0;
+    // Real times are in each benchmark's unit: ns for a fill loop of 1000 iterations or a step, ms
+    // for a timed phase of 300,000 steps.
+    const auto per = [](const std::string& name) {
+        if (name.find("TimedPhase") != std::string::npos) {
+            return 300'000.0 / 1e6;
+        }
+        return name.find("FillLoop") != std::string::npos ? 1000.0 : 1.0;
     };
-    const auto ratio = [&](const char* strict, const char* plain) {
+    const auto ratio = [&](const char* strict, const char* plain, const char* unit, double target) {
         const auto s = reporter.seconds.find(strict);
         const auto p = reporter.seconds.find(plain);
         if (s != reporter.seconds.end() && p != reporter.seconds.end() && p->second > 0) {
-            std::printf("%s %.0f ns/step, %s %.0f ns/step, ratio %.2f\n", strict,
-                        s->second / steps(s->first), plain, p->second / steps(p->first),
-                        s->second / p->second);
+            const double r = s->second / p->second;
+            std::printf("%s %.2f ns/%s, %s %.2f ns/%s, ratio %.2f (target %.2f)%s\n", strict,
+                        s->second / per(s->first), unit, plain, p->second / per(p->first), unit, r,
+                        target, r <= target ? "" : ", above target");
         }
     };
-    ratio("VelkraStep", "PlainStep");
-    ratio("VelkraTimedPhase", "PlainTimedPhase");
+    ratio("VelkraFillLoop", "PlainFillLoop", "iteration", 1.15);
+    ratio("VelkraStep", "PlainStep", "step", 1.3);
+    ratio("VelkraTimedPhase", "PlainTimedPhase", "step", 1.3);
     benchmark::Shutdown();
     return 0;
 }

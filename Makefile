@@ -1,10 +1,13 @@
 # Front door. `make run` builds the optimised benchmark and runs it; `make test` builds everything
-# and runs every test.
+# and runs every test. `make install` and `make package` build the program alone (preset release).
 PRESET ?= default
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build-release
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test sanitize-test bench clean configure
+.PHONY: all build run test sanitize-test bench clean configure release install package
 
 all: build
 
@@ -23,6 +26,19 @@ run: configure
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
+$(RELEASE_DIR)/build.ninja:
+	cmake --preset release
+
+release: $(RELEASE_DIR)/build.ninja
+	cmake --build --preset release -j $(JOBS) --target velkra
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+# velkra_X.Y.Z_<arch>.deb in build-release/, installing into /usr.
+package: release
+	cd $(RELEASE_DIR) && cpack -G DEB
+
 sanitize-test:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
@@ -33,4 +49,4 @@ bench: build
 	@echo "== full run"; bash benchmarks/fullrun.sh $(BUILD_DIR)
 
 clean:
-	rm -rf build build-debug build-sanitize build-clang build-fuzz
+	rm -rf build build-debug build-sanitize build-clang build-fuzz build-release

@@ -1,11 +1,20 @@
-// Velkra: the composition root. The Linux devices, the standard start-up steps, then the
-// benchmark's main flow.
+// Velkra: the composition root. The command line first; then the Linux devices, the standard
+// start-up steps and the benchmark's main flow.
+#include <cstdio>
+
 #include "bench/BenchmarkDriver.h"
+#include "bench/CommandLine.h"
 #include "bench/Program.h"
 #include "platform/LinuxDevices.h"
 #include "runtime/Startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Arguments are answered before the first start-up step, so that --help, --version and a
+    // refused argument leave the terminal exactly as it was.
+    const CommandLine::Request request = CommandLine::parse(CommandLine::argumentsOf(argc, argv));
+    if (request.action != CommandLine::Action::run) {
+        return CommandLine::answer(request, stdout, stderr);
+    }
     Platform::installLinuxDevices();
     Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
 }

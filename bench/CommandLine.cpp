@@ -1,0 +1,122 @@
+// The command-line answers and their texts. The version comes from the build (the project's
+// version in CMakeLists.txt).
+#include "bench/CommandLine.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifndef VELKRA_VERSION
+#error "VELKRA_VERSION is set by the build"
+#endif
+
+namespace CommandLine {
+
+namespace {
+
+constexpr std::string_view help =
+    "Usage: velkra [-h | --help | --version]\n"
+    "\n"
+    "Velkra is a floating-point benchmark: it times 300,000 steps of a fixed\n"
+    "workload and shows the elapsed seconds.\n"
+    "\n"
+    "With no arguments it takes over the terminal's screen (80 x 25 cells): a red\n"
+    "banner, a magenta progress line rewritten 1000 times during the run, then the\n"
+    "result line. It waits for any key and gives the terminal back as it found it.\n"
+    "Keys typed during the run, Ctrl-C and Ctrl-Z have no effect on it.\n"
+    "\n"
+    "With standard output redirected (velkra > out.txt) the same lines go to the\n"
+    "output as bytes, each line ending in CR LF.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0    normal end\n"
+    "  2    an unrecognised argument\n"
+    "  255  a run-time error (the report says which)\n"
+    "\n"
+    "Full documentation: man velkra\n";
+
+bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// The UTF-8 encoding of a C1 control character (U+0080..U+009F): C2 followed by 80..9F.
+bool startsEncodedC1(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+void appendEscaped(std::string& out, unsigned char byte) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0x0F];
+}
+
+bool written(const std::string& text, std::FILE* stream) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+std::span<const char* const> argumentsOf(int argc, const char* const* argv) {
+    if (argc < 2 || argv == nullptr) {
+        return {};
+    }
+    return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+Request parse(std::span<const char* const> arguments) {
+    if (arguments.empty()) {
+        return {};
+    }
+    const std::string_view first = arguments.front() != nullptr ? arguments.front() : "";
+    if (first == "-h" || first == "--help") {
+        return {Action::help, {}};
+    }
+    if (first == "--version") {
+        return {Action::version, {}};
+    }
+    return {Action::refuse, std::string(first)};
+}
+
+std::string helpText() { return std::string(help); }
+
+std::string versionText() { return std::string("velkra ") + VELKRA_VERSION + "\n"; }
+
+std::string refusalText(std::string_view argument) {
+    std::string shown;
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(argument[i]);
+        if (startsEncodedC1(argument, i)) {
+            appendEscaped(shown, byte);
+            appendEscaped(shown, static_cast<unsigned char>(argument[++i]));
+        } else if (isControl(byte)) {
+            appendEscaped(shown, byte);
+        } else {
+            shown += argument[i];
+        }
+    }
+    return "velkra: unrecognised argument '" + shown + "'\n" +
+           "Try 'velkra --help' for more information.\n";
+}
+
+int answer(const Request& request, std::FILE* out, std::FILE* err) {
+    if (request.action == Action::refuse) {
+        written(refusalText(request.refused), err);
+        return refusedStatus;
+    }
+    const std::string text = request.action == Action::help ? helpText() : versionText();
+    if (!written(text, out)) {
+        const int cause = errno;
+        written(std::string("velkra: cannot write to standard output: ") + std::strerror(cause) +
+                    "\n",
+                err);
+        return unwrittenStatus;
+    }
+    return answeredStatus;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,141 @@
+// The command line of the real binary: --help, --version and a refused argument answer on the right
+// stream with the right status, and never touch the terminal's screen. In tmux every byte the
+// program writes to the terminal is recorded: it must be the answer's text and nothing else.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "bench/CommandLine.h"
+#include "support/Tmux.h"
+
+using namespace std::chrono_literals;
+using TestSupport::runCommand;
+using TestSupport::shellQuote;
+using TestSupport::TmuxSession;
+
+namespace {
+
+const std::string velkra = VELKRA_PATH;
+const std::string tryHelp = "Try 'velkra --help' for more information.\n";
+
+struct ArgumentCase {
+    const char* name;
+    std::string arguments;  // as written on a shell's command line
+    std::string out;        // expected standard output; "help" stands for the usage text
+    std::string err;
+    int status;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string scratchFile(const std::string& name) {
+    return ::testing::TempDir() + "velkra-cl-" + name + "-" + std::to_string(::getpid());
+}
+
+// What a terminal receives for text written with the usual output modes (onlcr): CR LF line ends.
+std::string asTerminalBytes(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string expectedOut(const ArgumentCase& c) {
+    if (c.out != "help") {
+        return c.out;
+    }
+    return CommandLine::helpText();
+}
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineAnswers : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(CommandLineAnswers, GoToTheirStreamWithTheirStatus) {
+    const ArgumentCase& c = GetParam();
+    int status = -1;
+    const std::string out = runCommand(shellQuote(velkra) + " " + c.arguments + " 2>/dev/null", &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(out, expectedOut(c));
+    const std::string err =
+        runCommand(shellQuote(velkra) + " " + c.arguments + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(err, c.err);
+}
+
+TEST_P(CommandLineAnswers, NeverTouchTheTerminalsScreen) {
+    const ArgumentCase& c = GetParam();
+    const std::string gate = scratchFile(std::string(c.name) + "-gate");
+    const std::string recorded = scratchFile(std::string(c.name) + "-pane");
+    ::unlink(gate.c_str());
+    ::unlink(recorded.c_str());
+    // The program waits for the gate, so that the recording of the pane's output runs before it.
+    TmuxSession s("while [ ! -e " + shellQuote(gate) + " ]; do sleep 0.02; done; exec " +
+                  shellQuote(velkra) + " " + c.arguments);
+    s.tmux("pipe-pane -o -t 0 " + shellQuote("cat > " + shellQuote(recorded)));
+    std::ofstream(gate).put('\n');
+    EXPECT_EQ(s.waitForExit(10s), c.status) << s.capture();
+
+    const std::string expected = asTerminalBytes(expectedOut(c) + c.err);
+    std::string bytes;
+    for (int i = 0; i < 100 && (bytes = readFile(recorded)).size() < expected.size(); ++i) {
+        usleep(20'000);
+    }
+    // The text alone: no escape sequence, no alternate screen entered and left again. (A failure
+    // shows the start of what came.)
+    EXPECT_EQ(bytes.size(), expected.size());
+    EXPECT_EQ(bytes.substr(0, 2000), expected);
+    EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    ::unlink(gate.c_str());
+    ::unlink(recorded.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineAnswers,
+    ::testing::Values(
+        ArgumentCase{"Help", "--help", "help", "", 0},
+        ArgumentCase{"ShortHelp", "-h", "help", "", 0},
+        ArgumentCase{"Version", "--version", std::string("velkra ") + VELKRA_VERSION + "\n", "", 0},
+        ArgumentCase{"Unknown", "--bogus", "", "velkra: unrecognised argument '--bogus'\n" + tryHelp,
+                     2},
+        // An argument that is itself an escape sequence reaches the terminal only as text.
+        ArgumentCase{"EscapeSequence", "\"$(printf '\\033[?1049h\\033[2J')\"", "",
+                     "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
+    int status = -1;
+    const std::string help = runCommand(shellQuote(velkra) + " --help", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(help.rfind("Usage: velkra", 0), 0u) << help;
+    for (const char* landmark : {"benchmark", "redirected", "CR LF", "--version", "\n  0 ", "\n  2 ",
+                                 "\n  255 ", "man velkra"}) {
+        EXPECT_NE(help.find(landmark), std::string::npos) << landmark << "\n" << help;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << "fits an 80-column terminal: " << line;
+    }
+}
+
+TEST(CommandLineVersion, IsTheNameAndThreeNumbers) {
+    const std::string version = runCommand(shellQuote(velkra) + " --version");
+    EXPECT_TRUE(std::regex_match(version, std::regex("velkra [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version;
+}
+
+}  // namespace

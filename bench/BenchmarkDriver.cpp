@@ -20,12 +20,12 @@ namespace {
 
 using Numeric::Ordering;
 
-const Observed<Single> one{Single{0x3F800000}};
-const Observed<Single> two{Single{0x40000000}};
-const Observed<Single> five{Single{0x40A00000}};
-const Observed<Single> passCount{Single{0x447A0000}};     // 1000.0
-const Observed<Single> stepsPerPass{Single{0x43960000}};  // 300.0
-const Observed<Single> secondsPerDay{Single{0x47A8C000}};  // 86400.0
+using Program::five;
+using Program::one;
+using Program::passCount;
+using Program::secondsPerDay;
+using Program::stepsPerPass;
+using Program::two;
 
 constexpr const char* title = "Velkra";
 constexpr const char* creditLine = "A floating-point benchmark by the Velkra developers";

@@ -1,13 +1,27 @@
-// Storage the optimiser must treat as observed.
+// The program's variables and constants, and how the workload stays whole under an optimising
+// compiler.
 //
-// The workload computes values that nothing displays, and the benchmark measures exactly that work.
-// An optimising compiler would delete stores nobody reads, merge repeated ones and pre-compute
-// expressions made of constants. Every program variable and every workload constant is therefore
-// held in an Observed<T>: its bit pattern sits in volatile storage, so each read is a real load and
-// each write a real store, in program order, and nothing computed from them can be folded away.
+// Nothing the workload computes is displayed, so a compiler would delete stores nobody reads,
+// merge repeated ones and pre-compute expressions made of constants. This is how "nothing skipped,
+// nothing folded" is ensured, without putting memory on the workload's chains:
+// - every assignment to a program variable is a store that stays: Observed<T>::set stores the bit
+//   pattern and then an empty asm reads the variable's memory, so the store can be neither dropped
+//   nor merged with the next one; nothing reads it back, and the value just stored feeds the next
+//   operation from the register it sits in (the kernel keeps it in a local);
+// - every constant enters through Constant<T>::get, an empty asm that claims to change the value in
+//   its floating-point register: no instruction and no load on a chain, but the compiler knows
+//   nothing of the value, so it folds no expression made of constants, and since the asm is
+//   volatile it runs at every get, so nothing computed from a constant is carried from one step to
+//   the next;
+// - the operations themselves have effects the compiler must keep or results that reach a stored
+//   variable, the array or a branch; the census build (VELKRA_CENSUS, tests/census) counts every
+//   operation of every statement in every step, and the kernel tests look at the variables between
+//   statements.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 template <typename T>
 class Observed {
@@ -17,9 +31,39 @@ public:
     constexpr Observed() = default;
     constexpr explicit Observed(T value) : bits_(value.bits) {}
 
+    // A plain load: where a value enters from another part of the program (the driver's counters
+    // for the kernel, a test's look between statements).
     T get() const { return T{bits_}; }
-    void set(T value) { bits_ = value.bits; }
+
+    void set(T value) {
+        bits_ = value.bits;
+        asm volatile("" : : "m"(bits_));
+    }
 
 private:
-    volatile Bits bits_ = 0;
+    Bits bits_ = 0;
+};
+
+template <typename T>
+class Constant {
+public:
+    using Bits = decltype(T::bits);
+    using Host = std::conditional_t<sizeof(Bits) == 4, float, double>;
+
+    constexpr explicit Constant(T value) : value_(value) {}
+
+    T get() const {
+        Host value = std::bit_cast<Host>(value_.bits);
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("" : "+x"(value));
+#elif defined(__aarch64__)
+        asm volatile("" : "+w"(value));
+#else
+        asm volatile("" : "+g"(value));
+#endif
+        return T{std::bit_cast<Bits>(value)};
+    }
+
+private:
+    T value_;
 };

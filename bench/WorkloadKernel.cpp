@@ -1,5 +1,5 @@
 // The workload step: 14 statements on the program variables, in order and in their stated
-// precision. Variables and constants are all Observed (bench/Observed.h says why).
+// precision. bench/Observed.h says how the variables and constants keep every operation in place.
 #include "bench/WorkloadKernel.h"
 
 #include <array>
@@ -16,15 +16,6 @@ namespace WorkloadKernel {
 namespace {
 
 using Numeric::Ordering;
-
-const Observed<Single> one{Single{0x3F800000}};
-const Observed<Single> two{Single{0x40000000}};
-const Observed<Single> ten{Single{0x41200000}};
-const Observed<Single> ln1024Argument{Single{0x44800000}};  // 1024.0
-const Observed<Single> fillLimit{Single{0x447A0000}};       // 1000.0
-const Observed<Double> piApprox{Double{0x400921FB4D12D84Aull}};  // 3.1415926, not pi
-const Observed<Double> resetBound{Double{0x412E848000000000ull}};  // 1000000.0
-const Observed<Single> fillValue{Single{0x410FBB1E}};       // 8.983183
 
 // The three re-dimensions of fillArray: Single elements, far, rank 1, lower bound 1.
 constexpr std::uint8_t elementBytes = 4;
@@ -43,17 +34,20 @@ inline void beforeStatement(int statement) {
 bool greater(Ordering order) { return order == Ordering::greater; }
 
 // 12. FOR fillIndex = 1.0 TO 1000.0: fillArray(fillIndex) = fillValue. The counter is tested
-//     before every run of the body and grows by a Single addition; each store reaches the element
-//     through the descriptor.
+//     before every run of the body and grows by a Single addition; every value it takes is stored
+//     to fillIndex; each element store reaches the element through the descriptor.
 inline void fillLoop() {
     using namespace Numeric;
-    using Program::fillArray;
-    using Program::fillIndex;
-    fillIndex.set(one.get());
-    while (!greater(compare(fillIndex.get(), fillLimit.get()))) {
-        const std::int16_t index = roundToInteger(fillIndex.get());
-        DynamicArray::storeSingle(fillArray, index, fillValue.get());
-        fillIndex.set(add(fillIndex.get(), one.get()));
+    const Single one = Program::one.get();
+    const Single limit = Program::fillLimit.get();
+    const Single value = Program::fillValue.get();
+    Single counter = one;
+    Program::fillIndex.set(counter);
+    while (!greater(compare(counter, limit))) {
+        const std::int16_t index = roundToInteger(counter);
+        DynamicArray::storeSingle(Program::fillArray, index, value);
+        counter = add(counter, one);
+        Program::fillIndex.set(counter);
     }
 }
 
@@ -63,10 +57,12 @@ void setStatementHook(StatementHook hook) { statementHook = hook; }
 
 void fill() { fillLoop(); }
 
+// Each statement's result is stored to its variable and the following statements take it from the
+// local it was computed in (bench/Observed.h says why nothing is skipped or folded); the statement
+// hook looks at the variables and must not change them.
 void step() {
     using namespace Numeric;
     using Program::fillArray;
-    using Program::fillIndex;
     using Program::passIndex;
     using Program::scratchX;
     using Program::scratchZ;
@@ -77,25 +73,25 @@ void step() {
     //    in Single, widened for the Double sum, which is rounded to Single when stored.
     beforeStatement(1);
     {
-        const Double logarithm = naturalLog(piApprox.get());
-        const Single zero = subtract(stepIndex.get(), stepIndex.get());
+        const Double logarithm = naturalLog(Program::piApprox.get());
+        const Single index = stepIndex.get();
+        const Single zero = subtract(index, index);
         scratchX.set(toSingle(add(logarithm, zero)));
     }
 
     // 2. workY = sin(cos(tan(atn(passIndex)))), innermost first, all in Single.
     beforeStatement(2);
-    {
-        Single value = arctangent(passIndex.get());
-        value = tangent(value);
-        value = cosine(value);
-        workY.set(sine(value));
-    }
+    Single y = arctangent(passIndex.get());
+    y = tangent(y);
+    y = cosine(y);
+    y = sine(y);
+    workY.set(y);
 
     // 3. scratchZ = floor(workY) + floor(workY + 2.0), in Single.
     beforeStatement(3);
     {
-        const Single lower = floor(workY.get());
-        const Single shifted = add(workY.get(), two.get());
+        const Single lower = floor(y);
+        const Single shifted = add(y, Program::two.get());
         const Single upper = floor(shifted);
         scratchZ.set(add(lower, upper));
     }
@@ -104,44 +100,48 @@ void step() {
     //    Double difference, which is rounded to Single when stored.
     beforeStatement(4);
     {
-        const Single r = random(ten.get());
-        const Single product = multiply(r, workY.get());
-        const Double s = sine(piApprox.get());
-        workY.set(toSingle(subtract(product, s)));
+        const Single r = random(Program::ten.get());
+        const Single product = multiply(r, y);
+        const Double s = sine(Program::piApprox.get());
+        y = toSingle(subtract(product, s));
+        workY.set(y);
     }
 
     // 5. scratchZ = floor(ln(1024.0)), in Single.
     beforeStatement(5);
-    scratchZ.set(floor(naturalLog(ln1024Argument.get())));
+    scratchZ.set(floor(naturalLog(Program::ln1024Argument.get())));
 
     // 6. scratchZ = ln(workY + 2.0), in Single.
     beforeStatement(6);
-    scratchZ.set(naturalLog(add(workY.get(), two.get())));
+    scratchZ.set(naturalLog(add(y, Program::two.get())));
 
     // 7. If workY > 1000000.0 (compared in Double), workY = 1.0.
     beforeStatement(7);
-    if (greater(compare(workY.get(), resetBound.get()))) {
-        workY.set(one.get());
+    if (greater(compare(y, Program::resetBound.get()))) {
+        y = Program::one.get();
+        workY.set(y);
     }
 
     // 8. If workY is not greater than 10.0 (compared in Single), workY = 1.0.
     beforeStatement(8);
-    if (!greater(compare(workY.get(), ten.get()))) {
-        workY.set(one.get());
+    if (!greater(compare(y, Program::ten.get()))) {
+        y = Program::one.get();
+        workY.set(y);
     }
 
     // 9. workY = (workY + workY) / ((workY - workY) + workY), in Single and in this order.
     beforeStatement(9);
     {
-        const Single u = add(workY.get(), workY.get());
-        const Single v = subtract(workY.get(), workY.get());
-        const Single w = add(v, workY.get());
-        workY.set(divide(u, w));
+        const Single u = add(y, y);
+        const Single v = subtract(y, y);
+        const Single w = add(v, y);
+        y = divide(u, w);
+        workY.set(y);
     }
 
     // 10. workY = workY ^ 2.0, in Single.
     beforeStatement(10);
-    workY.set(power(workY.get(), two.get()));
+    workY.set(power(y, Program::two.get()));
 
     // 11. A fresh, zero-filled fillArray(1 TO 1000).
     beforeStatement(11);

@@ -118,6 +118,51 @@ TEST_F(Kernel, ArrayIsFullJustBeforeItShrinksAndScratchZFollowsWorkY) {
     }
 }
 
+// The variables as each statement leaves them, seen at the start of the next: every assignment is
+// stored to its variable when it is made, not only the last one of a step.
+struct Stored {
+    std::array<Single, 16> workY{};
+    std::array<Single, 16> scratchX{};
+    std::array<Single, 16> scratchZ{};
+};
+Stored stored;
+
+void lookAtVariables(int statement) {
+    const auto i = static_cast<std::size_t>(statement);
+    stored.workY[i] = Program::workY.get();
+    stored.scratchX[i] = Program::scratchX.get();
+    stored.scratchZ[i] = Program::scratchZ.get();
+}
+
+TEST_F(Kernel, EveryAssignmentIsStoredWhenItIsMade) {
+    WorkloadKernel::setStatementHook(&lookAtVariables);
+    for (int k = 1; k <= 3; ++k) {
+        stored = Stored{};
+        runSteps(k, k);
+        const Single passIndex = Program::passIndex.get();
+        const Single afterTwo = Numeric::sine(Numeric::cosine(Numeric::tangent(Numeric::arctangent(passIndex))));
+        const Single afterThree = Numeric::add(Numeric::floor(afterTwo), Numeric::floor(Numeric::add(afterTwo, two)));
+        struct Case {
+            const char* what;
+            Single seen;
+            Single expected;
+        };
+        // Statement n's result, seen before statement n + 1.
+        const Case cases[] = {
+            {"scratchX after statement 1", stored.scratchX[2], Single{lnPiApproxBits}},
+            {"workY after statement 2", stored.workY[3], afterTwo},
+            {"scratchZ after statement 3", stored.scratchZ[4], afterThree},
+            {"scratchZ after statement 5", stored.scratchZ[6], Single{sixBits}},
+            {"workY after statement 8", stored.workY[9], Single{0x3F800000}},
+            {"workY after statement 9", stored.workY[10], Single{0x40000000}},
+            {"workY after statement 10", stored.workY[11], Single{fourBits}},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.seen.bits, c.expected.bits) << c.what << ", step " << k;
+        }
+    }
+}
+
 // A whole run: the generator advances once per step and is never re-seeded.
 TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
     runSteps(1, 300'000);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/BenchmarkDriverTesting.h"
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "console/Console.h"
@@ -11,8 +12,8 @@
 #include "numeric/Math.h"
 #include "runtime/Clock.h"
 #include "runtime/DynamicArray.h"
-#include "runtime/ProgramEnd.h"
 #include "runtime/KeyWait.h"
+#include "runtime/ProgramEnd.h"
 
 namespace BenchmarkDriver {
 

@@ -7,10 +7,6 @@ namespace BenchmarkDriver {
 // The whole main flow; ends the program through Runtime::endProgram and never returns.
 [[noreturn]] void run();
 
-// Test hook, called at the start of every pass with the pass number (1..1000). The program sets none.
-using PassHook = void (*)(int pass);
-void setPassHook(PassHook hook);
-
 // The timed phase alone: the two clock readings with the passes between them, leaving
 // elapsedSeconds set. run() calls it; benchmarks call it directly.
 void timedPhase();

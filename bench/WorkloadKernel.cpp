@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bench/ProgramState.h"
+#include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/Random.h"

@@ -10,9 +10,4 @@ void step();
 // benchmark that sets it against the host's loop.
 void fill();
 
-// Test hook, called just before each statement of a step with its number (1..14), so a test can
-// look at the state between statements. The program sets none.
-using StatementHook = void (*)(int statement);
-void setStatementHook(StatementHook hook);
-
 }  // namespace WorkloadKernel

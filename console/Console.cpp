@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/ConsoleInternal.h"
+#include "console/ConsoleTesting.h"
 #include "console/Format.h"
 #include "platform/Platform.h"
 #include "runtime/Errors.h"

@@ -1,5 +1,5 @@
-// The console's state record, a read-only snapshot of it for tests, and the reset that puts it back
-// to what a fresh process holds before the start hook.
+// The console's state record, shared by the printing half and the modes half (and read by the
+// tests through console/ConsoleTesting.h).
 #pragma once
 
 #include <cstdint>
@@ -53,10 +53,5 @@ struct State {
     // The start-up did not adopt the screen as found: the first use sets the console's mode.
     bool setModeAtFirstUse = false;
 };
-
-State state();
-
-// Back to the state of a fresh process before the start hook; the devices are not touched.
-void resetForTest();
 
 }  // namespace Console

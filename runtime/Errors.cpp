@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "runtime/Errors.h"
+#include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
 #include "runtime/Startup.h"
@@ -118,7 +119,7 @@ std::string_view phrase(MessageCatalog::MessageId id) { return *MessageCatalog::
 std::string location() {
     std::array<char, 10> text{};
     std::snprintf(text.data(), text.size(), "%04X:%04X", static_cast<unsigned>(mainModuleSegment),
-                  static_cast<unsigned>(currentCallSite));
+                  static_cast<unsigned>(detail::callSite));
     return std::string(text.data());
 }
 

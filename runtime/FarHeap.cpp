@@ -7,6 +7,7 @@
 #include "runtime/Census.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
+#include "runtime/FarHeapTesting.h"
 
 namespace FarHeap {
 
@@ -62,11 +63,8 @@ void moveUp(std::uint16_t from, std::uint16_t to, std::uint32_t paragraphs) {
     }
 }
 
-}  // namespace
-
-SetupResult initialise() { return initialiseForTest(defaultParagraphs); }
-
-SetupResult initialiseForTest(std::uint32_t paragraphs) {
+// An empty block list over an arena of `paragraphs`.
+SetupResult setUp(std::uint32_t paragraphs) {
     if (paragraphs == 0 || paragraphs > maxParagraphs) {
         return SetupResult::arenaDamagedOrTooSmall;
     }
@@ -75,6 +73,12 @@ SetupResult initialiseForTest(std::uint32_t paragraphs) {
                            .link = &bottom};
     return SetupResult::ok;
 }
+
+}  // namespace
+
+SetupResult initialise() { return setUp(defaultParagraphs); }
+
+SetupResult initialiseForTest(std::uint32_t paragraphs) { return setUp(paragraphs); }
 
 bool allocate(ArrayDescriptor& descriptor, std::uint32_t paragraphs) {
     Census::count(Census::Op::heapAllocate);

@@ -27,10 +27,6 @@ inline constexpr std::uint32_t moveChunkParagraphs = 4096;
 
 // Sets the heap up once, at start-up: an empty block list over the default arena.
 SetupResult initialise();
-// Sets the heap up anew over an arena of `paragraphs` (1..maxParagraphs), forgetting every block.
-// For tests; arenaDamagedOrTooSmall when the size is outside that range (the heap is then left
-// as it was).
-SetupResult initialiseForTest(std::uint32_t paragraphs);
 
 // Places a zero-filled block of `paragraphs` for the descriptor (which must not hold a block), at
 // the top of the first gap from the heap top that is large enough, compacting the heap when there is

@@ -35,16 +35,13 @@ std::uint8_t exitCode();
 // call site of the main flow in progress.
 inline constexpr std::uint16_t mainModuleSegment = 0x1000;
 
-// Test hook: back to the state at program start (no error, exit code 0, not terminating).
-void resetErrorStateForTest();
+namespace detail {
+// The call of the main flow now in progress, for the error location; written only by markCallSite
+// (inline, so that marking costs the driver's loops one store), read only by the report.
+inline std::uint16_t callSite = 0;
+}  // namespace detail
 
-}  // namespace Runtime
-
-namespace Runtime {
-
-// The call of the main flow now in progress, for the error location: the driver marks each of its
-// service calls with its own number before making it.
-inline std::uint16_t currentCallSite = 0;
-inline void markCallSite(std::uint16_t site) { currentCallSite = site; }
+// The driver marks each of its service calls with its own number before making it.
+inline void markCallSite(std::uint16_t site) { detail::callSite = site; }
 
 }  // namespace Runtime

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
+#include "runtime/StartupTesting.h"
 
 namespace Runtime {
 

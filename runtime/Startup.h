@@ -36,7 +36,4 @@ bool outputRedirected();
 // Whether the start-up has already read the two redirection flags.
 bool redirectionDetected();
 
-// Test hook: back to the state before start-up.
-void resetStartupForTest();
-
 }  // namespace Runtime

@@ -11,6 +11,7 @@
 
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
+#include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/Random.h"

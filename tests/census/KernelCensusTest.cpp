@@ -17,6 +17,7 @@
 
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
+#include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/Random.h"

@@ -12,6 +12,7 @@
 
 #include "console/Console.h"
 #include "console/ConsoleState.h"
+#include "console/ConsoleTesting.h"
 #include "platform/GridVideo.h"
 #include "platform/Platform.h"
 #include "support/FakeProcess.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ConsoleFixture.h"
+#include "console/ConsoleTesting.h"
 
 using namespace ConsoleTesting;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ConsoleFixture.h"
+#include "console/ConsoleTesting.h"
 #include "console/Format.h"
 
 using namespace ConsoleTesting;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ConsoleFixture.h"
+#include "console/ConsoleTesting.h"
 
 using namespace ConsoleTesting;
 

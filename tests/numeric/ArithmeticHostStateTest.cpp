@@ -8,7 +8,8 @@
 #include <string>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/reference/Agreement.h"
+#include "support/numeric/Agreement.h"
+#include "support/numeric/OperandSource.h"
 #include "runtime/ErrorTrap.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,8 +19,8 @@
 
 namespace {
 
-using Numeric::Reference::Implementation;
-using Numeric::Reference::Operation;
+using TestSupport::Implementation;
+using TestSupport::Operation;
 
 // Restores the rounding mode and control register the test found.
 class HostStateGuard {
@@ -79,16 +80,16 @@ TEST(HostState, FlushingSubnormalsChangesNoResult) {
                                Operation::multiplySS, Operation::multiplyDD, Operation::multiplySD,
                                Operation::divideSS, Operation::divideDD, Operation::divideDS,
                                Operation::toSingle, Operation::toDouble, Operation::compareDD}) {
-        Numeric::Reference::OperandSource source(0xF12u + static_cast<std::uint64_t>(op));
+        TestSupport::OperandSource source(0xF12u + static_cast<std::uint64_t>(op));
         int mismatches = 0;
         std::string first;
         for (int i = 0; i < 40'000; ++i) {
             const auto operands = source.next(op);
-            const auto fast = Numeric::Reference::evaluate(Implementation::fast, op, operands.a, operands.b);
+            const auto fast = TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
             const auto reference =
-                Numeric::Reference::evaluate(Implementation::reference, op, operands.a, operands.b);
+                TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
             if (!(fast == reference) && mismatches++ == 0) {
-                first = Numeric::Reference::describeMismatch(op, operands.a, operands.b, fast, reference);
+                first = TestSupport::describeMismatch(op, operands.a, operands.b, fast, reference);
             }
         }
         EXPECT_EQ(mismatches, 0) << first;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/reference/Agreement.h"
+#include "support/numeric/Agreement.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
 
-using Numeric::Reference::Implementation;
-using Numeric::Reference::Operation;
+using TestSupport::Implementation;
+using TestSupport::Operation;
 
 struct Vector {
     int line = 0;
@@ -73,15 +73,15 @@ std::vector<Vector> readVectors() {
         Vector v;
         v.line = number;
         v.text = raw;
-        const auto op = Numeric::Reference::operationNamed(tokens[0]);
-        const std::size_t operands = op && Numeric::Reference::isUnary(*op) ? 1 : 2;
+        const auto op = TestSupport::operationNamed(tokens[0]);
+        const std::size_t operands = op && TestSupport::isUnary(*op) ? 1 : 2;
         if (!op || tokens.size() < operands + 3 || tokens[operands + 1] != "->") {
             ADD_FAILURE() << "line " << number << " is malformed: " << raw;
             continue;
         }
         v.op = *op;
-        const auto a = parsePattern(tokens[1], Numeric::Reference::leftIsDouble(v.op));
-        const auto b = operands == 2 ? parsePattern(tokens[2], Numeric::Reference::rightIsDouble(v.op))
+        const auto a = parsePattern(tokens[1], TestSupport::leftIsDouble(v.op));
+        const auto b = operands == 2 ? parsePattern(tokens[2], TestSupport::rightIsDouble(v.op))
                                      : std::optional<std::uint64_t>{0};
         if (!a || !b) {
             ADD_FAILURE() << "line " << number << " has an operand of the wrong width: " << raw;
@@ -104,8 +104,8 @@ TEST(ArithmeticVectors, BothImplementationsGiveTheExpectedOutcome) {
     ASSERT_FALSE(vectors.empty());
     for (const auto& v : vectors) {
         for (const auto implementation : {Implementation::fast, Implementation::reference}) {
-            const auto outcome = Numeric::Reference::evaluate(implementation, v.op, v.a, v.b);
-            EXPECT_EQ(Numeric::Reference::describeOutcome(v.op, outcome), v.expected)
+            const auto outcome = TestSupport::evaluate(implementation, v.op, v.a, v.b);
+            EXPECT_EQ(TestSupport::describeOutcome(v.op, outcome), v.expected)
                 << (implementation == Implementation::fast ? "fast path" : "reference model")
                 << ", line " << v.line << ": " << v.text;
         }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/reference/Agreement.h"
+#include "support/numeric/Agreement.h"
+#include "support/numeric/OperandSource.h"
 #include "runtime/ErrorTrap.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,9 +19,9 @@
 
 namespace {
 
-using Numeric::Reference::evaluate;
-using Numeric::Reference::Implementation;
-using Numeric::Reference::Operation;
+using TestSupport::evaluate;
+using TestSupport::Implementation;
+using TestSupport::Operation;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
@@ -45,7 +46,7 @@ struct Disagreements {
 
 Disagreements compareImplementations(Operation op, std::uint64_t seed, int pairs) {
     Runtime::ErrorTrap trap;
-    Numeric::Reference::OperandSource source(seed);
+    TestSupport::OperandSource source(seed);
     Disagreements found;
     for (int i = 0; i < pairs; ++i) {
         const auto operands = source.next(op);
@@ -55,7 +56,7 @@ Disagreements compareImplementations(Operation op, std::uint64_t seed, int pairs
             ++found.count;
             if (found.first.size() < mismatchesShown) {
                 found.first.push_back(
-                    Numeric::Reference::describeMismatch(op, operands.a, operands.b, fast, reference));
+                    TestSupport::describeMismatch(op, operands.a, operands.b, fast, reference));
             }
         }
     }
@@ -72,7 +73,7 @@ std::string report(const Disagreements& found) {
 
 std::vector<Operation> everyOperation() {
     std::vector<Operation> ops;
-    for (int i = 0; i < Numeric::Reference::operationCount; ++i) {
+    for (int i = 0; i < TestSupport::operationCount; ++i) {
         ops.push_back(static_cast<Operation>(i));
     }
     return ops;
@@ -92,7 +93,7 @@ TEST_P(Differential, FastPathMatchesReferenceModel) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()),
                          [](const ::testing::TestParamInfo<Operation>& param) {
-                             std::string name(Numeric::Reference::nameOf(param.param));
+                             std::string name(TestSupport::nameOf(param.param));
                              for (char& c : name) {
                                  if (c == '.') {
                                      c = '_';

@@ -16,16 +16,16 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/reference/Ulps.h"
+#include "support/numeric/Ulps.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
 
 constexpr std::uint32_t stride = 8191;  // prime, so every fraction pattern is visited in turn
 
-using Numeric::Reference::orderOf;
-using Numeric::Reference::roundedDouble;
-using Numeric::Reference::roundedSingle;
+using TestSupport::orderOf;
+using TestSupport::roundedDouble;
+using TestSupport::roundedSingle;
 
 float valueOf(std::uint32_t bits) { return (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits); }
 

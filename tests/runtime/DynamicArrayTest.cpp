@@ -9,6 +9,7 @@
 
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
+#include "runtime/FarHeapTesting.h"
 #include "support/Raised.h"
 
 namespace {

@@ -9,12 +9,15 @@
 
 #include "console/Console.h"
 #include "console/ConsoleState.h"
+#include "console/ConsoleTesting.h"
 #include "numeric/Random.h"
 #include "platform/Platform.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
+#include "runtime/ErrorsTesting.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
+#include "runtime/StartupTesting.h"
 #include "support/FakeDevices.h"
 
 namespace ErrorsFixture {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/ConsoleState.h"
+#include "console/ConsoleTesting.h"
 #include "runtime/ErrorTrap.h"
 #include "runtime/ErrorsFixture.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/FarHeap.h"
+#include "runtime/FarHeapTesting.h"
 #include "support/Raised.h"
 
 namespace {

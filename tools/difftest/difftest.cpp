@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/reference/Agreement.h"
+#include "support/numeric/Agreement.h"
+#include "support/numeric/OperandSource.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
 
-using Numeric::Reference::Implementation;
-using Numeric::Reference::Operation;
+using TestSupport::Implementation;
+using TestSupport::Operation;
 
 constexpr std::size_t mismatchesKept = 20;
 constexpr std::uint64_t batch = 1u << 16;  // pairs a worker takes at a time
@@ -72,7 +73,7 @@ Options parse(int argc, char** argv) {
         } else if (arg == "--seed") {
             options.seed = number(value);
         } else if (arg == "--op") {
-            const auto op = Numeric::Reference::operationNamed(value);
+            const auto op = TestSupport::operationNamed(value);
             if (!op) {
                 usage("unknown operation");
             }
@@ -82,7 +83,7 @@ Options parse(int argc, char** argv) {
         }
     }
     if (options.operations.empty()) {
-        for (int i = 0; i < Numeric::Reference::operationCount; ++i) {
+        for (int i = 0; i < TestSupport::operationCount; ++i) {
             options.operations.push_back(static_cast<Operation>(i));
         }
     }
@@ -117,20 +118,20 @@ int main(int argc, char** argv) {
             // Batches go round the operations; each has its own stream from the seed and its index.
             const std::size_t slot = index % opCount;
             const Operation op = options.operations[slot];
-            Numeric::Reference::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^ (index << 8) ^
+            TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^ (index << 8) ^
                                                      static_cast<std::uint64_t>(op));
             const std::uint64_t count = std::min(batch, options.pairs - index * batch);
             std::uint64_t found = 0;
             for (std::uint64_t i = 0; i < count; ++i) {
                 const auto operands = source.next(op);
-                const auto fast = Numeric::Reference::evaluate(Implementation::fast, op, operands.a, operands.b);
+                const auto fast = TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
                 const auto reference =
-                    Numeric::Reference::evaluate(Implementation::reference, op, operands.a, operands.b);
+                    TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
                 if (!(fast == reference)) {
                     ++found;
                     const std::lock_guard<std::mutex> lock(reportLock);
                     if (firstMismatches.size() < mismatchesKept) {
-                        firstMismatches.push_back(Numeric::Reference::describeMismatch(
+                        firstMismatches.push_back(TestSupport::describeMismatch(
                             op, operands.a, operands.b, fast, reference));
                     }
                 }
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
         const std::uint64_t mismatches = tallies[i].mismatches;
         total += checked;
         totalMismatches += mismatches;
-        std::printf("%-14s %14llu %12llu\n", std::string(Numeric::Reference::nameOf(options.operations[i])).c_str(),
+        std::printf("%-14s %14llu %12llu\n", std::string(TestSupport::nameOf(options.operations[i])).c_str(),
                     static_cast<unsigned long long>(checked), static_cast<unsigned long long>(mismatches));
     }
     std::printf("%-14s %14llu %12llu   (%.1f s, %u threads, seed %llu)\n", "all",

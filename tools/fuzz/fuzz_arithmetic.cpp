@@ -15,13 +15,14 @@
 #include <cstring>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/reference/Agreement.h"
+#include "support/numeric/Agreement.h"
+#include "support/numeric/OperandSource.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
 
-using Numeric::Reference::Implementation;
-using Numeric::Reference::Operation;
+using TestSupport::Implementation;
+using TestSupport::Operation;
 
 std::uint64_t readWord(const std::uint8_t* data, std::size_t size, std::size_t offset) {
     std::uint64_t word = 0;
@@ -55,25 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) {
         return 0;
     }
-    const auto op = static_cast<Operation>(data[0] % Numeric::Reference::operationCount);
+    const auto op = static_cast<Operation>(data[0] % TestSupport::operationCount);
     std::uint64_t a = readWord(data, size, 2);
     std::uint64_t b = readWord(data, size, 10);
     if ((data[1] & 1u) != 0) {
-        Numeric::Reference::OperandSource source(a ^ (b << 1) ^ data[1]);
+        TestSupport::OperandSource source(a ^ (b << 1) ^ data[1]);
         const auto operands = source.next(op);
         a = operands.a;
         b = operands.b;
-    } else if (!Numeric::Reference::isComparison(op)) {
-        a = withoutSpecial(a, Numeric::Reference::leftIsDouble(op));
-        b = withoutSpecial(b, Numeric::Reference::rightIsDouble(op));
+    } else if (!TestSupport::isComparison(op)) {
+        a = withoutSpecial(a, TestSupport::leftIsDouble(op));
+        b = withoutSpecial(b, TestSupport::rightIsDouble(op));
     } else {
-        a = Numeric::Reference::leftIsDouble(op) ? a : a & 0xFFFF'FFFFull;
-        b = Numeric::Reference::rightIsDouble(op) ? b : b & 0xFFFF'FFFFull;
+        a = TestSupport::leftIsDouble(op) ? a : a & 0xFFFF'FFFFull;
+        b = TestSupport::rightIsDouble(op) ? b : b & 0xFFFF'FFFFull;
     }
-    const auto fast = Numeric::Reference::evaluate(Implementation::fast, op, a, b);
-    const auto reference = Numeric::Reference::evaluate(Implementation::reference, op, a, b);
+    const auto fast = TestSupport::evaluate(Implementation::fast, op, a, b);
+    const auto reference = TestSupport::evaluate(Implementation::reference, op, a, b);
     if (!(fast == reference)) {
-        std::fprintf(stderr, "%s\n", Numeric::Reference::describeMismatch(op, a, b, fast, reference).c_str());
+        std::fprintf(stderr, "%s\n", TestSupport::describeMismatch(op, a, b, fast, reference).c_str());
         std::abort();
     }
     return 0;

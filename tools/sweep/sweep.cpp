@@ -33,7 +33,7 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/reference/Ulps.h"
+#include "support/numeric/Ulps.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
@@ -41,9 +41,9 @@ namespace {
 using Numeric::Host::fromHost;
 using Numeric::Host::toHost;
 
-using Numeric::Reference::orderOf;
-using Numeric::Reference::roundedDouble;
-using Numeric::Reference::roundedSingle;
+using TestSupport::orderOf;
+using TestSupport::roundedDouble;
+using TestSupport::roundedSingle;
 
 struct Tally {
     std::uint64_t checked = 0;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/BenchmarkDriverTesting.h"
 #include "bench/Program.h"
 #include "console/Console.h"
 #include "platform/LinuxDevices.h"

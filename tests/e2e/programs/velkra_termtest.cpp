@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/BenchmarkDriverTesting.h"
 #include "bench/Program.h"
 #include "platform/LinuxDevices.h"
 #include "runtime/Startup.h"

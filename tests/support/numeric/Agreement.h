@@ -1,7 +1,5 @@
-// Running one operation on both the fast path and the reference model, and a source of operands
-// aimed at the places where the two are most likely to part: exponents 23-25 and 52-54 apart, ties,
-// carries out of rounding, results at the edges of the normal range, exponent-0 patterns, negative
-// zero, and seeded random bit patterns. Used by the tests, the long difference run and the fuzzer.
+// Running one operation on either the fast path or the reference model, and the hex descriptions of
+// what it gave. Used by the tests, the long difference run and the fuzzer; not part of the program.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +9,7 @@
 
 #include "runtime/ErrorCode.h"
 
-namespace Numeric::Reference {
+namespace TestSupport {
 
 // Every operation with its operand types: s = Single, d = Double, left operand first.
 enum class Operation : std::uint8_t {
@@ -56,20 +54,4 @@ std::string describeOutcome(Operation op, const Outcome& outcome);
 std::string describeMismatch(Operation op, std::uint64_t a, std::uint64_t b, const Outcome& fast,
                              const Outcome& reference);
 
-struct Operands {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-};
-
-// A seeded stream of operands for any operation. The same seed gives the same stream.
-class OperandSource {
-public:
-    explicit OperandSource(std::uint64_t seed) : state_(seed) {}
-    Operands next(Operation op);
-    std::uint64_t random();
-
-private:
-    std::uint64_t state_;
-};
-
-}  // namespace Numeric::Reference
+}  // namespace TestSupport

@@ -1,5 +1,6 @@
 // Distances in units in the last place, and the once-rounded value of an exact result under the
-// model's rules: what the accuracy sweeps measure the math functions against.
+// model's rules: what the accuracy sweeps measure the math functions against. Not part of the
+// program.
 #pragma once
 
 #include <bit>
@@ -7,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Numeric::Reference {
+namespace TestSupport {
 
 // Orders Single patterns along the number line; every zero pattern is 0.
 inline std::int64_t orderOf(std::uint32_t bits) {
@@ -49,4 +50,4 @@ inline std::uint64_t roundedDouble(long double exact) {
     return std::bit_cast<std::uint64_t>(static_cast<double>(exact));
 }
 
-}  // namespace Numeric::Reference
+}  // namespace TestSupport

@@ -24,6 +24,10 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#else
+#include <optional>
+
+#include "numeric/detail/PortableRounding.h"
 #endif
 
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
@@ -224,17 +228,11 @@ inline std::int16_t roundToInteger(Single x) {
     }
     return static_cast<std::int16_t>(whole);
 #else
-    const std::uint32_t field = Fields::exponentField(x);
-    if (field < 126) {  // zero, or a magnitude below 0.5
-        return 0;
-    }
-    std::int16_t result = 0;
-    const std::uint32_t significand = Fields::fraction(x) | (1u << 23);
-    if (field >= 142 || !Host::roundMagnitude(significand, static_cast<int>(field) - Fields::singleBias,
-                                              23, Fields::sign(x), result)) [[unlikely]] {
+    const std::optional<std::int16_t> whole = Portable::roundToInteger(x);
+    if (!whole) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
-    return result;
+    return *whole;
 #endif
 }
 
@@ -247,17 +245,11 @@ inline std::int16_t roundToInteger(Double x) {
     }
     return static_cast<std::int16_t>(whole);
 #else
-    const std::uint32_t field = Fields::exponentField(x);
-    if (field < 1022) {
-        return 0;
-    }
-    std::int16_t result = 0;
-    const std::uint64_t significand = Fields::fraction(x) | (1ull << 52);
-    if (field >= 1038 || !Host::roundMagnitude(significand, static_cast<int>(field) - Fields::doubleBias,
-                                               52, Fields::sign(x), result)) [[unlikely]] {
+    const std::optional<std::int16_t> whole = Portable::roundToInteger(x);
+    if (!whole) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
-    return result;
+    return *whole;
 #endif
 }
 

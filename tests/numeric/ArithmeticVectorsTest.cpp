@@ -1,5 +1,7 @@
 // The edge cases of tests/numeric/vectors/edge_cases.txt, each checked against both the fast path
-// and the reference model: the two must agree with each other and with the expected outcome.
+// and the reference model: the two must agree with each other and with the expected outcome. The
+// rounding cases also go through the portable rounding, which the fast path of hosts other than
+// x86 uses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PortableOutcome.h"
 #include "numeric/Arithmetic.h"
 #include "support/numeric/Agreement.h"
 #include "runtime/ErrorTrap.h"
@@ -108,6 +111,10 @@ TEST(ArithmeticVectors, BothImplementationsGiveTheExpectedOutcome) {
             EXPECT_EQ(TestSupport::describeOutcome(v.op, outcome), v.expected)
                 << (implementation == Implementation::fast ? "fast path" : "reference model")
                 << ", line " << v.line << ": " << v.text;
+        }
+        if (TestSupport::isRounding(v.op)) {
+            EXPECT_EQ(TestSupport::describeOutcome(v.op, TestSupport::portableRounding(v.op, v.a)), v.expected)
+                << "portable rounding, line " << v.line << ": " << v.text;
         }
     }
 }

@@ -1,12 +1,14 @@
 // The fast path against the reference model, operation by operation: a few hundred thousand targeted
 // and random operand pairs each, every outcome (value bits or error number) compared. The first
-// mismatches are printed in hex.
+// mismatches are printed in hex. The portable rounding to an integer, which only hosts other than
+// x86 run in the fast path, meets the reference model on the same operands on every host.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "PortableOutcome.h"
 #include "numeric/Arithmetic.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
@@ -22,6 +24,7 @@ namespace {
 using TestSupport::evaluate;
 using TestSupport::Implementation;
 using TestSupport::Operation;
+using TestSupport::Outcome;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
@@ -44,13 +47,24 @@ struct Disagreements {
     std::vector<std::string> first;
 };
 
-Disagreements compareImplementations(Operation op, std::uint64_t seed, int pairs) {
+// What is held against the reference model: the fast path, or the portable rounding.
+using Candidate = Outcome (*)(Operation op, std::uint64_t a, std::uint64_t b);
+
+Outcome fastPath(Operation op, std::uint64_t a, std::uint64_t b) {
+    return evaluate(Implementation::fast, op, a, b);
+}
+
+Outcome portableRounding(Operation op, std::uint64_t a, std::uint64_t) {
+    return TestSupport::portableRounding(op, a);
+}
+
+Disagreements compareImplementations(Candidate candidate, Operation op, std::uint64_t seed, int pairs) {
     Runtime::ErrorTrap trap;
     TestSupport::OperandSource source(seed);
     Disagreements found;
     for (int i = 0; i < pairs; ++i) {
         const auto operands = source.next(op);
-        const auto fast = evaluate(Implementation::fast, op, operands.a, operands.b);
+        const auto fast = candidate(op, operands.a, operands.b);
         const auto reference = evaluate(Implementation::reference, op, operands.a, operands.b);
         if (!(fast == reference)) {
             ++found.count;
@@ -86,20 +100,35 @@ protected:
 
 TEST_P(Differential, FastPathMatchesReferenceModel) {
     const Operation op = GetParam();
-    const auto found = compareImplementations(op, 0x5EED'0000u + static_cast<std::uint64_t>(op),
+    const auto found = compareImplementations(&fastPath, op, 0x5EED'0000u + static_cast<std::uint64_t>(op),
                                               pairsPerOperation);
     EXPECT_EQ(found.count, 0u) << report(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()),
-                         [](const ::testing::TestParamInfo<Operation>& param) {
-                             std::string name(TestSupport::nameOf(param.param));
-                             for (char& c : name) {
-                                 if (c == '.') {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+// "round_s" for round.s.
+std::string caseName(const ::testing::TestParamInfo<Operation>& param) {
+    std::string name(TestSupport::nameOf(param.param));
+    for (char& c : name) {
+        if (c == '.') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()), caseName);
+
+class PortableRounding : public ::testing::TestWithParam<Operation> {};
+
+// The mismatches show as "fast", the side that a host without x86's conversion runs.
+TEST_P(PortableRounding, MatchesReferenceModel) {
+    const Operation op = GetParam();
+    const auto found = compareImplementations(&portableRounding, op,
+                                              0x5EED'1000u + static_cast<std::uint64_t>(op), pairsPerOperation);
+    EXPECT_EQ(found.count, 0u) << report(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, PortableRounding,
+                         ::testing::Values(Operation::roundSingle, Operation::roundDouble), caseName);
 
 }  // namespace

@@ -17,6 +17,11 @@ public:
     // Waits until the queue holds more than `baseline` bytes or `timeoutMilliseconds` have passed
     // (negative: no limit). Returns true when input arrived. Consumes nothing.
     virtual bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) = 0;
+    // The count a wait measures the next key against. When the input queue is full, so that no
+    // further key could enter it, its oldest bytes are dropped until everything typed so far has
+    // entered with room to spare; the newest typed-ahead bytes stay for the shell. Returns the
+    // bytes pending afterwards.
+    virtual std::size_t makeRoomForKey() { return pendingBytes(); }
     // Drops every pending keystroke.
     virtual void discardPending() = 0;
     // Waits for one keystroke and takes it, without echo.

@@ -1,6 +1,12 @@
 // The input queue of the terminal observed without being consumed: FIONREAD counts the waiting
 // bytes, poll() waits for the first one. A queue that already holds typed-ahead bytes keeps poll()
 // ready, so then the wait looks again every 20 ms instead.
+//
+// The line discipline holds at most 4095 bytes of input (its buffer is 4096). A paste longer than
+// that leaves the queue full, the rest waiting in the terminal's own buffer, and then no key can
+// enter: the queue never grows and a wait would never end. Making room reads the oldest bytes
+// away in small chunks; each read lets the waiting rest flow in, and once the queue stays below
+// full everything typed so far is in and the next key has room.
 #include "platform/LinuxKeyboard.h"
 
 #include <poll.h>
@@ -18,6 +24,10 @@ namespace Platform {
 namespace {
 
 constexpr int typeaheadRecheckMilliseconds = 20;
+constexpr std::size_t fullQueue = 4095;
+constexpr std::size_t dropChunk = 128;
+// How long the rest of a paste may take to flow in after a read (it takes microseconds).
+constexpr int refillMilliseconds = 20;
 
 long long monotonicMilliseconds() {
     timespec ts{};
@@ -85,6 +95,31 @@ bool LinuxKeyboard::waitForMoreThan(std::size_t baseline, int timeoutMillisecond
             sleepMilliseconds(nap);
         }
     }
+}
+
+std::size_t LinuxKeyboard::makeRoomForKey() {
+    std::size_t pending = pendingBytes();
+    while (present() && pending >= fullQueue) {
+        unsigned char dropped[dropChunk];
+        const ssize_t n = read(fd_, dropped, sizeof dropped);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        // Wait until the queue is full again (more of the paste came in) or the deadline says the
+        // paste is all in.
+        const long long deadline = monotonicMilliseconds() + refillMilliseconds;
+        do {
+            pending = pendingBytes();
+            if (pending >= fullQueue) {
+                break;
+            }
+            sleepMilliseconds(1);
+        } while (monotonicMilliseconds() < deadline);
+    }
+    return pending;
 }
 
 void LinuxKeyboard::discardPending() {

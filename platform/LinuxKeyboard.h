@@ -17,6 +17,7 @@ public:
     std::size_t pendingBytes() override;
     // May return false before the deadline when a signal arrives, so the caller can redraw.
     bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) override;
+    std::size_t makeRoomForKey() override;
     void discardPending() override;
     void readKey() override;
 

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include <unistd.h>
+
+#include "platform/LateReports.h"
 #include "platform/RestoreStack.h"
 
 namespace Platform::Signals {
@@ -14,13 +17,35 @@ namespace {
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t redrawPending = 0;
 
-constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr int fatalCount = static_cast<int>(sizeof fatalSignals / sizeof fatalSignals[0]);
+// Signals whose default action does not end the process (they stop it, continue it or do nothing),
+// the two the program handles by design (the interrupt is ignored, a closed pipe shows up as a
+// failed write), and the two no handler can catch. Every other signal, the real-time ones
+// included, ends the process by default and so gets the handler that gives the terminal back.
+bool endsTheProcess(int signal) {
+    switch (signal) {
+    case SIGINT:
+    case SIGPIPE:
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return false;
+    default:
+        return true;
+    }
+}
+
+constexpr int signalLimit = _NSIG;
 
 // The actions found before each installation, put back by the undo steps.
 struct sigaction previousInterrupt {};
-struct sigaction previousFatal[fatalCount] {};
-bool fatalInstalled[fatalCount] = {};
+struct sigaction previousFatal[signalLimit] {};
+bool fatalInstalled[signalLimit] = {};
 struct sigaction previousStop {}, previousContinue {}, previousResize {};
 bool jobControlInstalled = false;
 bool resizeWatchInstalled = false;
@@ -39,6 +64,7 @@ void setDefaultAndRaise(int signal) {
 
 void onFatal(int signal) {
     RestoreStack::runAllFromSignal();
+    LateReports::writeTo(STDERR_FILENO);
     setDefaultAndRaise(signal);
 }
 
@@ -81,10 +107,10 @@ void onResize(int) { resizePending = 1; }
 void putInterruptBack() { sigaction(SIGINT, &previousInterrupt, nullptr); }
 
 void putFatalBack() {
-    for (int i = 0; i < fatalCount; ++i) {
-        if (fatalInstalled[i]) {
-            sigaction(fatalSignals[i], &previousFatal[i], nullptr);
-            fatalInstalled[i] = false;
+    for (int signal = 1; signal < signalLimit; ++signal) {
+        if (fatalInstalled[signal]) {
+            sigaction(signal, &previousFatal[signal], nullptr);
+            fatalInstalled[signal] = false;
         }
     }
 }
@@ -115,13 +141,17 @@ void installFatalHandlers() {
     struct sigaction action {};
     action.sa_handler = &onFatal;
     sigfillset(&action.sa_mask);
-    for (int i = 0; i < fatalCount; ++i) {
+    for (int signal = 1; signal < signalLimit; ++signal) {
+        if (!endsTheProcess(signal)) {
+            continue;
+        }
         struct sigaction found {};
-        if (sigaction(fatalSignals[i], nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
+        // The C library keeps two real-time signals for itself and refuses them here.
+        if (sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
             continue;  // nohup and its kin: the caller wants this signal ignored
         }
-        if (sigaction(fatalSignals[i], &action, &previousFatal[i]) == 0) {
-            fatalInstalled[i] = true;
+        if (sigaction(signal, &action, &previousFatal[signal]) == 0) {
+            fatalInstalled[signal] = true;
         }
     }
     RestoreStack::push({&putFatalBack, nullptr, nullptr});

@@ -9,9 +9,11 @@ namespace Platform::Signals {
 // SIGINT ignored until the end; the previous action comes back with the restore stack.
 void ignoreInterrupt();
 
-// SIGTERM, SIGHUP, SIGQUIT and the crash signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT): the
-// restore stack's signal-safe steps, then the signal again with its default action. A signal the
-// process inherited as ignored stays ignored.
+// Every signal whose default action ends the process (TERM, HUP, QUIT, USR1, USR2, ALRM, XCPU,
+// XFSZ, the crash signals, the real-time signals and the rest): the restore stack's signal-safe
+// steps, then the signal again with its default action, so the process still dies by it. INT and
+// PIPE (ignored), and the stop, continue, child and window signals keep their own behaviour. A
+// signal the process inherited as ignored stays ignored.
 void installFatalHandlers();
 
 // SIGTSTP gives the terminal back and stops; SIGCONT (also after SIGSTOP) takes it again and asks

@@ -59,7 +59,8 @@ void sleep(std::int32_t seconds) {
     if (keyboard == nullptr || !keyboard->present()) {
         return;
     }
-    std::size_t baseline = keyboard->pendingBytes();
+    // A queue filled by a long paste could take no key at all.
+    std::size_t baseline = keyboard->makeRoomForKey();
 
     if (const std::optional<std::uint32_t> budget = sleepTickBudget(seconds)) {
         Platform::Ticker* ticker = Platform::devices().ticker;

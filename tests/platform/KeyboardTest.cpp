@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "TerminalPty.h"
@@ -78,6 +79,37 @@ TEST_F(KeyWatch, DiscardEmptiesTheQueueAndReadKeyTakesOneByte) {
     EXPECT_EQ(keyboard.pendingBytes(), 2U);
     keyboard.discardPending();
     EXPECT_EQ(keyboard.pendingBytes(), 0U);
+}
+
+TEST_F(KeyWatch, AFullQueueMakesRoomForTheNextKeyAndKeepsTheNewestBytes) {
+    Platform::LinuxKeyboard keyboard(pty.slave);
+    // The queue holds 4095 bytes; the rest of the paste waits in the terminal's own buffer.
+    pty.type(std::string(4999, 'x') + "y");
+    settle(keyboard, 4095);
+    ASSERT_EQ(keyboard.pendingBytes(), 4095U);
+
+    const std::size_t baseline = keyboard.makeRoomForKey();
+    EXPECT_LT(baseline, 4095U);
+    EXPECT_GE(baseline, 3900U);
+    EXPECT_EQ(keyboard.pendingBytes(), baseline) << "the whole paste is in";
+    pty.type("k");
+    EXPECT_TRUE(keyboard.waitForMoreThan(baseline, 2000));
+
+    std::string left(8192, '\0');
+    const ssize_t n = ::read(pty.slave, left.data(), left.size());
+    ASSERT_GT(n, 0);
+    left.resize(static_cast<std::size_t>(n));
+    EXPECT_TRUE(left.ends_with("xyk"));
+    EXPECT_EQ(left.size(), baseline + 1);
+}
+
+TEST_F(KeyWatch, AQueueWithRoomLosesNothing) {
+    Platform::LinuxKeyboard keyboard(pty.slave);
+    EXPECT_EQ(keyboard.makeRoomForKey(), 0U);
+    pty.type(std::string(4000, 'x'));
+    settle(keyboard, 4000);
+    EXPECT_EQ(keyboard.makeRoomForKey(), 4000U);
+    EXPECT_EQ(keyboard.pendingBytes(), 4000U);
 }
 
 TEST(KeyWatchModes, ReadKeyTakesOneKeyWithoutEchoEvenInLineMode) {

@@ -1,9 +1,12 @@
-// The Linux device set. The screen is the terminal on standard output; with standard output
-// redirected, the controlling terminal (it shows the program's blank screen while the text goes to
-// the file); with no terminal at all, the headless grid. Keys are always watched on the
-// controlling terminal.
+// The Linux device set. The screen is the terminal on standard output, however it was opened; with
+// standard output redirected to a file or a device, the controlling terminal (it shows the
+// program's blank screen while the text goes to the file). With standard output a pipe or a
+// socket, the reader may be printing the text on this very terminal, so the screen is not taken at
+// all: the headless grid, as with no terminal at all. Keys are always watched on the controlling
+// terminal.
 #include "platform/LinuxDevices.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,7 +32,12 @@ void installLinuxDevices() {
     static std::optional<TerminalVideo> terminal;
 
     VideoDevice* video = &headless;
-    const int screenFd = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : TerminalModes::controllingTerminal();
+    struct stat output {};
+    const bool toReader = ::fstat(STDOUT_FILENO, &output) == 0 &&
+                          (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+    const int screenFd = toReader                  ? -1
+                         : ::isatty(STDOUT_FILENO) ? STDOUT_FILENO
+                                                   : TerminalModes::controllingTerminal();
     if (screenFd >= 0) {
         if (!terminal) {
             terminal.emplace(screenFd, std::getenv("TERM"));

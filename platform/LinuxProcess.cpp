@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/LateReports.h"
+#include "platform/RestoreStack.h"
+#include "platform/TerminalVideo.h"
+
 namespace Platform {
 
 bool writeAll(int fd, const char* bytes, std::size_t count) {
@@ -80,11 +84,19 @@ bool LinuxProcess::flushOutput() {
 }
 
 void LinuxProcess::writeError(const char* bytes, std::size_t count) {
+    // On the terminal that shows the program's screen the text would be drawn over that screen
+    // and wiped with it a moment later: it waits until the terminal is given back.
+    if (programScreenShownOn(errorFd_)) {
+        LateReports::keep(bytes, count);
+        return;
+    }
     static_cast<void>(writeAll(errorFd_, bytes, count));
 }
 
 void LinuxProcess::exit(int status) {
     static_cast<void>(flushOutput());
+    RestoreStack::runAll();
+    LateReports::writeTo(errorFd_);
     std::exit(status);
 }
 

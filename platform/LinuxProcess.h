@@ -1,5 +1,6 @@
 // The process on Linux: which standard handles are the terminal, standard output through a 64 KiB
-// buffer, unbuffered standard error, and the exit status.
+// buffer, unbuffered standard error (held back while it would land on the program's screen), and
+// the exit status.
 #pragma once
 
 #include <array>
@@ -21,8 +22,9 @@ public:
     bool flushOutput() override;
     void writeError(const char* bytes, std::size_t count) override;
 
-    // Flushes the buffer (a failure can no longer be reported, so it is dropped) and ends the
-    // process through std::exit, which also flushes what the terminal library still holds.
+    // Flushes the buffer (a failure can no longer be reported, so it is dropped), gives the
+    // terminal back, writes the reports held for the normal screen and ends the process through
+    // std::exit, which also flushes what the terminal library still holds.
     [[noreturn]] void exit(int status) override;
 
     // Bytes still waiting in the buffer.

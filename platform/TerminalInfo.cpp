@@ -44,6 +44,33 @@ std::string withoutPadding(const char* capability) {
     return out;
 }
 
+std::string missingScreenNote(const TerminalInfo& info, const char* terminalName) {
+    const std::string remedy = "; run it in a colour terminal (TERM such as xterm-256color)\n";
+    if (terminalName == nullptr || *terminalName == '\0') {
+        return "velkra: the terminal type is not set (TERM is empty)" + remedy;
+    }
+    const std::string type = std::string("velkra: terminal type \"") + terminalName + "\"";
+    if (!info.known) {
+        return type + " is not known here (no terminfo entry)" + remedy;
+    }
+    if (info.hardcopy) {
+        return type + " prints on paper and has no screen" + remedy;
+    }
+    const bool colours = info.colours >= 8;
+    if (!info.cursorAddressing && !colours) {
+        return type + " has no cursor addressing or colours" + remedy;
+    }
+    if (!info.cursorAddressing) {
+        return type + " has no cursor addressing" + remedy;
+    }
+    if (!colours) {
+        return type + (info.colours > 1 ? " has only " + std::to_string(info.colours) + " colours"
+                                        : std::string(" has no colours")) +
+               remedy;
+    }
+    return std::string();
+}
+
 TerminalInfo probeTerminal(int fd, const char* terminalName) {
     TerminalInfo info;
     if (terminalName == nullptr || *terminalName == '\0') {

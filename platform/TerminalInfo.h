@@ -24,6 +24,10 @@ struct TerminalInfo {
 // Reads the entry named `terminalName` (null or empty: none) for the terminal open on `fd`.
 TerminalInfo probeTerminal(int fd, const char* terminalName);
 
+// The line for standard error after the program's screen could not be shown on this terminal: what
+// the terminal lacks and what to do, ending in a line feed. Empty when it lacks nothing.
+std::string missingScreenNote(const TerminalInfo& info, const char* terminalName);
+
 // Drops terminfo padding marks ("$<5>", "$<2*/>") from a capability string.
 std::string withoutPadding(const char* capability);
 

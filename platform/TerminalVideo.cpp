@@ -5,8 +5,11 @@
 // terminal is probed and written with write(2).
 #include "platform/TerminalVideo.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
+#include "platform/LateReports.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
 #include "platform/TerminalGlyphs.h"
@@ -73,6 +78,20 @@ void enterFromSignal() {
     }
 }
 
+// The terminal device a descriptor is open on. /dev/tty names whichever terminal controls the
+// process, so the kernel is asked for the device behind it.
+std::optional<dev_t> terminalDevice(int fd) {
+    unsigned int device = 0;
+    if (::ioctl(fd, TIOCGDEV, &device) == 0) {
+        return static_cast<dev_t>(device);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode)) {
+        return status.st_rdev;
+    }
+    return std::nullopt;
+}
+
 bool utf8Locale() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
@@ -102,6 +121,15 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info
 TerminalVideo::~TerminalVideo() {
     giveBack();
     if (screen_ != nullptr) {
+        if (!libraryModesSet_ && output_ != nullptr) {
+            // Set up but never shown: what the library holds for the terminal (taking the
+            // alternate screen, and giving it back) must not reach it now.
+            const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (null >= 0) {
+                ::dup2(null, ::fileno(output_));
+                ::close(null);
+            }
+        }
         delscreen(screen_);
     }
     if (output_ != nullptr) {
@@ -115,6 +143,14 @@ TerminalVideo::~TerminalVideo() {
     }
 }
 
+bool programScreenShownOn(int fd) {
+    if (screenShown == 0) {
+        return false;
+    }
+    const std::optional<dev_t> shown = terminalDevice(signalDescriptor);
+    return shown.has_value() && terminalDevice(fd) == shown;
+}
+
 void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
     GridVideo::setVideoMode(videoMode);
     if (videoMode == graphicsMode && colourDisplay()) {
@@ -124,27 +160,91 @@ void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
     }
 }
 
+bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
+    if (videoMode != graphicsMode) {
+        return GridVideo::supportsVideoMode(videoMode);
+    }
+    if (!info_.canShowProgramScreen()) {
+        noteFailure(missingScreenNote(info_, terminalName_.c_str()));
+        return false;
+    }
+    return prepare();
+}
+
+void TerminalVideo::noteFailure(const std::string& note) {
+    if (!failureNoted_ && !note.empty()) {
+        failureNoted_ = true;
+        LateReports::keep(note.data(), note.size());
+    }
+}
+
+bool TerminalVideo::prepare() {
+    if (screen_ != nullptr) {
+        return true;
+    }
+    if (prepareFailed_ || !info_.canShowProgramScreen()) {
+        return false;
+    }
+    // Our own handlers, so the terminal library does not put in its own.
+    Signals::installResizeWatch();
+    Signals::installJobControl();
+    // The library writes through its own stream on a copy of the descriptor, which may be open
+    // for writing only (`> /dev/tty`). It never reads keys (the keyboard watch does that), so its
+    // input is the null device.
+    errno = 0;
+    const int outputFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+    output_ = outputFd >= 0 ? ::fdopen(outputFd, "w") : nullptr;
+    if (output_ == nullptr && outputFd >= 0) {
+        ::close(outputFd);
+    }
+    input_ = output_ != nullptr ? std::fopen("/dev/null", "re") : nullptr;
+    termios found{};
+    const bool haveModes = ::tcgetattr(fd_, &found) == 0;
+    if (input_ != nullptr) {
+        screen_ = newterm(terminalName_.c_str(), output_, input_);
+    }
+    // The set-up switched the terminal to the library's modes; until the screen is shown the
+    // modes stay as they were. (The library's own way back would send what it holds for the
+    // screen.)
+    if (haveModes) {
+        ::tcsetattr(fd_, TCSANOW, &found);
+    }
+    if (screen_ == nullptr) {
+        const int cause = errno;
+        prepareFailed_ = true;
+        if (input_ != nullptr) {
+            std::fclose(input_);
+            input_ = nullptr;
+        }
+        if (output_ != nullptr) {
+            std::fclose(output_);
+            output_ = nullptr;
+        }
+        std::string note = "velkra: the screen could not be set up on \"" + terminalName_ + "\"";
+        if (cause != 0) {
+            note += std::string(" (") + std::strerror(cause) + ")";
+        }
+        note += cause == ENOMEM ? "; free memory or raise the limit (ulimit -v)\n"
+                                : "; run it in a colour terminal (TERM such as xterm-256color)\n";
+        noteFailure(note);
+        return false;
+    }
+    set_term(screen_);
+    return true;
+}
+
 void TerminalVideo::show() {
     if (showing_) {
         flush();  // the grid was cleared: the screen follows
         return;
     }
-    // Our own handlers, so the terminal library does not put in its own.
-    Signals::installResizeWatch();
-    Signals::installJobControl();
-    if (screen_ == nullptr) {
-        const int outputFd = ::dup(fd_);
-        const int inputFd = ::dup(fd_);
-        output_ = outputFd >= 0 ? ::fdopen(outputFd, "w") : nullptr;
-        input_ = inputFd >= 0 ? ::fdopen(inputFd, "r") : nullptr;
-        if (output_ == nullptr || input_ == nullptr) {
-            return;
-        }
-        screen_ = newterm(terminalName_.c_str(), output_, input_);
-        if (screen_ == nullptr) {
-            return;
-        }
-        set_term(screen_);
+    if (!prepare()) {
+        return;  // the grid alone: the question before the mode set has said why
+    }
+    const bool first = !libraryModesSet_;
+    set_term(screen_);
+    if (first) {
+        libraryModesSet_ = true;
         // The library's set-up switches to cbreak, which lets the signal keys back in: no signal
         // keys, no flow control, no echo while the screen is shown.
         raw();
@@ -159,7 +259,6 @@ void TerminalVideo::show() {
         setcchar(&blank, space, A_NORMAL, pairFor(0), nullptr);
         wbkgrndset(stdscr, &blank);
     } else {
-        set_term(screen_);
         clearok(curscr, TRUE);
     }
     curs_set(0);

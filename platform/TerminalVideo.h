@@ -24,6 +24,10 @@ public:
     TerminalVideo(const TerminalVideo&) = delete;
     TerminalVideo& operator=(const TerminalVideo&) = delete;
 
+    // The program's graphics mode needs a terminal that can show it and the terminal library set
+    // up on it; the set-up happens here, on the first question. A terminal that cannot show it
+    // leaves a note for standard error that says why (written once the terminal is given back).
+    bool supportsVideoMode(std::uint8_t videoMode) override;
     void setVideoMode(std::uint8_t videoMode) override;
     // While the graphics mode is not shown, the byte goes to the terminal as it is.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
@@ -38,6 +42,8 @@ public:
 private:
     TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
 
+    bool prepare();
+    void noteFailure(const std::string& note);
     void show();
     void giveBack();
     void adoptTerminalSize();
@@ -53,6 +59,9 @@ private:
     TerminalColours::Depth depth_;
     bool utf8_;
     bool showing_ = false;
+    bool prepareFailed_ = false;
+    bool failureNoted_ = false;
+    bool libraryModesSet_ = false;
     screen* screen_ = nullptr;
     std::FILE* output_ = nullptr;
     std::FILE* input_ = nullptr;
@@ -62,5 +71,8 @@ private:
     int pairColours_[64] = {};
     short pairCount_ = 0;
 };
+
+// True while the program's screen is shown on the terminal that `fd` is open on.
+bool programScreenShownOn(int fd);
 
 }  // namespace Platform

@@ -1,7 +1,10 @@
 // The terminal during and after a run, in a private tmux server: the break, quit, stop and
 // flow-control keys and letters typed during the run change nothing and are not echoed, the final
-// wait ends only with a new key, the typed keys reach the shell afterwards, and the terminal comes
-// back exactly as it was after the normal end, after a fatal signal, a resize, and a stop.
+// wait ends only with a new key (also after a paste that filled the input queue), the typed keys
+// reach the shell afterwards, and the terminal comes back exactly as it was after the normal end,
+// after every signal that ends the process, a resize, and a stop. However the program was started
+// (standard output a write-only terminal, a pipe, a failing device, a terminal that cannot show
+// the screen), what it had to say is readable on the normal screen afterwards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/Tmux.h"
 
@@ -20,6 +24,9 @@ using TestSupport::TmuxSession;
 namespace {
 
 const std::string termTest = VELKRA_TERMTEST_PATH;
+const std::string errorTest = VELKRA_ERRORTEST_PATH;
+const std::string velkra = VELKRA_PATH;
+const std::string promptText = "Hit any key to return to system";
 const std::string rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
@@ -38,7 +45,7 @@ public:
         : base_(::testing::TempDir() + "velkra-term-" + tag + "-" + std::to_string(::getpid())),
           session_("ulimit -c 0; stty -a > " + base_ + ".before; sh -c " +
                        shellQuote("echo $$ > " + base_ + ".pid; exec " + program) +
-                       "; code=$?; stty -a > " + base_ + ".after; stty -icanon min 0 time 3; dd bs=256 count=1 of=" +
+                       "; code=$?; stty -a > " + base_ + ".after; stty -icanon min 0 time 3; dd bs=8192 count=1 of=" +
                        base_ + ".keys 2>/dev/null; exit $code",
                    {.width = 80, .height = 25, .env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}}) {}
 
@@ -121,30 +128,40 @@ TEST(TerminalKeys, BreakStopAndLettersDuringTheRunChangeNothingAndReachTheShellA
     EXPECT_EQ(run.keysLeft(), "\x03\x1c\x1a\x13" "abcq");
 }
 
+// Every signal whose default action ends the process, during the run and at the final wait.
 struct FatalCase {
     int signal;
     const char* name;
+    bool atFinalWait = false;
 };
 
 class TerminalFatalSignal : public ::testing::TestWithParam<FatalCase> {};
 
-TEST_P(TerminalFatalSignal, GivesTheTerminalBackBeforeTheProcessDies) {
+TEST_P(TerminalFatalSignal, GivesTheTerminalBackBeforeTheProcessDiesOfIt) {
     const FatalCase c = GetParam();
-    TerminalRun run(termTest + " 20", c.name);
+    TerminalRun run(termTest + (c.atFinalWait ? " 0" : " 20"), c.name);
     TmuxSession& s = run.session();
-    ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
+    ASSERT_TRUE(s.waitForText(c.atFinalWait ? "Result:" : "Progress:", 120s)) << s.capture();
+    EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "1 0");
     run.signal(c.signal);
     EXPECT_EQ(s.waitForExit(10s), std::optional<int>(128 + c.signal)) << s.capture();
     run.expectGivenBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalFatalSignal,
-                         ::testing::Values(FatalCase{SIGTERM, "TERM"}, FatalCase{SIGHUP, "HUP"},
-                                           FatalCase{SIGQUIT, "QUIT"}, FatalCase{SIGSEGV, "SEGV"},
-                                           FatalCase{SIGABRT, "ABRT"}),
-                         [](const ::testing::TestParamInfo<FatalCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalFatalSignal,
+    ::testing::Values(FatalCase{SIGTERM, "TERM"}, FatalCase{SIGHUP, "HUP"}, FatalCase{SIGQUIT, "QUIT"},
+                      FatalCase{SIGUSR1, "USR1"}, FatalCase{SIGUSR2, "USR2"}, FatalCase{SIGALRM, "ALRM"},
+                      FatalCase{SIGVTALRM, "VTALRM"}, FatalCase{SIGPROF, "PROF"},
+                      FatalCase{SIGXCPU, "XCPU"}, FatalCase{SIGXFSZ, "XFSZ"}, FatalCase{SIGTRAP, "TRAP"},
+                      FatalCase{SIGSYS, "SYS"}, FatalCase{SIGBUS, "BUS"}, FatalCase{SIGFPE, "FPE"},
+                      FatalCase{SIGILL, "ILL"}, FatalCase{SIGSEGV, "SEGV"}, FatalCase{SIGABRT, "ABRT"},
+                      FatalCase{SIGSTKFLT, "STKFLT"}, FatalCase{SIGPWR, "PWR"}, FatalCase{SIGIO, "IO"},
+                      FatalCase{SIGRTMIN, "RTMIN"}, FatalCase{SIGRTMAX, "RTMAX"},
+                      FatalCase{SIGUSR1, "USR1AtTheFinalWait", true},
+                      FatalCase{SIGALRM, "ALRMAtTheFinalWait", true},
+                      FatalCase{SIGTERM, "TERMAtTheFinalWait", true}),
+    [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
 void expectWholeScreen(TmuxSession& s) {
     const std::vector<std::string> rows = s.rows();
@@ -254,5 +271,87 @@ TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey)
     EXPECT_NE(readFile(out).find("Progress:  100 %  \r\n"), std::string::npos);
     ::unlink(out.c_str());
 }
+
+TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
+    TerminalRun run(termTest + " 2", "paste");
+    TmuxSession& s = run.session();
+    ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
+    // More than the terminal's input queue holds (4095 bytes); the rest waits in the terminal.
+    s.sendLiteral(std::string(4999, 'x') + "y");
+    ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
+    EXPECT_FALSE(s.waitForExit(1500ms).has_value()) << "the paste must not end the wait";
+
+    s.sendLiteral("k");
+    EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    // The oldest pasted bytes made room; the newest ones and the key are left for the shell.
+    const std::string left = run.keysLeft();
+    EXPECT_TRUE(left.ends_with("xyk")) << left.size();
+    EXPECT_GE(left.size(), 3900U);
+    EXPECT_EQ(left.find_first_not_of('x'), left.size() - 2);
+}
+
+// However standard output was given, what the run shows or reports can be read on the normal
+// screen once the program has ended, and the terminal comes back as it was.
+struct AfterwardsCase {
+    const char* name;
+    std::string program;
+    // Shown while the program waits for its key ("" when it ends by itself).
+    const char* waitingShows;
+    // Whether the program's own screen stands while it waits.
+    bool screenTaken;
+    int status;
+    std::vector<std::string> visibleAfterwards;
+};
+
+const std::string deviceError = "Device I/O error in module VELKRA   at address";
+
+class TerminalAfterwards : public ::testing::TestWithParam<AfterwardsCase> {};
+
+TEST_P(TerminalAfterwards, WhatTheRunHadToSayIsOnTheNormalScreen) {
+    const AfterwardsCase& c = GetParam();
+    TerminalRun run(c.program, c.name);
+    TmuxSession& s = run.session();
+    if (*c.waitingShows != '\0') {
+        ASSERT_TRUE(s.waitForText(c.waitingShows, 120s)) << s.capture();
+        EXPECT_EQ(s.format("#{alternate_on}"), c.screenTaken ? "1" : "0");
+        EXPECT_FALSE(s.exited());
+        // The prompt drops keys typed before its wait begins: the key goes again until the end.
+        for (int attempt = 0; attempt < 10 && !s.exited(); ++attempt) {
+            s.sendLiteral("a");
+            s.waitForExit(1s);
+        }
+    }
+    EXPECT_EQ(s.waitForExit(120s), std::optional<int>(c.status)) << s.capture();
+    run.expectGivenBack();
+    const std::string screen = s.captureJoined();
+    for (const std::string& text : c.visibleAfterwards) {
+        EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, TerminalAfterwards,
+    ::testing::Values(
+        // Opened for writing only: the screen is still shown there.
+        AfterwardsCase{"WriteOnlyDevTty", termTest + " 0 > /dev/tty", "Result:", true, 0, {}},
+        AfterwardsCase{"WriteOnlyPaneTty", termTest + " 0 > \"$(tty)\"", "Result:", true, 0, {}},
+        // A display that cannot be set up is an error, and the line after it says why.
+        AfterwardsCase{"FailedSetUp", errorTest + " display", promptText.c_str(), false, 255,
+                       {"Illegal function call in module VELKRA   at address",
+                        "velkra: the screen could not be set up on \"xterm-256color\" (Cannot "
+                        "allocate memory); free memory or raise the limit (ulimit -v)"}},
+        AfterwardsCase{"DumbTerminal", "env TERM=dumb " + velkra, promptText.c_str(), false, 255,
+                       {"Illegal function call in module VELKRA   at address",
+                        "velkra: terminal type \"dumb\" has no cursor addressing or colours; run "
+                        "it in a colour terminal (TERM such as xterm-256color)"}},
+        // A pipe's reader prints on this terminal: nothing of it is drawn over or erased.
+        AfterwardsCase{"TeeOfThePipeline", "bash -o pipefail -c " + shellQuote(velkra + " | tee /dev/null"),
+                       "Result:", false, 0, {"Progress:  99.8 %", "Progress:  100 %", "Result:"}},
+        // Error 57 goes to standard error while the screen may be shown; it is read afterwards.
+        AfterwardsCase{"HeadOfThePipeline", "bash -o pipefail -c " + shellQuote(velkra + " | head -1"),
+                       "", false, 255, {"Velkra", deviceError}},
+        AfterwardsCase{"FullDevice", velkra + " > /dev/full", "", false, 255, {deviceError}}),
+    [](const ::testing::TestParamInfo<AfterwardsCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "TerminalPty.h"
+#include "platform/LateReports.h"
+#include "platform/LinuxProcess.h"
 #include "platform/TerminalVideo.h"
 
 namespace {
@@ -172,6 +174,51 @@ TEST(TerminalDisplay, TerminalsThatCannotShowTheProgramsMode) {
         EXPECT_TRUE(video.supportsVideoMode(textMode));
         EXPECT_EQ(pty.drain(), "");
     }
+}
+
+TEST(TerminalDisplay, StandardErrorOnTheShownTerminalWaitsForTheNormalScreen) {
+    Pty shown;
+    Pty other;
+    ASSERT_TRUE(shown.ok() && other.ok());
+    Platform::LateReports::clear();
+    Platform::TerminalVideo video(shown.slave, "xterm-256color");
+    video.setVideoMode(graphicsMode);
+    shown.drain();
+
+    Platform::LinuxProcess onShown(-1, -1, shown.slave);
+    Platform::LinuxProcess onOther(-1, -1, other.slave);
+    onShown.writeError("report A\r\n", 10);
+    onOther.writeError("report B\r\n", 10);
+    EXPECT_FALSE(contains(shown.drain(), "report A")) << "drawn over the screen that goes away";
+    EXPECT_TRUE(contains(other.drain(), "report B"));
+
+    video.setVideoMode(textMode);
+    Platform::LateReports::writeTo(shown.slave);
+    EXPECT_TRUE(contains(shown.drain(), "report A"));
+    // Once the screen is given back standard error goes out at once.
+    onShown.writeError("report C\r\n", 10);
+    EXPECT_TRUE(contains(shown.drain(), "report C"));
+}
+
+TEST(TerminalDisplay, WriteOnlyTerminalShowsTheScreen) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const int writeOnly = ::open(::ptsname(pty.master), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(writeOnly, 0);
+    {
+        Platform::TerminalVideo video(writeOnly, "xterm-256color");
+        ASSERT_TRUE(video.supportsVideoMode(graphicsMode));
+        video.setVideoMode(graphicsMode);
+        put(video, 4, 0, "Progress:  50 %", 5);
+        video.flush();
+        EXPECT_TRUE(video.showing());
+        const std::string shownBytes = pty.drain();
+        EXPECT_TRUE(contains(shownBytes, enterAlternate));
+        EXPECT_TRUE(contains(shownBytes, "Progress:")) << shownBytes;
+        video.setVideoMode(textMode);
+        EXPECT_TRUE(contains(pty.drain(), leaveAlternate));
+    }
+    ::close(writeOnly);
 }
 
 TEST(TerminalDisplay, TextBeforeTheScreenIsUsedGoesOutAsItIs) {

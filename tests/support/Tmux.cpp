@@ -101,6 +101,8 @@ std::string TmuxSession::capture(bool withEscapes) {
     return tmux(std::string("capture-pane -p") + (withEscapes ? " -e" : "") + " -t 0");
 }
 
+std::string TmuxSession::captureJoined() { return tmux("capture-pane -p -J -t 0"); }
+
 std::vector<std::string> TmuxSession::rows() {
     std::vector<std::string> out;
     std::istringstream in(capture());

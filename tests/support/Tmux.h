@@ -27,6 +27,8 @@ public:
 
     // capture-pane -p (rows joined by '\n'); with colours, capture-pane -p -e.
     std::string capture(bool withEscapes = false);
+    // The screen's text with lines the terminal wrapped joined again (capture-pane -p -J).
+    std::string captureJoined();
     // The pane's rows, trailing blanks trimmed.
     std::vector<std::string> rows();
 

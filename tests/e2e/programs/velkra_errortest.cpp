@@ -4,10 +4,14 @@
 //   velkra_errortest pass N CODE          at the start of pass N (1 = right after the banner)
 //   velkra_errortest startup arena|heap|stack   a start-up failure
 //   velkra_errortest run                  the ordinary run
+//   velkra_errortest display              the ordinary run, the terminal library's set-up failing as
+//                                         it does when memory runs out
 // CODE is decimal or 0x-hex (0x9804 for the heap's own class). A trailing "slow MS" makes every
 // pass take at least MS milliseconds, for tests that need a run in progress.
+#include <dlfcn.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +27,11 @@
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
+#include <ncurses.h>
+
 namespace {
+
+bool failDisplaySetUp = false;
 
 ErrorCode raisedCode = 0;
 long raisedPass = 0;
@@ -31,7 +39,7 @@ long passMilliseconds = 0;
 
 [[noreturn]] void usage() {
     std::fputs("usage: velkra_errortest before CODE | pass N CODE | startup arena|heap|stack | run"
-               " [slow MS]\n",
+               " | display [slow MS]\n",
                stderr);
     std::exit(2);
 }
@@ -71,6 +79,18 @@ void startHookThenStackFails() {
 
 }  // namespace
 
+// Stands in for the terminal library's set-up, which the display calls from this program: it fails
+// on demand and otherwise hands over to the library.
+extern "C" SCREEN* newterm(const char* type, FILE* output, FILE* input) {
+    if (failDisplaySetUp) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    using SetUp = SCREEN* (*)(const char*, FILE*, FILE*);
+    static const auto library = reinterpret_cast<SetUp>(::dlsym(RTLD_NEXT, "newterm"));
+    return library(type, output, input);
+}
+
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[argc - 2], "slow") == 0) {
         passMilliseconds = number(argv[argc - 1]);
@@ -100,6 +120,8 @@ int main(int argc, char** argv) {
         } else {
             usage();
         }
+    } else if (moment == "display" && argc == 2) {
+        failDisplaySetUp = true;
     } else if (moment != "run" || argc != 2) {
         usage();
     }

@@ -100,11 +100,6 @@ void GridVideo::setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) {
     damage_.cursor = true;
 }
 
-void GridVideo::writeCharacter(std::uint8_t character, std::uint8_t attribute) {
-    cells_[cursorRow_][cursorColumn_] = Cell{character, attribute};
-    damage_.rows.set(cursorRow_);
-}
-
 void GridVideo::writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
                          std::uint16_t count, std::uint8_t attribute) {
     if (row >= rowCount || column >= columnCount || count == 0) {

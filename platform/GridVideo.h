@@ -55,7 +55,6 @@ public:
     CursorState readCursor() override;
     void setCursorPosition(std::uint8_t row, std::uint8_t column) override;
     void setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) override;
-    void writeCharacter(std::uint8_t character, std::uint8_t attribute) override;
     void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
                   std::uint16_t count, std::uint8_t attribute) override;
     void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top,

@@ -204,6 +204,4 @@ bool takeRedraw() {
     return true;
 }
 
-void requestRedraw() { redrawPending = 1; }
-
 }  // namespace Platform::Signals

@@ -27,7 +27,4 @@ void installResizeWatch();
 bool takeResize();
 bool takeRedraw();
 
-// Asks for a redraw (from a handler or ordinary code).
-void requestRedraw();
-
 }  // namespace Platform::Signals

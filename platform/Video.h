@@ -42,8 +42,6 @@ public:
     virtual CursorState readCursor() = 0;
     virtual void setCursorPosition(std::uint8_t row, std::uint8_t column) = 0;
     virtual void setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) = 0;
-    // Writes one character with its attribute at the cursor; the cursor does not move.
-    virtual void writeCharacter(std::uint8_t character, std::uint8_t attribute) = 0;
     // Writes a run of characters on one row from (row, column); the hardware cursor is left alone.
     virtual void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
                           std::uint16_t count, std::uint8_t attribute) = 0;

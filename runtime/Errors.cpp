@@ -264,7 +264,6 @@ void endProgram() {
 }
 
 ErrorCode currentError() { return state.current; }
-std::uint8_t exitCode() { return state.exitCode; }
 
 void resetErrorStateForTest() { state = ErrorState{}; }
 

@@ -15,8 +15,6 @@ namespace Runtime {
 namespace {
 
 bool breakHandlingInstalled = false;
-bool keyboardHookInstalled = false;
-bool timerHookInstalled = false;
 
 // How long one round of the untimed wait lasts before the display is looked after.
 constexpr int untimedRoundMilliseconds = 100;
@@ -52,9 +50,6 @@ std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds) {
 }
 
 void sleep(std::int32_t seconds) {
-    installKeyboardHook();
-    timerHookInstalled = true;
-
     Platform::Keyboard* keyboard = Platform::devices().keyboard;
     if (keyboard == nullptr || !keyboard->present()) {
         return;
@@ -103,12 +98,11 @@ void installBreakHandling() {
     Platform::TerminalModes::enterRunMode();
 }
 
-void installKeyboardHook() { keyboardHookInstalled = true; }
+// The wait reads the terminal's queue count itself and the ticker runs only while it waits, so there
+// is no hook to put in or take out; the two steps keep their places in the start-up and the end.
+void installKeyboardHook() {}
 
-void removeKeyHooks() {
-    keyboardHookInstalled = false;
-    timerHookInstalled = false;
-}
+void removeKeyHooks() {}
 
 void restoreBreakHandling() {
     Platform::RestoreStack::runAll();

@@ -26,10 +26,8 @@ struct ScreenHooks {
 };
 void setScreenHooks(const ScreenHooks& hooks);
 
-// The run-time error state: the code being handled (0 when none) and the exit code the process will
-// end with.
+// The run-time error state: the code being handled (0 when none).
 ErrorCode currentError();
-std::uint8_t exitCode();
 
 // The error location as the report shows it, "SSSS:OOOO": the main module's code segment and the
 // call site of the main flow in progress.

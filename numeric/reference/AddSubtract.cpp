@@ -65,9 +65,6 @@ T sum(T a, T b) {
         difference2 <<= 1;
         --exponent;
     }
-    if (exponent <= 0) {
-        return T{};
-    }
     return detail::roundAndPack<T>(sign, exponent, difference2, Underflow::beforeRounding);
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "numeric/Arithmetic.h"
+#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
-#include "runtime/ErrorTrap.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -14,8 +14,8 @@
 
 #include "PortableOutcome.h"
 #include "numeric/Arithmetic.h"
-#include "support/numeric/Agreement.h"
 #include "runtime/ErrorTrap.h"
+#include "support/numeric/Agreement.h"
 
 namespace {
 

@@ -10,14 +10,9 @@
 
 #include "PortableOutcome.h"
 #include "numeric/Arithmetic.h"
+#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
-#include "runtime/ErrorTrap.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cfenv>
-#include <xmmintrin.h>
-#endif
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/numeric/Ulps.h"
 #include "runtime/ErrorTrap.h"
+#include "support/numeric/Ulps.h"
 
 namespace {
 

@@ -124,7 +124,8 @@ TEST(GridVideo, DamageRecordsChangedRowsUntilCleared) {
     EXPECT_FALSE(grid.damage().any());
 
     grid.setCursorPosition(6, 2);
-    grid.writeCharacter('q', 5);
+    const std::uint8_t q = 'q';
+    grid.writeRun(6, 2, &q, 1, 5);
     EXPECT_TRUE(grid.damage().rows.test(6));
     EXPECT_EQ(grid.damage().rows.count(), 1u);
     EXPECT_TRUE(grid.damage().cursor);

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
-#include "runtime/ErrorTrap.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstring>
 
 #include "numeric/Arithmetic.h"
+#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
-#include "runtime/ErrorTrap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The 18.2 Hz tick grid: tick n lies n / 18.2 s after the origin, and a wait goes to the first tick
-// strictly after now, so late wake-ups never shift the ticks that follow.
+// The Linux ticker's 18.2 Hz tick grid: tick n lies n / 18.2 s after the origin, and a wait goes to
+// the first tick strictly after now, so late wake-ups never shift the ticks that follow.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,7 @@ namespace {
 
 using Platform::LinuxTicker;
 
-TEST(KeyWaitTicks, TheGridHasEighteenPointTwoTicksASecond) {
+TEST(LinuxTicker, TheGridHasEighteenPointTwoTicksASecond) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
         {0, 0},
         {1, 54'945'054},            // 1 / 18.2 s, cut to whole nanoseconds
@@ -24,7 +24,7 @@ TEST(KeyWaitTicks, TheGridHasEighteenPointTwoTicksASecond) {
     }
 }
 
-TEST(KeyWaitTicks, TheNextTickLiesStrictlyAfterNow) {
+TEST(LinuxTicker, TheNextTickLiesStrictlyAfterNow) {
     const std::int64_t tick5 = LinuxTicker::tickOffsetNanoseconds(5);
     const std::pair<std::int64_t, std::int64_t> cases[] = {
         {-1, 0}, {0, 1}, {1, 1}, {tick5 - 1, 5}, {tick5, 6}, {tick5 + 1, 6},

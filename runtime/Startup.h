@@ -17,6 +17,10 @@ struct StartupSteps {
     // Registered before any step runs, so that every end, a failed start-up's included, reaches
     // the screen's owner.
     ScreenHooks screen;
+    // Puts the host's floating-point unit in the state the arithmetic relies on (round to nearest,
+    // no flushing of subnormals); the first step, before anything computes. Nothing puts it back
+    // on the way out: see startProgram.
+    void (*prepareFloatingPoint)() = nullptr;
     void (*installBreakHandling)() = nullptr;
     void (*consoleStartHook)() = nullptr;
     FarHeap::SetupResult (*initialiseHeap)() = nullptr;
@@ -24,8 +28,8 @@ struct StartupSteps {
     void (*resetGenerator)() = nullptr;
 };
 
-// Runs the start-up in order (the error handler and screen hooks, version check, break handling,
-// the console's start hook, the heap, redirection flags, keyboard hook, generator state), marks the
+// Runs the start-up in order (the error handler and screen hooks, the floating-point unit, version
+// check, break handling, the console's start hook, the heap, redirection flags, keyboard hook, generator state), marks the
 // program as running and enters `mainFlow`, which never returns. Start-up failures end the process
 // here.
 [[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);

@@ -1,6 +1,9 @@
 // Putting the host's floating-point unit into the state the fast path relies on: round to nearest,
-// ties to even. Subnormal results and operands are also switched back on (x86 FTZ/DAZ, Arm FZ),
-// although the fast path is written so that flushing them would change no result.
+// ties to even. Subnormal results and operands are also switched back on (x86 FTZ/DAZ, Arm FZ and
+// FIZ), although the fast path is written so that flushing them would change no result.
+//
+// The program's start-up does this as its first step. The state is the process's own (each thread's,
+// inherited by threads started later): no other process sees it, so it is not put back at the end.
 #include <cfenv>
 
 #include "numeric/Arithmetic.h"
@@ -17,7 +20,9 @@ namespace {
 constexpr unsigned flushToZero = 0x8000u;     // MXCSR bit 15
 constexpr unsigned denormalsAreZero = 0x0040u;  // MXCSR bit 6
 #elif defined(__aarch64__)
-constexpr unsigned long long flushToZero = 1ull << 24;  // FPCR.FZ
+// FPCR.FZ flushes subnormal operands and results; FPCR.FIZ (bit 0, only where the alternate
+// floating-point behaviour exists, reads as zero elsewhere) flushes operands alone.
+constexpr unsigned long long flushToZero = (1ull << 24) | 1ull;
 #endif
 
 }  // namespace

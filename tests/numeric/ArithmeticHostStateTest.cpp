@@ -1,6 +1,7 @@
 // The fast path and the host's floating-point state: prepareHost brings back round to nearest from
-// any other mode, and flushing subnormals to zero (x86 FTZ/DAZ) changes no result, since every
-// operand with exponent field 0 is zero anyway and every result below the normal range is +0.
+// any other mode and turns flushing off, and flushing subnormals to zero (x86 FTZ/DAZ, Arm FZ)
+// changes no result, since every operand with exponent field 0 is zero anyway and every result below
+// the normal range is +0.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -14,10 +15,28 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
-#define VELKRA_TEST_MXCSR 1
+#define VELKRA_TEST_FLUSHING 1
+#elif defined(__aarch64__)
+#define VELKRA_TEST_FLUSHING 1
 #endif
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+using ControlWord = unsigned;
+ControlWord readControl() { return _mm_getcsr(); }
+void writeControl(ControlWord word) { _mm_setcsr(word); }
+constexpr ControlWord flushing = 0x8040u;  // MXCSR flush-to-zero and denormals-are-zero
+#elif defined(__aarch64__)
+using ControlWord = unsigned long long;
+ControlWord readControl() {
+    ControlWord word = 0;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(word));
+    return word;
+}
+void writeControl(ControlWord word) { __asm__ volatile("msr fpcr, %0" : : "r"(word)); }
+constexpr ControlWord flushing = 1ull << 24;  // FPCR.FZ: operands and results flushed to zero
+#endif
 
 using TestSupport::Implementation;
 using TestSupport::Operation;
@@ -26,14 +45,14 @@ using TestSupport::Operation;
 class HostStateGuard {
 public:
     HostStateGuard() : rounding_(std::fegetround()) {
-#ifdef VELKRA_TEST_MXCSR
-        csr_ = _mm_getcsr();
+#ifdef VELKRA_TEST_FLUSHING
+        control_ = readControl();
 #endif
     }
     ~HostStateGuard() {
         std::fesetround(rounding_);
-#ifdef VELKRA_TEST_MXCSR
-        _mm_setcsr(csr_);
+#ifdef VELKRA_TEST_FLUSHING
+        writeControl(control_);
 #endif
     }
     HostStateGuard(const HostStateGuard&) = delete;
@@ -41,8 +60,8 @@ public:
 
 private:
     int rounding_;
-#ifdef VELKRA_TEST_MXCSR
-    unsigned csr_ = 0;
+#ifdef VELKRA_TEST_FLUSHING
+    ControlWord control_ = 0;
 #endif
 };
 
@@ -58,8 +77,8 @@ TEST(HostState, PrepareHostRestoresRoundToNearest) {
     const Single quarterUlp = opaque(0x3380'0000u);  // 2^-24: 1 + 2^-24 is a tie
     for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(mode), 0);
-#ifdef VELKRA_TEST_MXCSR
-        _mm_setcsr(_mm_getcsr() | 0x8040u);
+#ifdef VELKRA_TEST_FLUSHING
+        writeControl(readControl() | flushing);
 #endif
         EXPECT_FALSE(Numeric::hostIsPrepared());
         Numeric::prepareHost();
@@ -69,11 +88,21 @@ TEST(HostState, PrepareHostRestoresRoundToNearest) {
     }
 }
 
-#ifdef VELKRA_TEST_MXCSR
+#ifdef VELKRA_TEST_FLUSHING
+TEST(HostState, PrepareHostTurnsFlushingOff) {
+    HostStateGuard guard;
+    Numeric::prepareHost();
+    writeControl(readControl() | flushing);
+    EXPECT_FALSE(Numeric::hostIsPrepared());
+    Numeric::prepareHost();
+    EXPECT_EQ(readControl() & flushing, 0u);
+    EXPECT_TRUE(Numeric::hostIsPrepared());
+}
+
 TEST(HostState, FlushingSubnormalsChangesNoResult) {
     HostStateGuard guard;
     Numeric::prepareHost();
-    _mm_setcsr(_mm_getcsr() | 0x8040u);  // flush-to-zero and denormals-are-zero
+    writeControl(readControl() | flushing);
     Runtime::ErrorTrap trap;
     // The operations whose host results can be subnormal, and the narrowing of such values.
     for (const Operation op : {Operation::addSS, Operation::addDD, Operation::subtractDD,

@@ -52,6 +52,7 @@ inline Runtime::StartupSteps testSteps() {
     Runtime::StartupSteps steps;
     steps.screen = {&Console::endHook, &Console::noteLineEnd, &Console::drawColour,
                     &Console::screenUsed};
+    steps.prepareFloatingPoint = [] { activeLog->push_back("floating point"); };
     steps.installBreakHandling = [] { activeLog->push_back("break handling"); };
     steps.consoleStartHook = [] {
         activeLog->push_back("console start");

@@ -74,7 +74,7 @@ class RunEnd : public ::testing::Test {
 protected:
     EventLog log;
     TestSupport::RecordingVideo video{log};
-    TestSupport::ExitingProcess process{log};
+    TestSupport::FakeProcess process{log};
     TestSupport::ScriptedKeyboard keyboard{log};
     Runtime::StartupSteps steps = testSteps();
     Platform::Devices previous;

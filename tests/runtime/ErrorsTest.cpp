@@ -137,7 +137,7 @@ TEST_F(RunEnd, PromptWithoutKeyboardDoesNotWaitForAKey) {
 
 TEST_F(RunEnd, FailedOutputReportsDeviceErrorOnStandardError) {
     process.outputIsConsole = false;
-    process.failWrites = true;
+    process.failEveryWrite();
     script.code = ErrorCodes::deviceIoError;
     EXPECT_EQ(run(), 255);
     EXPECT_TRUE(std::regex_match(
@@ -159,7 +159,7 @@ TEST_F(RunEnd, NormalEndShowsNothingAndExitsZero) {
 TEST_F(RunEnd, NormalEndWithUnwrittenOutputFails) {
     script.endNormally = true;
     process.outputIsConsole = false;
-    process.failWrites = true;
+    process.failEveryWrite();
     EXPECT_EQ(run(), 255);
     EXPECT_NE(process.errors.find("Device I/O error"), std::string::npos) << process.errors;
 }

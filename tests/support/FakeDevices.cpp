@@ -3,20 +3,6 @@
 
 namespace TestSupport {
 
-bool ExitingProcess::writeOutput(const char* bytes, std::size_t count) {
-    if (failWrites) {
-        return false;
-    }
-    output.append(bytes, count);
-    return true;
-}
-
-void ExitingProcess::exit(int status) {
-    ++exits;
-    log_.push_back("exit " + std::to_string(status));
-    throw ProcessExit{status};
-}
-
 void ScriptedKeyboard::readKey() {
     log_.push_back("readKey");
     if (onReadKey) {

@@ -1,7 +1,7 @@
-// Fakes for driving the start-up and the termination sequence in-process: a process whose exit
-// throws (so a test sees the exit status and everything done before it), a keyboard with a
-// scripted key, and a grid display that keeps the bytes of its teletype output. All three write
-// into one shared event log, so a test can check the order of the steps.
+// Fakes for driving the start-up and the termination sequence in-process: a keyboard with a
+// scripted key and a grid display that keeps the bytes of its teletype output. Both write into the
+// event log the process fake (support/FakeProcess.h) notes its exit in, so a test can check the
+// order of the steps.
 #pragma once
 
 #include <cstddef>
@@ -12,40 +12,9 @@
 
 #include "platform/GridVideo.h"
 #include "platform/Keyboard.h"
-#include "platform/Process.h"
+#include "support/FakeProcess.h"
 
 namespace TestSupport {
-
-using EventLog = std::vector<std::string>;
-
-// Thrown by ExitingProcess::exit in place of ending the test binary.
-struct ProcessExit {
-    int status;
-};
-
-class ExitingProcess final : public Platform::Process {
-public:
-    explicit ExitingProcess(EventLog& log) : log_(log) {}
-
-    bool inputIsConsole = true;
-    bool outputIsConsole = true;
-    // When set, every write and flush of standard output fails (a full disk, a closed pipe).
-    bool failWrites = false;
-
-    std::string output;   // what reached standard output (flushed or not)
-    std::string errors;   // what reached standard error
-    int exits = 0;
-
-    bool standardInputIsConsole() override { return inputIsConsole; }
-    bool standardOutputIsConsole() override { return outputIsConsole; }
-    bool writeOutput(const char* bytes, std::size_t count) override;
-    bool flushOutput() override { return !failWrites; }
-    void writeError(const char* bytes, std::size_t count) override { errors.append(bytes, count); }
-    [[noreturn]] void exit(int status) override;
-
-private:
-    EventLog& log_;
-};
 
 class ScriptedKeyboard final : public Platform::Keyboard {
 public:

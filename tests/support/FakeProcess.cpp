@@ -1,4 +1,4 @@
-// The unit-test process: standard output kept in a string.
+// The unit-test process: standard output and standard error kept in strings, the exit thrown.
 #include "support/FakeProcess.h"
 
 namespace TestSupport {
@@ -21,6 +21,12 @@ bool FakeProcess::flushOutput() {
     return true;
 }
 
-void FakeProcess::exit(int status) { throw FakeExit{status}; }
+void FakeProcess::exit(int status) {
+    ++exits;
+    if (log_ != nullptr) {
+        log_->push_back("exit " + std::to_string(status));
+    }
+    throw ProcessExit{status};
+}
 
 }  // namespace TestSupport

@@ -18,14 +18,12 @@
 #include "support/FakeProcess.h"
 #include "support/Raised.h"
 
-namespace ConsoleTesting {
+namespace TestSupport {
 
 using Console::Argument;
 
 // An optional argument left out.
 inline const Argument absent{};
-
-using Testing::raisedBy;
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -86,4 +84,4 @@ inline std::string letters(std::size_t count) {
     return text;
 }
 
-}  // namespace ConsoleTesting
+}  // namespace TestSupport

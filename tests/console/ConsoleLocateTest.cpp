@@ -6,7 +6,7 @@
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
 
-using namespace ConsoleTesting;
+using namespace TestSupport;
 
 namespace {
 

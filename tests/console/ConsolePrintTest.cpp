@@ -6,7 +6,7 @@
 #include "console/ConsoleTesting.h"
 #include "console/Format.h"
 
-using namespace ConsoleTesting;
+using namespace TestSupport;
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using TerminalTest::Pty;
+using TestSupport::Pty;
 using Clock = std::chrono::steady_clock;
 
 // The slave in the program's run mode, where every typed byte is at once in the queue.
@@ -139,7 +139,7 @@ TEST(KeyWatchModes, ReadKeyTakesOneKeyWithoutEchoEvenInLineMode) {
     reader.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(pty.drain(), "");  // no echo
-    EXPECT_TRUE(TerminalTest::sameModes(before, pty.modes()));
+    EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
 }
 
 TEST(KeyWatchModes, NoTerminalMeansNoKeyboard) {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace TerminalTest {
+namespace TestSupport {
 
 class Pty {
 public:
@@ -91,4 +91,4 @@ inline bool sameModes(const termios& a, const termios& b) {
     return true;
 }
 
-}  // namespace TerminalTest
+}  // namespace TestSupport

@@ -15,7 +15,7 @@
 
 namespace {
 
-using TerminalTest::Pty;
+using TestSupport::Pty;
 
 constexpr std::uint8_t graphicsMode = 0x10;
 constexpr std::uint8_t textMode = 0x03;
@@ -49,7 +49,7 @@ TEST(TerminalDisplay, UntouchedUntilTheProgramsModeIsSet) {
         video.flush();
     }
     EXPECT_EQ(pty.drain(), "");
-    EXPECT_TRUE(TerminalTest::sameModes(before, pty.modes()));
+    EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
 }
 
 TEST(TerminalDisplay, TheProgramsModeTakesTheAlternateScreenAndTheTextModeGivesItBack) {
@@ -69,7 +69,7 @@ TEST(TerminalDisplay, TheProgramsModeTakesTheAlternateScreenAndTheTextModeGivesI
     const std::string left = pty.drain();
     EXPECT_TRUE(contains(left, leaveAlternate));
     EXPECT_TRUE(contains(left, showCursor));
-    EXPECT_TRUE(TerminalTest::sameModes(before, pty.modes()));
+    EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
 
     // And again: a second switch to the program's mode takes the screen anew.
     video.setVideoMode(graphicsMode);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Testing::raisedBy;
+using TestSupport::raisedBy;
 
 constexpr Single pattern{0x410FBB1E};
 

@@ -20,9 +20,7 @@
 #include "runtime/StartupTesting.h"
 #include "support/FakeDevices.h"
 
-namespace ErrorsFixture {
-
-using TestSupport::EventLog;
+namespace TestSupport {
 
 // What the main flow of a test does; a plain function pointer cannot capture, so it reads these.
 struct FlowScript {
@@ -130,4 +128,4 @@ protected:
     }
 };
 
-}  // namespace ErrorsFixture
+}  // namespace TestSupport

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ErrorsFixture;
+using namespace TestSupport;
 using TestSupport::EventLog;
 
 struct ReportCase {

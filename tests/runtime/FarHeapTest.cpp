@@ -13,7 +13,7 @@
 
 namespace {
 
-using Testing::raisedBy;
+using TestSupport::raisedBy;
 
 // Writes a recognisable byte into every byte of the block: its paragraph number's low byte plus
 // the byte's place in the paragraph, so that a block moved in the wrong order shows.

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace ErrorsFixture;
+using namespace TestSupport;
 using TestSupport::EventLog;
 
 bool seenRunning = false;

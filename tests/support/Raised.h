@@ -4,7 +4,7 @@
 #include "runtime/ErrorCode.h"
 #include "runtime/ErrorTrap.h"
 
-namespace Testing {
+namespace TestSupport {
 
 template <class Operation>
 ErrorCode raisedBy(Operation&& operation) {
@@ -17,4 +17,4 @@ ErrorCode raisedBy(Operation&& operation) {
     return 0;
 }
 
-}  // namespace Testing
+}  // namespace TestSupport

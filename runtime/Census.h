@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #ifndef VELKRA_CENSUS
 #define VELKRA_CENSUS 0
@@ -28,6 +29,9 @@ inline constexpr bool enabled = VELKRA_CENSUS != 0;
 inline constexpr std::size_t opCount = static_cast<std::size_t>(Op::count_);
 
 using Counts = std::array<std::uint64_t, opCount>;
+
+// "addSingle", "heapCompact", ...: the operation's name as it is written above.
+std::string_view nameOf(Op op);
 
 // The counters themselves live in runtime/Census.cpp.
 Counts& counters();

@@ -17,6 +17,7 @@
 #include "numeric/Random.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
+#include "support/KernelFixture.h"
 
 namespace {
 
@@ -36,19 +37,8 @@ void runSteps(int first, int last) {
     }
 }
 
-class Kernel : public ::testing::Test {
+class Kernel : public TestSupport::KernelFixture {
 protected:
-    void SetUp() override {
-        Program::reset();
-        Numeric::randomState() = RandomState{};
-        const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-        DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
-    }
-    void TearDown() override {
-        WorkloadKernel::setStatementHook(nullptr);
-        Program::reset();
-    }
-
     static void expectStateAfterAStep(int steps) {
         SCOPED_TRACE("after " + std::to_string(steps) + " steps");
         EXPECT_EQ(Program::workY.get().bits, fourBits);

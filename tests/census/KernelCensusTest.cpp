@@ -22,8 +22,7 @@
 #include "numeric/Math.h"
 #include "numeric/Random.h"
 #include "runtime/Census.h"
-#include "runtime/DynamicArray.h"
-#include "runtime/FarHeap.h"
+#include "support/KernelFixture.h"
 
 static_assert(Census::enabled, "the census tests need the counting build");
 
@@ -61,23 +60,11 @@ Counts operator-(Counts a, const Counts& b) {
     return a;
 }
 
-const char* opName(std::size_t i) {
-    static constexpr std::array<const char*, Census::opCount> names{
-        "addSingle", "addDouble", "subtractSingle", "subtractDouble", "multiplySingle",
-        "multiplyDouble", "divideSingle", "divideDouble", "compareSingle", "compareDouble",
-        "toDouble", "toSingle", "roundToIntegerSingle", "roundToIntegerDouble", "floorSingle",
-        "sineSingle", "sineDouble", "cosineSingle", "cosineDouble", "tangentSingle",
-        "tangentDouble", "arctangentSingle", "exponentialSingle", "exponentialDouble",
-        "naturalLogSingle", "naturalLogDouble", "powerSingle", "random", "dimension",
-        "redimension", "arrayRelease", "heapAllocate", "heapRelease", "heapCompact", "arrayStore"};
-    return names[i];
-}
-
 std::string differences(const Counts& actual, const Counts& expected) {
     std::string text;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] != expected[i]) {
-            text += std::string(opName(i)) + ": " + std::to_string(actual[i]) + " counted, " +
+            text += std::string(Census::nameOf(static_cast<Op>(i))) + ": " + std::to_string(actual[i]) + " counted, " +
                     std::to_string(expected[i]) + " expected\n";
         }
     }
@@ -89,7 +76,7 @@ Counts inside(Op function, const std::function<void()>& call) {
     Census::reset();
     call();
     Counts c = Census::counters();
-    EXPECT_GE(c[at(function)], 1u) << opName(at(function));
+    EXPECT_GE(c[at(function)], 1u) << Census::nameOf(function);
     c[at(function)] -= 1;
     return c;
 }
@@ -192,19 +179,12 @@ Counts insideMathCalls(int statement) {
     }
 }
 
-class KernelCensus : public ::testing::Test {
+class KernelCensus : public TestSupport::KernelFixture {
 protected:
     void SetUp() override {
-        Program::reset();
-        Numeric::randomState() = RandomState{};
-        const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-        DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+        KernelFixture::SetUp();
         Program::passIndex.set(Single{0x3F800000});
         WorkloadKernel::setStatementHook(&record);
-    }
-    void TearDown() override {
-        WorkloadKernel::setStatementHook(nullptr);
-        Program::reset();
     }
 };
 
@@ -245,7 +225,7 @@ TEST_F(KernelCensus, OneStepCallsEachServiceTheStatedNumberOfTimes) {
         {Op::arrayStore, 1000},
     };
     for (const auto& [op, n] : totals) {
-        EXPECT_EQ(c[at(op)], n) << opName(at(op));
+        EXPECT_EQ(c[at(op)], n) << Census::nameOf(op);
     }
 }
 

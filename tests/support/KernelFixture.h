@@ -1,0 +1,31 @@
+// The program's state as the driver leaves it before the first workload step: every variable 0.0,
+// the generator at its initial value, fillArray dimensioned 1 to 1000. Shared by the kernel's tests
+// and its census tests (header-only, since the census tests link the counting copy of the libraries).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "bench/ProgramState.h"
+#include "bench/WorkloadKernelTesting.h"
+#include "numeric/Random.h"
+#include "runtime/DynamicArray.h"
+
+namespace TestSupport {
+
+class KernelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Program::reset();
+        Numeric::randomState() = RandomState{};
+        const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
+        DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+    }
+    void TearDown() override {
+        WorkloadKernel::setStatementHook(nullptr);
+        Program::reset();
+    }
+};
+
+}  // namespace TestSupport

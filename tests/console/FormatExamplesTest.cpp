@@ -2,6 +2,8 @@
 // and notation boundaries, zeros and subnormal patterns, and every progress percentage.
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,31 @@ constexpr Example examples[] = {
     {0x8080'0000u, "-1.175494E-38", ""},
 };
 
+// The example as a failure and the test list show it: its pattern and the text it must print.
+void PrintTo(const Example& e, std::ostream* out) {
+    char bits[9];
+    std::snprintf(bits, sizeof bits, "%08X", static_cast<unsigned>(e.bits));
+    *out << bits << " -> \"" << e.text << "\"";
+}
+
+// "1p2_3F99999A" for " 1.2", "minus1p175494Eminus38_80800000" for "-1.175494E-38": the text spelt
+// in letters and digits, then the pattern, which tells apart the texts that several patterns share.
+std::string exampleName(const ::testing::TestParamInfo<Example>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.text)) {
+        switch (c) {
+        case ' ': break;
+        case '.': name += 'p'; break;
+        case '-': name += "minus"; break;
+        case '+': break;
+        default: name += c; break;
+        }
+    }
+    char bits[10];
+    std::snprintf(bits, sizeof bits, "_%08X", static_cast<unsigned>(info.param.bits));
+    return name + bits;
+}
+
 class FormatExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(FormatExample, PrintsExpectedText) {
@@ -72,7 +99,7 @@ TEST_P(FormatExample, PrintsExpectedText) {
     EXPECT_EQ(formatSingle(Single{e.bits}), e.text) << std::hex << "bits " << e.bits << " (" << e.note << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatExample, ::testing::ValuesIn(examples));
+INSTANTIATE_TEST_SUITE_P(Table, FormatExample, ::testing::ValuesIn(examples), exampleName);
 
 // The driver prints floor(pass / 2) / 5 for pass = 0 .. 1000, three Single operations. Each of the
 // 501 values k / 5 must print as its exact decimal: .2, .4, ..., 99.8, 100.

@@ -11,6 +11,7 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
+#include "numeric/reference/Reference.h"
 #include "runtime/ErrorTrap.h"
 
 namespace {
@@ -34,11 +35,12 @@ std::uint32_t bits(float x) { return fromHost(x).bits; }
 // The exact value rounded once to Single.
 std::uint32_t rounded(long double x) { return bits(static_cast<float>(x)); }
 
-// b^8 by repeated squaring: three rounded squarings.
-float eighthBySquaring(float b) {
-    const float b2 = b * b;
-    const float b4 = b2 * b2;
-    return b4 * b4;
+// b^2 and b^8 as the model computes them: one rounded product, three rounded squarings.
+std::uint32_t squared(float b) { return Numeric::Reference::multiply(s(b), s(b)).bits; }
+std::uint32_t eighthBySquaring(float b) {
+    const Single b2 = Numeric::Reference::multiply(s(b), s(b));
+    const Single b4 = Numeric::Reference::multiply(b2, b2);
+    return Numeric::Reference::multiply(b4, b4).bits;
 }
 
 class MathEdgeCases : public ::testing::TestWithParam<SingleCase> {};
@@ -135,9 +137,9 @@ const SingleCase edgeCases[] = {
     {"PowerNegativeBaseHalf", [] { return Numeric::power(s(-8.0f), s(0.5f)); }, anyValue, illegal},
     {"PowerNegativeBaseOddWhole", [] { return Numeric::power(s(-2.0f), s(3.0f)); }, bits(-8.0f), noError},
     {"PowerSquare", [] { return Numeric::power(s(2.0f), s(2.0f)); }, bits(4.0f), noError},
-    {"PowerSquareIsOneRoundedProduct", [] { return Numeric::power(s(1.1f), s(2.0f)); }, bits(1.1f * 1.1f), noError},
+    {"PowerSquareIsOneRoundedProduct", [] { return Numeric::power(s(1.1f), s(2.0f)); }, squared(1.1f), noError},
     {"PowerFirstIsBase", [] { return Numeric::power(s(0.3f), s(1.0f)); }, bits(0.3f), noError},
-    {"PowerEighthBySquaring", [] { return Numeric::power(s(1.1f), s(8.0f)); }, bits(eighthBySquaring(1.1f)), noError},
+    {"PowerEighthBySquaring", [] { return Numeric::power(s(1.1f), s(8.0f)); }, eighthBySquaring(1.1f), noError},
     {"PowerSquaringOverflows", [] { return Numeric::power(s(1.0e30f), s(2.0f)); }, anyValue, overflow},
     {"PowerReciprocal", [] { return Numeric::power(s(4.0f), s(-1.0f)); }, bits(0.25f), noError},
     {"PowerNegativeBaseHugeWhole", [] { return Numeric::power(s(-2.0f), s(0x1p24f)); }, anyValue, illegal},

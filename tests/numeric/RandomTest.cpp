@@ -16,25 +16,25 @@ constexpr Single minusOne{0xBF800000u};
 constexpr Single minusZero{0x80000000u};
 constexpr std::uint32_t initialState = 0x050000u;
 
-// The exact quotient state / 2^24.
-float scaled(std::uint32_t state) { return static_cast<float>(state) / 16777216.0f; }
-
 class RandomTest : public ::testing::Test {
 protected:
     void SetUp() override { Numeric::randomState().value = initialState; }
 };
 
 TEST_F(RandomTest, FirstFiveResultsFromTheInitialState) {
+    // The result is the state / 2^24 exactly, in the Single written beside it.
     const struct {
         std::uint32_t state;
-        float shown;
-    } expected[] = {{0xB49EC3u, 0.7055475f}, {0x888E7Au, 0.5334240f}, {0x945B55u, 0.5795186f},
-                    {0x4A20C4u, 0.2895625f}, {0x4D4C77u, 0.3019480f}};
+        std::uint32_t result;
+    } expected[] = {{0xB49EC3u, 0x3F349EC3u},  // .7055475
+                    {0x888E7Au, 0x3F088E7Au},  // .533424
+                    {0x945B55u, 0x3F145B55u},  // .5795186
+                    {0x4A20C4u, 0x3E944188u},  // .2895625
+                    {0x4D4C77u, 0x3E9A98EEu}};  // .301948
     for (const auto& e : expected) {
         const Single r = Numeric::random(ten);
         EXPECT_EQ(Numeric::randomState().value, e.state);
-        EXPECT_EQ(Numeric::Host::toHost(r), scaled(e.state));
-        EXPECT_NEAR(Numeric::Host::toHost(r), e.shown, 5e-8f);
+        EXPECT_EQ(r.bits, e.result);
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(RandomTest, StateAfterOneFullRun) {
 }
 
 TEST_F(RandomTest, ZeroArgumentRepeatsWithoutAdvancing) {
-    EXPECT_EQ(Numeric::Host::toHost(Numeric::random(zero)), 0.01953125f);
+    EXPECT_EQ(Numeric::random(zero).bits, 0x3CA00000u);  // 050000 / 2^24 = .01953125
     const Single first = Numeric::random(ten);
     EXPECT_EQ(Numeric::random(zero), first);
     EXPECT_EQ(Numeric::random(zero), first);
@@ -65,27 +65,26 @@ TEST_F(RandomTest, MagnitudeOfPositiveArgumentDoesNotMatter) {
 TEST_F(RandomTest, NegativeArgumentReseedsFromItsBitsThenAdvances) {
     const Single r = Numeric::random(minusOne);  // 800000 + BF = 8000BF, then one step
     EXPECT_EQ(Numeric::randomState().value, 0x395886u);
-    EXPECT_EQ(Numeric::Host::toHost(r), scaled(0x395886u));
-    EXPECT_NEAR(Numeric::Host::toHost(r), 0.22400701f, 5e-8f);
+    EXPECT_EQ(r.bits, 0x3E656218u);  // .224007
     Numeric::random(ten);
     EXPECT_EQ(Numeric::random(minusOne), r);
 
     // -0 reseeds to 80; the advance follows.
     Numeric::random(minusZero);
-    EXPECT_EQ(Numeric::randomState().value, (0x80u * 16598013u + 12820163u) & 0xFFFFFFu);
+    EXPECT_EQ(Numeric::randomState().value, 0x659D43u);
 }
 
 TEST_F(RandomTest, ReseedDropsTheCarryOutOfBit23) {
     // FFFFFFFF: low 24 bits FFFFFF plus top byte FF wraps to FE.
     Numeric::random(Single{0xFFFFFFFFu});
-    EXPECT_EQ(Numeric::randomState().value, (0xFEu * 16598013u + 12820163u) & 0xFFFFFFu);
+    EXPECT_EQ(Numeric::randomState().value, 0x0D13C9u);  // FE, then one step
 }
 
 TEST_F(RandomTest, ScalingStaysBelowOne) {
     Numeric::randomState().value = 0;
     EXPECT_EQ(Numeric::random(zero).bits, 0u);
     Numeric::randomState().value = 0xFFFFFFu;
-    EXPECT_EQ(Numeric::Host::toHost(Numeric::random(zero)), 1.0f - 0x1p-24f);
+    EXPECT_EQ(Numeric::random(zero).bits, 0x3F7FFFFFu);  // 1 - 2^-24
 }
 
 // The upper 16 bits decide: a positive pattern whose upper half is zero counts as zero.

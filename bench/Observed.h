@@ -21,7 +21,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#include "numeric/Arithmetic.h"
 
 template <typename T>
 class Observed {
@@ -35,8 +38,12 @@ public:
     // for the kernel, a test's look between statements).
     T get() const { return T{bits_}; }
 
-    void set(T value) {
-        bits_ = value.bits;
+    // The host value is what is stored (the same bits): the compiler then keeps the value, which the
+    // next operation takes, in its floating-point register instead of a general one.
+    void set(const T& value) {
+        const auto host = Numeric::Host::toHost(value);
+        static_assert(sizeof host == sizeof bits_);
+        std::memcpy(&bits_, &host, sizeof host);
         asm volatile("" : : "m"(bits_));
     }
 
@@ -47,13 +54,10 @@ private:
 template <typename T>
 class Constant {
 public:
-    using Bits = decltype(T::bits);
-    using Host = std::conditional_t<sizeof(Bits) == 4, float, double>;
-
     constexpr explicit Constant(T value) : value_(value) {}
 
     T get() const {
-        Host value = std::bit_cast<Host>(value_.bits);
+        auto value = Numeric::Host::toHost(value_);
 #if defined(__x86_64__) || defined(__i386__)
         asm volatile("" : "+x"(value));
 #elif defined(__aarch64__)
@@ -61,7 +65,7 @@ public:
 #else
         asm volatile("" : "+g"(value));
 #endif
-        return T{std::bit_cast<Bits>(value)};
+        return Numeric::Host::fromHost(value);
     }
 
 private:

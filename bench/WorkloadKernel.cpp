@@ -44,12 +44,15 @@ inline void fillLoop() {
     const Single value = Program::fillValue.get();
     Single counter = one;
     Program::fillIndex.set(counter);
-    while (!greater(compare(counter, limit))) {
+    if (greater(compare(counter, limit))) {
+        return;
+    }
+    do {
         const std::int16_t index = roundToInteger(counter);
         DynamicArray::storeSingle(Program::fillArray, index, value);
         counter = add(counter, one);
         Program::fillIndex.set(counter);
-    }
+    } while (!greater(compare(counter, limit)));
 }
 
 }  // namespace

@@ -75,6 +75,12 @@ double launder(double value) {
 Single launder(Single value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
 Double launder(Double value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
 
+// A chain's last value kept alive, once, after the loop, from the register it is in.
+void keepAlive(float value) { benchmark::DoNotOptimize(value); }
+void keepAlive(double value) { benchmark::DoNotOptimize(value); }
+void keepAlive(const Single& value) { keepAlive(Numeric::Host::toHost(value)); }
+void keepAlive(const Double& value) { keepAlive(Numeric::Host::toHost(value)); }
+
 void hostFillLoop(benchmark::State& state) {
     std::array<std::uint32_t, 1001> elements{};
     for (auto _ : state) {
@@ -86,7 +92,7 @@ void hostFillLoop(benchmark::State& state) {
             elements[static_cast<std::size_t>(std::lrint(counter))] = pattern;
             counter += one;
         }
-        benchmark::DoNotOptimize(counter);
+        keepAlive(counter);
         benchmark::DoNotOptimize(elements.data());
         benchmark::ClobberMemory();
     }
@@ -104,7 +110,7 @@ void strictFillLoop(benchmark::State& state) {
             elements[static_cast<std::size_t>(index)] = fillPattern;
             counter = Numeric::add(counter, one);
         }
-        benchmark::DoNotOptimize(counter);
+        keepAlive(counter);
         benchmark::DoNotOptimize(elements.data());
         benchmark::ClobberMemory();
     }
@@ -122,7 +128,7 @@ void chain(benchmark::State& state, const std::vector<Bits>& operands, T start, 
         for (const Bits b : operands) {
             value = op(value, b);
         }
-        benchmark::DoNotOptimize(value);
+        keepAlive(value);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operands.size()));
 }
@@ -148,22 +154,46 @@ const std::vector<std::uint32_t>& singleFactors() {
 void hostSingleAddChain(benchmark::State& s) {
     chain(s, singlesX(), 1.0f, [](float a, std::uint32_t b) { return a + hf(b); });
 }
-void strictSingleAddChain(benchmark::State& s) {
-    chain(s, singlesX(), Single{0x3F80'0000u}, [](Single a, std::uint32_t b) { return Numeric::add(a, Single{b}); });
-}
 void hostSingleMultiplyChain(benchmark::State& s) {
     chain(s, singleFactors(), 1.0f, [](float a, std::uint32_t b) { return a * hf(b); });
-}
-void strictSingleMultiplyChain(benchmark::State& s) {
-    chain(s, singleFactors(), Single{0x3F80'0000u},
-          [](Single a, std::uint32_t b) { return Numeric::multiply(a, Single{b}); });
 }
 void hostDoubleAddChain(benchmark::State& s) {
     chain(s, doublesX(), 1.0, [](double a, std::uint64_t b) { return a + hd(b); });
 }
-void strictDoubleAddChain(benchmark::State& s) {
-    chain(s, doublesX(), Double{0x3FF0'0000'0000'0000ull},
-          [](Double a, std::uint64_t b) { return Numeric::add(a, Double{b}); });
+
+// The strict chains are written out, each value taken by the next operation where it is.
+void strictSingleAddChain(benchmark::State& state) {
+    const auto& operands = singlesX();
+    for (auto _ : state) {
+        Single value = launder(Single{0x3F80'0000u});
+        for (const std::uint32_t b : operands) {
+            value = Numeric::add(value, Single{b});
+        }
+        keepAlive(value);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operands.size()));
+}
+void strictSingleMultiplyChain(benchmark::State& state) {
+    const auto& operands = singleFactors();
+    for (auto _ : state) {
+        Single value = launder(Single{0x3F80'0000u});
+        for (const std::uint32_t b : operands) {
+            value = Numeric::multiply(value, Single{b});
+        }
+        keepAlive(value);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operands.size()));
+}
+void strictDoubleAddChain(benchmark::State& state) {
+    const auto& operands = doublesX();
+    for (auto _ : state) {
+        Double value = launder(Double{0x3FF0'0000'0000'0000ull});
+        for (const std::uint64_t b : operands) {
+            value = Numeric::add(value, Double{b});
+        }
+        keepAlive(value);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operands.size()));
 }
 
 // ---- throughput of independent operations ----

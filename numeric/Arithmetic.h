@@ -53,66 +53,72 @@ void prepareHost();
 bool hostIsPrepared();
 
 // ---- widening and narrowing ----
+// Each operation works on the host values of its operands (Host::toHost) and gives the host's
+// result back as a pattern (Host::fromHost) that stays in its floating-point register for the next
+// operation; the tests that send rare cases the careful way read a copy of a pattern
+// (Host::bitsOf) and branch beside the chain.
 
-inline Double toDouble(Single x) {
+[[gnu::always_inline]] inline Double toDouble(const Single& x) {
     Census::count(Census::Op::toDouble);
-    if (Fields::isZero(x)) [[unlikely]] {
+    const float f = Host::toHost(x);
+    if (Fields::isZero(Single{Host::bitsOf(f)})) [[unlikely]] {
         return Double{0};
     }
-    return Host::fromHost(static_cast<double>(Host::toHost(x)));
+    return Host::fromHost(static_cast<double>(f));
 }
-inline Double toDouble(Double x) { return x; }
+[[gnu::always_inline]] inline Double toDouble(const Double& x) { return x; }
 
-inline Single toSingle(Double x) {
+[[gnu::always_inline]] inline Single toSingle(const Double& x) {
     Census::count(Census::Op::toSingle);
-    if (Fields::isZero(x)) [[unlikely]] {
+    const double d = Host::toHost(x);
+    if (Fields::isZero(Double{Host::bitsOf(d)})) [[unlikely]] {
         return Single{0};
     }
-    const double d = Host::toHost(x);
     const double magnitude = std::fabs(d);
     if (magnitude < 0x1p-126) [[unlikely]] {
         // Rounded to 24 bits, values from the midpoint below 2^-126 upwards become 2^-126; the rest
         // is too small for a normal Single.
         if (magnitude >= 0x1p-126 - 0x1p-151) {
-            return Fields::packSingle(Fields::sign(x), 1, 0);
+            return Fields::packSingle(std::signbit(d), 1, 0);
         }
         return Single{0};
     }
     return Host::checkedResult(static_cast<float>(d));
 }
-inline Single toSingle(Single x) { return x; }
+[[gnu::always_inline]] inline Single toSingle(const Single& x) { return x; }
 
 // ---- addition and subtraction ----
 
-inline Single add(Single a, Single b) {
+[[gnu::always_inline]] inline Single add(const Single& a, const Single& b) {
     Census::count(Census::Op::addSingle);
-    return Host::sumSingle(a, b);
+    return Host::fromHost(Host::sumSingle(Host::toHost(a), Host::toHost(b)));
 }
 
-inline Double add(Double a, Double b) {
+[[gnu::always_inline]] inline Double add(const Double& a, const Double& b) {
     Census::count(Census::Op::addDouble);
-    return Host::sumDouble(a, b);
+    return Host::fromHost(Host::sumDouble(Host::toHost(a), Host::toHost(b)));
 }
 
-inline Double add(Single a, Double b) { return add(toDouble(a), b); }
-inline Double add(Double a, Single b) {
+[[gnu::always_inline]] inline Double add(const Single& a, const Double& b) { return add(toDouble(a), b); }
+[[gnu::always_inline]] inline Double add(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return add(a, wb);
 }
 
-// a - b is a + (-b): the sign of b is flipped first, so 0 - b gives -b.
-inline Single subtract(Single a, Single b) {
+// a - b is a + (-b): the sign of b is flipped first (the host's negation flips only the sign bit),
+// so 0 - b gives -b.
+[[gnu::always_inline]] inline Single subtract(const Single& a, const Single& b) {
     Census::count(Census::Op::subtractSingle);
-    return Host::sumSingle(a, Fields::negate(b));
+    return Host::fromHost(Host::sumSingle(Host::toHost(a), -Host::toHost(b)));
 }
 
-inline Double subtract(Double a, Double b) {
+[[gnu::always_inline]] inline Double subtract(const Double& a, const Double& b) {
     Census::count(Census::Op::subtractDouble);
-    return Host::sumDouble(a, Fields::negate(b));
+    return Host::fromHost(Host::sumDouble(Host::toHost(a), -Host::toHost(b)));
 }
 
-inline Double subtract(Single a, Double b) { return subtract(toDouble(a), b); }
-inline Double subtract(Double a, Single b) {
+[[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) { return subtract(toDouble(a), b); }
+[[gnu::always_inline]] inline Double subtract(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return subtract(a, wb);
 }
@@ -122,62 +128,70 @@ inline Double subtract(Double a, Single b) {
 // field of 1 may be a product or quotient that only rounding lifted to the smallest normal value,
 // which the model makes +0; 0 and all ones are underflow and overflow.
 
-inline Single multiply(Single a, Single b) {
+[[gnu::always_inline]] inline Single multiply(const Single& a, const Single& b) {
     Census::count(Census::Op::multiplySingle);
-    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
-        return Host::productCarefully(a, b);
+    const float x = Host::toHost(a);
+    const float y = Host::toHost(b);
+    if (Fields::isZero(Single{Host::bitsOf(x)}) || Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
+        return Host::fromHost(Host::productCarefully(x, y));
     }
-    const Single r = Host::fromHost(Host::toHost(a) * Host::toHost(b));
-    if ((r.bits << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
-        return Host::productCarefully(a, b);
+    const float r = x * y;
+    if ((Host::bitsOf(r) << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
+        return Host::fromHost(Host::productCarefully(x, y));
     }
-    return r;
+    return Host::fromHost(r);
 }
 
-inline Double multiply(Double a, Double b) {
+[[gnu::always_inline]] inline Double multiply(const Double& a, const Double& b) {
     Census::count(Census::Op::multiplyDouble);
-    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
-        return Host::productCarefully(a, b);
+    const double x = Host::toHost(a);
+    const double y = Host::toHost(b);
+    if (Fields::isZero(Double{Host::bitsOf(x)}) || Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
+        return Host::fromHost(Host::productCarefully(x, y));
     }
-    const Double r = Host::fromHost(Host::toHost(a) * Host::toHost(b));
-    if ((r.bits << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
-        return Host::productCarefully(a, b);
+    const double r = x * y;
+    if ((Host::bitsOf(r) << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
+        return Host::fromHost(Host::productCarefully(x, y));
     }
-    return r;
+    return Host::fromHost(r);
 }
 
-inline Double multiply(Single a, Double b) { return multiply(toDouble(a), b); }
-inline Double multiply(Double a, Single b) {
+[[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) { return multiply(toDouble(a), b); }
+[[gnu::always_inline]] inline Double multiply(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return multiply(a, wb);
 }
 
-inline Single divide(Single a, Single b) {
+[[gnu::always_inline]] inline Single divide(const Single& a, const Single& b) {
     Census::count(Census::Op::divideSingle);
-    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
-        return Host::quotientCarefully(a, b);
+    const float x = Host::toHost(a);
+    const float y = Host::toHost(b);
+    if (Fields::isZero(Single{Host::bitsOf(x)}) || Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
+        return Host::fromHost(Host::quotientCarefully(x, y));
     }
-    const Single r = Host::fromHost(Host::toHost(a) / Host::toHost(b));
-    if ((r.bits << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
-        return Host::quotientCarefully(a, b);
+    const float r = x / y;
+    if ((Host::bitsOf(r) << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
+        return Host::fromHost(Host::quotientCarefully(x, y));
     }
-    return r;
+    return Host::fromHost(r);
 }
 
-inline Double divide(Double a, Double b) {
+[[gnu::always_inline]] inline Double divide(const Double& a, const Double& b) {
     Census::count(Census::Op::divideDouble);
-    if (Fields::isZero(a) || Fields::isZero(b)) [[unlikely]] {
-        return Host::quotientCarefully(a, b);
+    const double x = Host::toHost(a);
+    const double y = Host::toHost(b);
+    if (Fields::isZero(Double{Host::bitsOf(x)}) || Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
+        return Host::fromHost(Host::quotientCarefully(x, y));
     }
-    const Double r = Host::fromHost(Host::toHost(a) / Host::toHost(b));
-    if ((r.bits << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
-        return Host::quotientCarefully(a, b);
+    const double r = x / y;
+    if ((Host::bitsOf(r) << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
+        return Host::fromHost(Host::quotientCarefully(x, y));
     }
-    return r;
+    return Host::fromHost(r);
 }
 
-inline Double divide(Single a, Double b) { return divide(toDouble(a), b); }
-inline Double divide(Double a, Single b) {
+[[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) { return divide(toDouble(a), b); }
+[[gnu::always_inline]] inline Double divide(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return divide(a, wb);
 }
@@ -186,30 +200,34 @@ inline Double divide(Double a, Single b) {
 // The left operand is the one examined first (the counter or variable being tested). Two normal
 // operands are ordered by the host; a zero or an all-ones field takes the careful way.
 
-inline Ordering compare(Single a, Single b) {
+[[gnu::always_inline]] inline Ordering compare(const Single& a, const Single& b) {
     Census::count(Census::Op::compareSingle);
     constexpr std::uint32_t smallest = Host::singleField(1);
     constexpr std::uint32_t normals = Host::singleField(254);
-    if ((a.bits << 1) - smallest >= normals || (b.bits << 1) - smallest >= normals) [[unlikely]] {
-        return Host::compareCarefully(a, b);
+    const float x = Host::toHost(a);
+    const float y = Host::toHost(b);
+    if ((Host::bitsOf(x) << 1) - smallest >= normals || (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+        return Host::compareCarefully(x, y);
     }
-    return Host::hostOrder(a, b);
+    return Host::hostOrder(x, y);
 }
 
-inline Ordering compare(Double a, Double b) {
+[[gnu::always_inline]] inline Ordering compare(const Double& a, const Double& b) {
     Census::count(Census::Op::compareDouble);
     constexpr std::uint64_t smallest = Host::doubleField(1);
     constexpr std::uint64_t normals = Host::doubleField(2046);
-    if ((a.bits << 1) - smallest >= normals || (b.bits << 1) - smallest >= normals) [[unlikely]] {
-        return Host::compareCarefully(a, b);
+    const double x = Host::toHost(a);
+    const double y = Host::toHost(b);
+    if ((Host::bitsOf(x) << 1) - smallest >= normals || (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+        return Host::compareCarefully(x, y);
     }
-    return Host::hostOrder(a, b);
+    return Host::hostOrder(x, y);
 }
 
 // A Single compared with a Double is widened first; the widening keeps an all-ones exponent field
 // all ones, so the error rule still applies.
-inline Ordering compare(Single a, Double b) { return compare(toDouble(a), b); }
-inline Ordering compare(Double a, Single b) {
+[[gnu::always_inline]] inline Ordering compare(const Single& a, const Double& b) { return compare(toDouble(a), b); }
+[[gnu::always_inline]] inline Ordering compare(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return compare(a, wb);
 }
@@ -219,7 +237,7 @@ inline Ordering compare(Double a, Single b) {
 // beyond the 32-bit range, a NaN included, as -2^31, which the range test rejects; zero patterns give
 // 0 as the model wants, since a subnormal rounds to 0.
 
-inline std::int16_t roundToInteger(Single x) {
+[[gnu::always_inline]] inline std::int16_t roundToInteger(const Single& x) {
     Census::count(Census::Op::roundToIntegerSingle);
 #if defined(__x86_64__) || defined(__i386__)
     const int whole = _mm_cvtss_si32(_mm_set_ss(Host::toHost(x)));
@@ -236,7 +254,7 @@ inline std::int16_t roundToInteger(Single x) {
 #endif
 }
 
-inline std::int16_t roundToInteger(Double x) {
+[[gnu::always_inline]] inline std::int16_t roundToInteger(const Double& x) {
     Census::count(Census::Op::roundToIntegerDouble);
 #if defined(__x86_64__) || defined(__i386__)
     const int whole = _mm_cvtsd_si32(_mm_set_sd(Host::toHost(x)));
@@ -259,7 +277,7 @@ constexpr Single singleFromBits(std::uint32_t bits) { return Single{bits}; }
 constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
 
 // Converts a whole number of magnitude below 2^24 to Single (exact).
-inline Single singleFromInteger(std::int32_t value) {
+[[gnu::always_inline]] inline Single singleFromInteger(std::int32_t value) {
     if (value == 0) {
         return Single{0};
     }

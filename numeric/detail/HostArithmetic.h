@@ -17,10 +17,31 @@
 
 namespace Numeric::Host {
 
-inline float toHost(Single x) { return std::bit_cast<float>(x.bits); }
-inline double toHost(Double x) { return std::bit_cast<double>(x.bits); }
-inline Single fromHost(float x) { return Single{std::bit_cast<std::uint32_t>(x)}; }
-inline Double fromHost(double x) { return Double{std::bit_cast<std::uint64_t>(x)}; }
+// The host view of a bit pattern, read and written through a float lvalue that may alias anything.
+// It means exactly what std::bit_cast means, but the compilers then keep a Single or Double that a
+// loop carries, or that a chain of operations passes on, in its floating-point register: with
+// bit_cast, GCC carries the integer pattern instead and moves it between a general register and an
+// xmm register at every operation. The operations below therefore never read a pattern's bits
+// directly: they test bitsOf(a copy) of the host value, beside the chain.
+typedef float HostSingle __attribute__((may_alias));
+typedef double HostDouble __attribute__((may_alias));
+
+[[gnu::always_inline]] inline float toHost(const Single& x) { return *reinterpret_cast<const HostSingle*>(&x); }
+[[gnu::always_inline]] inline double toHost(const Double& x) { return *reinterpret_cast<const HostDouble*>(&x); }
+[[gnu::always_inline]] inline Single fromHost(float x) {
+    Single s;
+    *reinterpret_cast<HostSingle*>(&s) = x;
+    return s;
+}
+[[gnu::always_inline]] inline Double fromHost(double x) {
+    Double d;
+    *reinterpret_cast<HostDouble*>(&d) = x;
+    return d;
+}
+
+// A copy of a host value's bit pattern, for the tests that decide the careful path.
+[[gnu::always_inline]] inline std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
+[[gnu::always_inline]] inline std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Patterns shifted left by one lose their sign and bring the exponent field to the top, so one
 // unsigned comparison tests a range of exponent fields.
@@ -29,29 +50,30 @@ inline constexpr std::uint64_t doubleField(std::uint64_t field) { return field <
 
 // A hardware result with exponent field 0 (a subnormal or a zero of either sign) is +0 in the model;
 // an all-ones exponent field (infinity) is an overflow.
-inline Single checkedResult(float r) {
-    const Single s = fromHost(r);
-    const std::uint32_t field = Fields::exponentField(s);
+[[gnu::always_inline]] inline float checkedHost(float r) {
+    const std::uint32_t field = Fields::exponentField(Single{bitsOf(r)});
     if (field == 0) [[unlikely]] {
-        return Single{0};
+        return 0.0f;
     }
     if (field == Fields::singleExponentAllOnes) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
-    return s;
+    return r;
 }
 
-inline Double checkedResult(double r) {
-    const Double d = fromHost(r);
-    const std::uint32_t field = Fields::exponentField(d);
+[[gnu::always_inline]] inline double checkedHost(double r) {
+    const std::uint32_t field = Fields::exponentField(Double{bitsOf(r)});
     if (field == 0) [[unlikely]] {
-        return Double{0};
+        return 0.0;
     }
     if (field == Fields::doubleExponentAllOnes) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
-    return d;
+    return r;
 }
+
+[[gnu::always_inline]] inline Single checkedResult(float r) { return fromHost(checkedHost(r)); }
+[[gnu::always_inline]] inline Double checkedResult(double r) { return fromHost(checkedHost(r)); }
 
 // ---- sums ----
 
@@ -59,32 +81,35 @@ inline Double checkedResult(double r) {
 // +0, exponents more than `limit` apart return the larger operand unchanged (even where rounding the
 // exact sum would give its neighbour), and the host's sum is then checked for range. Sums of
 // operands no more than `limit` apart are exact whenever they fall below the normal range, so the
-// host's subnormal (or flushed) result correctly becomes +0.
-template <typename T>
-[[gnu::noinline, gnu::cold]] T sumCarefully(T a, T b, std::uint32_t limit) {
+// host's subnormal (or flushed) result correctly becomes +0. The careful paths take and give host
+// values, so that the inline operations never need a pattern in a general register.
+template <typename H>
+[[gnu::noinline, gnu::cold]] H sumCarefully(H x, H y, std::uint32_t limit) {
+    const auto a = fromHost(x);
+    const auto b = fromHost(y);
     const bool za = Fields::isZero(a);
     const bool zb = Fields::isZero(b);
     if (za && zb) {
-        return T{};
+        return H{0};
     }
     if (za) {
-        return b;
+        return y;
     }
     if (zb) {
-        return a;
+        return x;
     }
     const std::uint32_t ea = Fields::exponentField(a);
     const std::uint32_t eb = Fields::exponentField(b);
     if (ea > eb + limit) {
-        return a;
+        return x;
     }
     if (eb > ea + limit) {
-        return b;
+        return y;
     }
-    return checkedResult(toHost(a) + toHost(b));
+    return checkedHost(x + y);
 }
 
-// The sum of two Single patterns: the host's sum, kept unless its exponent field says it may differ
+// The sum of two Single values: the host's sum, kept unless its exponent field says it may differ
 // from the model's. Where the two can differ:
 // - a zero pattern against a value of field 26 or more (at least 2^-101) changes nothing on the host
 //   either, since it lies below half an ulp of that value; against a smaller value, or against
@@ -97,12 +122,13 @@ template <typename T>
 //   ones (one more clears the fraction);
 // - an overflow gives an infinity (all-ones field).
 // So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
-// the careful way.
-inline Single sumSingle(Single a, Single b) {
-    const Single r = fromHost(toHost(a) + toHost(b));
-    if ((r.bits << 1) - singleField(26) >= singleField(254 - 26 + 1) ||
-        ((r.bits + 1) & Fields::singleFractionMask) == 0) [[unlikely]] {
-        return sumCarefully(a, b, 24);
+// the careful way. The sum stays in its register for the next operation; the test reads a copy.
+[[gnu::always_inline]] inline float sumSingle(float x, float y) {
+    const float r = x + y;
+    const std::uint32_t bits = bitsOf(r);
+    if ((bits << 1) - singleField(26) >= singleField(254 - 26 + 1) ||
+        ((bits + 1) & Fields::singleFractionMask) == 0) [[unlikely]] {
+        return sumCarefully(x, y, 24);
     }
     return r;
 }
@@ -110,11 +136,12 @@ inline Single sumSingle(Single a, Single b) {
 // The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
 // so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
 // returns the larger operand.
-inline Double sumDouble(Double a, Double b) {
-    const Double r = fromHost(toHost(a) + toHost(b));
-    if ((r.bits << 1) - doubleField(55) >= doubleField(2046 - 55 + 1) ||
-        ((r.bits + 1) & Fields::doubleFractionMask) == 0) [[unlikely]] {
-        return sumCarefully(a, b, 53);
+[[gnu::always_inline]] inline double sumDouble(double x, double y) {
+    const double r = x + y;
+    const std::uint64_t bits = bitsOf(r);
+    if ((bits << 1) - doubleField(55) >= doubleField(2046 - 55 + 1) ||
+        ((bits + 1) & Fields::doubleFractionMask) == 0) [[unlikely]] {
+        return sumCarefully(x, y, 53);
     }
     return r;
 }
@@ -124,85 +151,81 @@ inline Double sumDouble(Double a, Double b) {
 // result when its exponent field lies in 2..max-1: that result is the correctly rounded one and the
 // exact value is well inside the normal range. Everything else comes here.
 
-[[gnu::noinline, gnu::cold]] inline Single productCarefully(Single a, Single b) {
-    if (Fields::isZero(a) || Fields::isZero(b)) {
-        return Single{0};
+[[gnu::noinline, gnu::cold]] inline float productCarefully(float x, float y) {
+    if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
+        return 0.0f;
     }
     // The product of two 24-bit significands is exact in a double, so the underflow decision is made
     // on the exact product and the narrowing is the one rounding.
-    const double p = static_cast<double>(toHost(a)) * static_cast<double>(toHost(b));
+    const double p = static_cast<double>(x) * static_cast<double>(y);
     if (std::fabs(p) < 0x1p-126) {
-        return Single{0};
+        return 0.0f;
     }
-    return checkedResult(static_cast<float>(p));
+    return checkedHost(static_cast<float>(p));
 }
 
-[[gnu::noinline, gnu::cold]] inline Double productCarefully(Double a, Double b) {
-    if (Fields::isZero(a) || Fields::isZero(b)) {
-        return Double{0};
+[[gnu::noinline, gnu::cold]] inline double productCarefully(double x, double y) {
+    if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
+        return 0.0;
     }
-    const double x = toHost(a);
-    const double y = toHost(b);
     const double p = x * y;
     const double magnitude = std::fabs(p);
     if (magnitude <= DBL_MIN) {
         if (magnitude < DBL_MIN) {
-            return Double{0};
+            return 0.0;
         }
         // Rounded to the smallest normal: it counts only if the exact product reaches it. Here |x|
         // and |y| are below 2, so scaled up by 2^200 nothing overflows or underflows, the residual
         // x*y - 2^-1022 is formed exactly and rounded once, and its sign is the exact one.
         const double residual = std::fma(std::fabs(x) * 0x1p200, std::fabs(y), -DBL_MIN * 0x1p200);
         if (std::signbit(residual)) {
-            return Double{0};
+            return 0.0;
         }
-        return fromHost(p);
+        return p;
     }
-    return checkedResult(p);
+    return checkedHost(p);
 }
 
-[[gnu::noinline, gnu::cold]] inline Single quotientCarefully(Single a, Single b) {
-    if (Fields::isZero(b)) {
+[[gnu::noinline, gnu::cold]] inline float quotientCarefully(float x, float y) {
+    if (Fields::isZero(fromHost(y))) {
         Runtime::raiseError(ErrorCodes::divisionByZero);
     }
-    if (Fields::isZero(a)) {
-        return Single{0};
+    if (Fields::isZero(fromHost(x))) {
+        return 0.0f;
     }
     // The double quotient lies on the same side of 2^-126 as the exact one (a quotient of 24-bit
     // significands is never that close to a power of two without equalling it), and rounding it
     // again to 24 bits gives the correctly rounded quotient (53 >= 2 * 24 + 2).
-    const double q = static_cast<double>(toHost(a)) / static_cast<double>(toHost(b));
+    const double q = static_cast<double>(x) / static_cast<double>(y);
     if (std::fabs(q) < 0x1p-126) {
-        return Single{0};
+        return 0.0f;
     }
-    return checkedResult(static_cast<float>(q));
+    return checkedHost(static_cast<float>(q));
 }
 
-[[gnu::noinline, gnu::cold]] inline Double quotientCarefully(Double a, Double b) {
-    if (Fields::isZero(b)) {
+[[gnu::noinline, gnu::cold]] inline double quotientCarefully(double x, double y) {
+    if (Fields::isZero(fromHost(y))) {
         Runtime::raiseError(ErrorCodes::divisionByZero);
     }
-    if (Fields::isZero(a)) {
-        return Double{0};
+    if (Fields::isZero(fromHost(x))) {
+        return 0.0;
     }
-    const double x = toHost(a);
-    const double y = toHost(b);
     const double q = x / y;
     const double magnitude = std::fabs(q);
     if (magnitude <= DBL_MIN) {
         if (magnitude < DBL_MIN) {
-            return Double{0};
+            return 0.0;
         }
         // Rounded to the smallest normal: the exact quotient counts only if it reaches it, that is
         // if 2^-1022 * |y| <= |x|. Here |y| lies in [1/2, 2^1023] and |x| below 4, so scaled by 2^200
         // both terms are normal, and the single rounding of the fused residual keeps its sign.
         const double residual = std::fma(DBL_MIN * 0x1p200, std::fabs(y), -std::fabs(x) * 0x1p200);
         if (residual > 0.0) {
-            return Double{0};
+            return 0.0;
         }
-        return fromHost(q);
+        return q;
     }
-    return checkedResult(q);
+    return checkedHost(q);
 }
 
 // ---- comparison ----
@@ -218,8 +241,10 @@ inline Ordering signOrder(T nonZero, bool nonZeroIsLeft) {
 
 // The comparison with a zero operand or an all-ones exponent field taking part. The left operand is
 // the one examined first.
-template <typename T>
-[[gnu::noinline, gnu::cold]] Ordering compareCarefully(T a, T b) {
+template <typename H>
+[[gnu::noinline, gnu::cold]] Ordering compareCarefully(H x, H y) {
+    const auto a = fromHost(x);
+    const auto b = fromHost(y);
     const bool za = Fields::isZero(a);
     const bool zb = Fields::isZero(b);
     if (za && zb) {
@@ -235,11 +260,11 @@ template <typename T>
     return signOrder(a, true);
 }
 
-template <typename T>
-inline Ordering hostOrder(T a, T b) {
-    const auto x = toHost(a);
-    const auto y = toHost(b);
-    return x < y ? Ordering::less : (y < x ? Ordering::greater : Ordering::equal);
+template <typename H>
+[[gnu::always_inline]] inline Ordering hostOrder(H x, H y) {
+    // "greater" is decided first: a caller that asks only whether the left operand is greater (every
+    // loop test does) is then left with one host comparison.
+    return x > y ? Ordering::greater : (x < y ? Ordering::less : Ordering::equal);
 }
 
 // ---- rounding to a 16-bit integer ----

@@ -104,11 +104,14 @@ void strictFillLoop(benchmark::State& state) {
     for (auto _ : state) {
         const Single one = launder(Numeric::singleFromBits(0x3F80'0000u));
         const Single limit = launder(Numeric::singleFromBits(0x447A'0000u));  // 1000.0
+        // Tested before the first run of the body and after every addition, as the kernel's loop.
         Single counter = one;
-        while (Numeric::compare(counter, limit) != Numeric::Ordering::greater) {
-            const std::int16_t index = Numeric::roundToInteger(counter);
-            elements[static_cast<std::size_t>(index)] = fillPattern;
-            counter = Numeric::add(counter, one);
+        if (Numeric::compare(counter, limit) != Numeric::Ordering::greater) {
+            do {
+                const std::int16_t index = Numeric::roundToInteger(counter);
+                elements[static_cast<std::size_t>(index)] = fillPattern;
+                counter = Numeric::add(counter, one);
+            } while (Numeric::compare(counter, limit) != Numeric::Ordering::greater);
         }
         keepAlive(counter);
         benchmark::DoNotOptimize(elements.data());

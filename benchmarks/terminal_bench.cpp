@@ -2,9 +2,9 @@
 // (locate row 5, "Progress: ", the value, "%  " and a line end) drawn through the terminal
 // display, against the least a program can do to show the same change, measured in the same run.
 //
-// The baseline is kept honest: per update it formats the value with snprintf and writes the cursor
-// address and the new text in one write(2) to the same pseudo-terminal, colours already set, and
-// nothing else. Both sides write to a terminal whose other end a thread reads as fast as it can,
+// The baseline is kept honest: per update it formats the value with snprintf and, when the text
+// differs from what the screen shows, writes the cursor address and the new text in one write(2)
+// to the same pseudo-terminal, colours already set, and nothing else. Both sides write to a terminal whose other end a thread reads as fast as it can,
 // so neither waits on a full output queue. Both go through the same progress values as a run, in
 // order (each value comes twice, as a run's floor(pass / 2) / 5 does).
 #include <benchmark/benchmark.h>
@@ -158,13 +158,18 @@ void minimalEscapes(benchmark::State& state) {
     }
     std::size_t next = 0;
     char line[64];
+    char previous[64] = "";
     const std::uint64_t before = terminal.bytes();
     for (auto _ : state) {
-        // Cursor to row 5 column 11, the value, the end of the line's old text overwritten.
+        // Cursor to row 5 column 11, the value, the end of the line's old text overwritten; a
+        // value the screen already shows is not sent again.
         const int length = std::snprintf(line, sizeof line, "\x1b[5;11H%g %%  ", static_cast<double>(values[next]));
-        if (::write(terminal.slave(), line, static_cast<std::size_t>(length)) != length) {
-            state.SkipWithError("write failed");
-            break;
+        if (std::strcmp(line, previous) != 0) {
+            if (::write(terminal.slave(), line, static_cast<std::size_t>(length)) != length) {
+                state.SkipWithError("write failed");
+                break;
+            }
+            std::memcpy(previous, line, static_cast<std::size_t>(length) + 1);
         }
         next = next + 1 == values.size() ? 0 : next + 1;
     }

@@ -24,7 +24,7 @@ public:
 
     // Flushes the buffer (a failure can no longer be reported, so it is dropped), gives the
     // terminal back, writes the reports held for the normal screen and ends the process through
-    // std::exit, which also flushes what the terminal library still holds.
+    // std::exit.
     [[noreturn]] void exit(int status) override;
 
     // Bytes still waiting in the buffer.

@@ -1,8 +1,10 @@
 // The terminfo probe. It loads the entry with setupterm, copies what it needs and frees the entry
-// again, so the terminal library's real set-up later starts clean.
+// again; the display formats its sequences from the copies.
 #include "platform/TerminalInfo.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include <ncurses.h>
 #include <term.h>
@@ -50,13 +52,18 @@ std::string missingScreenNote(const TerminalInfo& info, const char* terminalName
         return "velkra: the terminal type is not set (TERM is empty)" + remedy;
     }
     const std::string type = std::string("velkra: terminal type \"") + terminalName + "\"";
+    if (!info.known && info.loadError != 0) {
+        return "velkra: the description of terminal type \"" + std::string(terminalName) +
+               "\" could not be loaded (" + std::strerror(info.loadError) +
+               "); free memory or raise the limit (ulimit -v)\n";
+    }
     if (!info.known) {
         return type + " is not known here (no terminfo entry)" + remedy;
     }
     if (info.hardcopy) {
         return type + " prints on paper and has no screen" + remedy;
     }
-    const bool colours = info.colours >= 8;
+    const bool colours = info.colours >= 8 && !info.foreground.empty();
     if (!info.cursorAddressing && !colours) {
         return type + " has no cursor addressing or colours" + remedy;
     }
@@ -64,9 +71,10 @@ std::string missingScreenNote(const TerminalInfo& info, const char* terminalName
         return type + " has no cursor addressing" + remedy;
     }
     if (!colours) {
-        return type + (info.colours > 1 ? " has only " + std::to_string(info.colours) + " colours"
-                                        : std::string(" has no colours")) +
-               remedy;
+        const std::string lack = info.colours >= 8  ? " has no sequence that sets a colour"
+                                 : info.colours > 1 ? " has only " + std::to_string(info.colours) + " colours"
+                                                    : " has no colours";
+        return type + lack + remedy;
     }
     return std::string();
 }
@@ -78,7 +86,12 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     }
     TERMINAL* previous = cur_term;
     int error = 0;
+    errno = 0;
     if (setupterm(terminalName, fd, &error) != OK) {
+        // An entry that exists but could not be read in is a different failure from a missing one.
+        if (errno == ENOMEM) {
+            info.loadError = ENOMEM;
+        }
         set_curterm(previous);
         return info;
     }
@@ -88,6 +101,19 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     info.colours = tigetnum("colors");
     // RGB may be written as a flag, a number or a string.
     info.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || present(tigetstr("RGB"));
+    info.autoMargins = tigetflag("am") > 0;
+    info.newlineGlitch = tigetflag("xenl") > 0;
+    info.cursorAddress = stringCapability("cup");
+    info.foreground = stringCapability("setaf");
+    info.background = stringCapability("setab");
+    if (info.foreground.empty()) {
+        info.foreground = stringCapability("setf");
+        info.background = stringCapability("setb");
+        info.ansiColours = false;
+    }
+    info.clearScreen = stringCapability("clear");
+    info.resetAttributes = stringCapability("sgr0");
+    info.bellSequence = stringCapability("bel");
     info.leaveSequence = stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
     info.enterSequence = stringCapability("smcup") + stringCapability("civis");
     TERMINAL* probed = cur_term;

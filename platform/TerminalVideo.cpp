@@ -1,15 +1,17 @@
-// Rendering the grid with the terminal library. Cells become wide characters (code page 437 glyphs
-// in a UTF-8 locale) in colour pairs of the palette colour on black; only damaged rows are copied
-// into the library's screen, which in turn sends only what changed. The signal path cannot call
-// the library, so the sequences that give the screen back and take it again are fixed when the
-// terminal is probed and written with write(2).
+// Rendering the grid with the terminal's own sequences from terminfo. What the terminal shows is
+// kept cell by cell (character and colour); a flush compares each damaged row with it and sends,
+// for the span from the first to the last changed cell, the cursor address once, a colour
+// sequence where the colour changes and the glyphs (code page 437 as UTF-8 in a UTF-8 locale),
+// all in one write. A progress update so costs one write of some twenty bytes. Every cursor
+// address and colour sequence is formatted once, when the mode is first asked for. The signal path
+// cannot format anything, so the sequences that give the screen back and take it again are fixed
+// when the terminal is probed and written with write(2).
 #include "platform/TerminalVideo.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +19,17 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "platform/LateReports.h"
+#include "platform/LinuxProcess.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
 #include "platform/TerminalGlyphs.h"
 
 #include <ncurses.h>
+#include <term.h>
 
 namespace Platform {
 
@@ -99,6 +104,22 @@ bool utf8Locale() {
            (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// A parameterised capability with its arguments filled in, padding marks dropped.
+std::string formatted(const std::string& capability, int first, int second = 0) {
+    if (capability.empty()) {
+        return std::string();
+    }
+    return withoutPadding(tiparm(capability.c_str(), first, second));
+}
+
+// setf and setb number the colours blue-green-red where setaf counts red-green-blue.
+int forOldColourSequence(int colour) {
+    if (colour >= 16) {
+        return colour;
+    }
+    return (colour & 0x08) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+}
+
 }  // namespace
 
 TerminalVideo::TerminalVideo(int fd, const char* terminalName)
@@ -111,33 +132,13 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info
       info_(std::move(info)),
       depth_(TerminalColours::depthFor(info_.colours, info_.directColour)),
       utf8_(utf8Locale()) {
-    // The nearest-colour search is far too slow for every cell of every flush.
-    for (std::size_t colour = 0; colour < 64; ++colour) {
-        terminalColours_[colour] =
-            TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
+    for (auto& row : shown_) {
+        row.fill(unknown);
     }
 }
 
 TerminalVideo::~TerminalVideo() {
     giveBack();
-    if (screen_ != nullptr) {
-        if (!libraryModesSet_ && output_ != nullptr) {
-            // Set up but never shown: what the library holds for the terminal (taking the
-            // alternate screen, and giving it back) must not reach it now.
-            const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-            if (null >= 0) {
-                ::dup2(null, ::fileno(output_));
-                ::close(null);
-            }
-        }
-        delscreen(screen_);
-    }
-    if (output_ != nullptr) {
-        std::fclose(output_);
-    }
-    if (input_ != nullptr) {
-        std::fclose(input_);
-    }
     if (activeDisplay == this) {
         activeDisplay = nullptr;
     }
@@ -149,15 +150,6 @@ bool programScreenShownOn(int fd) {
     }
     const std::optional<dev_t> shown = terminalDevice(signalDescriptor);
     return shown.has_value() && terminalDevice(fd) == shown;
-}
-
-void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
-    GridVideo::setVideoMode(videoMode);
-    if (videoMode == graphicsMode && colourDisplay()) {
-        show();
-    } else {
-        giveBack();
-    }
 }
 
 bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
@@ -179,58 +171,51 @@ void TerminalVideo::noteFailure(const std::string& note) {
 }
 
 bool TerminalVideo::prepare() {
-    if (screen_ != nullptr) {
+    if (prepared_) {
         return true;
     }
     if (prepareFailed_ || !info_.canShowProgramScreen()) {
         return false;
     }
-    // Our own handlers, so the terminal library does not put in its own.
-    Signals::installResizeWatch();
-    Signals::installJobControl();
-    // The library writes through its own stream on a copy of the descriptor, which may be open
-    // for writing only (`> /dev/tty`). It never reads keys (the keyboard watch does that), so its
-    // input is the null device.
-    errno = 0;
-    const int outputFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
-    output_ = outputFd >= 0 ? ::fdopen(outputFd, "w") : nullptr;
-    if (output_ == nullptr && outputFd >= 0) {
-        ::close(outputFd);
-    }
-    input_ = output_ != nullptr ? std::fopen("/dev/null", "re") : nullptr;
-    termios found{};
-    const bool haveModes = ::tcgetattr(fd_, &found) == 0;
-    if (input_ != nullptr) {
-        screen_ = newterm(terminalName_.c_str(), output_, input_);
-    }
-    // The set-up switched the terminal to the library's modes; until the screen is shown the
-    // modes stay as they were. (The library's own way back would send what it holds for the
-    // screen.)
-    if (haveModes) {
-        ::tcsetattr(fd_, TCSANOW, &found);
-    }
-    if (screen_ == nullptr) {
-        const int cause = errno;
+    try {
+        for (int row = 0; row < rowCount; ++row) {
+            for (int column = 0; column < columnCount; ++column) {
+                cursorAddresses_[static_cast<std::size_t>(row * columnCount + column)] =
+                    formatted(info_.cursorAddress, row, column);
+            }
+        }
+        const int black = TerminalColours::terminalBlack(depth_);
+        blackBackground_ = formatted(info_.background, info_.ansiColours ? black : forOldColourSequence(black));
+        for (std::size_t colour = 0; colour < colourSequences_.size(); ++colour) {
+            // The nearest-colour search is far too slow for every cell of every flush.
+            const int wanted = TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
+            colourSequences_[colour] =
+                blackBackground_ +
+                formatted(info_.foreground, info_.ansiColours ? wanted : forOldColourSequence(wanted));
+        }
+        clearSequence_ = info_.resetAttributes + info_.clearScreen;
+        out_.reserve(16 * 1024);
+    } catch (const std::bad_alloc&) {
         prepareFailed_ = true;
-        if (input_ != nullptr) {
-            std::fclose(input_);
-            input_ = nullptr;
-        }
-        if (output_ != nullptr) {
-            std::fclose(output_);
-            output_ = nullptr;
-        }
-        std::string note = "velkra: the screen could not be set up on \"" + terminalName_ + "\"";
-        if (cause != 0) {
-            note += std::string(" (") + std::strerror(cause) + ")";
-        }
-        note += cause == ENOMEM ? "; free memory or raise the limit (ulimit -v)\n"
-                                : "; run it in a colour terminal (TERM such as xterm-256color)\n";
-        noteFailure(note);
+        noteFailure("velkra: the screen could not be set up on \"" + terminalName_ +
+                    "\" (" + std::strerror(ENOMEM) + "); free memory or raise the limit (ulimit -v)\n");
         return false;
     }
-    set_term(screen_);
+    // Our own handlers for the window size and job control, installed before the screen is
+    // taken.
+    Signals::installResizeWatch();
+    Signals::installJobControl();
+    prepared_ = true;
     return true;
+}
+
+void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
+    GridVideo::setVideoMode(videoMode);
+    if (videoMode == graphicsMode && colourDisplay()) {
+        show();
+    } else {
+        giveBack();
+    }
 }
 
 void TerminalVideo::show() {
@@ -241,28 +226,6 @@ void TerminalVideo::show() {
     if (!prepare()) {
         return;  // the grid alone: the question before the mode set has said why
     }
-    const bool first = !libraryModesSet_;
-    set_term(screen_);
-    if (first) {
-        libraryModesSet_ = true;
-        // The library's set-up switches to cbreak, which lets the signal keys back in: no signal
-        // keys, no flow control, no echo while the screen is shown.
-        raw();
-        noecho();
-        // Keys typed during the run must neither be read nor cut an update short.
-        typeahead(-1);
-        start_color();
-        leaveok(stdscr, TRUE);
-        scrollok(stdscr, FALSE);
-        cchar_t blank;
-        const wchar_t space[2] = {L' ', L'\0'};
-        setcchar(&blank, space, A_NORMAL, pairFor(0), nullptr);
-        wbkgrndset(stdscr, &blank);
-    } else {
-        clearok(curscr, TRUE);
-    }
-    curs_set(0);
-
     activeDisplay = this;
     signalDescriptor = fd_;
     copySequence(info_.leaveSequence, leaveBytes, leaveLength);
@@ -274,27 +237,20 @@ void TerminalVideo::show() {
     showing_ = true;
     screenShown = 1;
     Signals::takeResize();
-    adoptTerminalSize();
-    werase(stdscr);
-    for (int row = 0; row < rowCount; ++row) {
-        renderRow(row);
-    }
+    out_.clear();
+    out_ += info_.enterSequence;
+    redrawAll();
     clearDamage();
-    wnoutrefresh(stdscr);
-    doupdate();
+    send();
 }
 
 void TerminalVideo::giveBack() {
     if (!showing_) {
         return;
     }
-    set_term(screen_);
-    endwin();
-    if (output_ != nullptr) {
-        std::fflush(output_);
-    }
     showing_ = false;
     screenShown = 0;
+    static_cast<void>(writeAll(fd_, info_.leaveSequence.data(), info_.leaveSequence.size()));
 }
 
 void TerminalVideo::giveBackActive() {
@@ -310,43 +266,99 @@ void TerminalVideo::adoptTerminalSize() {
     if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return;
     }
-    if (size.ws_row != LINES || size.ws_col != COLS) {
-        resize_term(size.ws_row, size.ws_col);
+    visibleRows_ = std::min<int>(size.ws_row, rowCount);
+    visibleColumns_ = std::min<int>(size.ws_col, columnCount);
+    // With automatic margins and no delayed wrap, a glyph in the bottom-right cell would scroll the
+    // terminal: that one cell stays unwritten.
+    lastCellWraps_ = info_.autoMargins && !info_.newlineGlitch && size.ws_row <= rowCount &&
+                     size.ws_col <= columnCount;
+}
+
+void TerminalVideo::redrawAll() {
+    adoptTerminalSize();
+    out_ += clearSequence_;
+    for (auto& row : shown_) {
+        row.fill(unknown);
+    }
+    cursorRow_ = -1;
+    cursorColumn_ = -1;
+    colour_ = -1;
+    for (int row = 0; row < rowCount; ++row) {
+        renderRow(row);
     }
 }
 
-short TerminalVideo::pairFor(std::uint8_t attribute) {
-    const std::uint8_t colour = palette()[attribute & 0x0F];
-    const int wanted = terminalColours_[colour & 0x3F];
-    for (short i = 0; i < pairCount_; ++i) {
-        if (pairColours_[i] == wanted) {
-            return static_cast<short>(i + 1);
-        }
+void TerminalVideo::moveTo(int row, int column) {
+    if (row != cursorRow_ || column != cursorColumn_) {
+        out_ += cursorAddresses_[static_cast<std::size_t>(row * columnCount + column)];
+        cursorRow_ = row;
+        cursorColumn_ = column;
     }
-    if (pairCount_ >= 64 || pairCount_ + 1 >= COLOR_PAIRS) {
-        return 0;  // never with the program's palette: it uses far fewer colours than pairs
+}
+
+void TerminalVideo::appendGlyph(std::uint8_t character) {
+    if (!utf8_) {
+        out_ += TerminalGlyphs::asciiGlyph(character);
+        return;
     }
-    pairColours_[pairCount_] = wanted;
-    ++pairCount_;
-    init_extended_pair(pairCount_, wanted, TerminalColours::terminalBlack(depth_));
-    return pairCount_;
+    const char32_t glyph = TerminalGlyphs::unicodeGlyph(character);
+    if (glyph < 0x80) {
+        out_ += static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        out_ += static_cast<char>(0xC0 | (glyph >> 6));
+        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        out_ += static_cast<char>(0xE0 | (glyph >> 12));
+        out_ += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+    }
 }
 
 void TerminalVideo::renderRow(int row) {
-    if (row >= LINES) {
+    if (row >= visibleRows_) {
         return;  // a terminal smaller than the grid shows the part that fits
     }
-    const int width = std::min(COLS, static_cast<int>(columnCount));
-    cchar_t cells[columnCount];
+    const Palette& colours = palette();
+    auto& shownRow = shown_[static_cast<std::size_t>(row)];
+    int width = visibleColumns_;
+    if (lastCellWraps_ && row == visibleRows_ - 1) {
+        --width;
+    }
+    std::uint16_t wanted[columnCount];
+    int first = -1;
+    int last = -1;
     for (int column = 0; column < width; ++column) {
         const Cell c = cell(row, column);
-        const wchar_t glyph[2] = {
-            utf8_ ? static_cast<wchar_t>(TerminalGlyphs::unicodeGlyph(c.character))
-                  : static_cast<wchar_t>(TerminalGlyphs::asciiGlyph(c.character)),
-            L'\0'};
-        setcchar(&cells[column], glyph, A_NORMAL, pairFor(c.attribute), nullptr);
+        wanted[column] = shownAs(c.character, colours[c.attribute & 0x0F] & 0x3F);
+        if (wanted[column] != shownRow[static_cast<std::size_t>(column)]) {
+            if (first < 0) {
+                first = column;
+            }
+            last = column;
+        }
     }
-    mvwadd_wchnstr(stdscr, row, 0, cells, width);
+    if (first < 0) {
+        return;
+    }
+    moveTo(row, first);
+    for (int column = first; column <= last; ++column) {
+        const int colour = wanted[column] >> 8;
+        if (colour != colour_) {
+            out_ += colourSequences_[static_cast<std::size_t>(colour)];
+            colour_ = colour;
+        }
+        appendGlyph(static_cast<std::uint8_t>(wanted[column] & 0xFF));
+        shownRow[static_cast<std::size_t>(column)] = wanted[column];
+    }
+    // After the last column terminals differ in where the cursor stands.
+    cursorColumn_ = last + 1 < visibleColumns_ ? last + 1 : -1;
+}
+
+void TerminalVideo::send() {
+    if (!out_.empty()) {
+        static_cast<void>(writeAll(fd_, out_.data(), out_.size()));
+        out_.clear();
+    }
 }
 
 void TerminalVideo::flush() {
@@ -357,34 +369,28 @@ void TerminalVideo::flush() {
     }
     bool everything = false;
     if (Signals::takeResize()) {
-        adoptTerminalSize();
         everything = true;
     }
     if (Signals::takeRedraw()) {
-        // The signal path put the terminal's modes and attributes back behind the library's back.
-        reset_prog_mode();
-        vid_attr(A_NORMAL, 0, nullptr);
+        // The signal path gave the screen back and took it again: its content is gone.
         everything = true;
     }
     const Damage& damage = this->damage();
     if (!everything && !damage.any()) {
         return;
     }
-    const bool allRows = everything || damage.cleared || damage.palette;
-    if (everything || damage.cleared) {
-        werase(stdscr);
-    }
     if (everything) {
-        clearok(curscr, TRUE);
-    }
-    for (int row = 0; row < rowCount; ++row) {
-        if (allRows || damage.rows.test(static_cast<std::size_t>(row))) {
-            renderRow(row);
+        redrawAll();
+    } else {
+        const bool allRows = damage.cleared || damage.palette;
+        for (int row = 0; row < rowCount; ++row) {
+            if (allRows || damage.rows.test(static_cast<std::size_t>(row))) {
+                renderRow(row);
+            }
         }
     }
     clearDamage();
-    wnoutrefresh(stdscr);
-    doupdate();
+    send();
 }
 
 void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
@@ -396,8 +402,8 @@ void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
 
 void TerminalVideo::beep() {
     GridVideo::beep();
-    if (showing_) {
-        ::beep();
+    if (showing_ && !info_.bellSequence.empty()) {
+        static_cast<void>(writeAll(fd_, info_.bellSequence.data(), info_.bellSequence.size()));
     } else {
         writeRaw(7);
     }

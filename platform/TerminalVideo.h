@@ -1,39 +1,37 @@
-// The display on a real terminal: the headless grid, shown through the terminal library while the
-// program's graphics mode (10h) is set. Setting the start text mode again gives the terminal back;
-// a program that never sets the graphics mode leaves the terminal untouched.
+// The display on a real terminal: the headless grid, shown on the terminal while the program's
+// graphics mode (10h) is set. Setting the start text mode again gives the terminal back; a program
+// that never sets the graphics mode leaves the terminal untouched.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/GridVideo.h"
 #include "platform/TerminalColours.h"
 #include "platform/TerminalInfo.h"
 
-struct screen;
-
 namespace Platform {
 
 class TerminalVideo final : public GridVideo {
 public:
-    // The terminal open on `fd` (kept open by the caller), of the terminfo type `terminalName`
-    // (null, empty or unknown: a terminal that cannot show the graphics mode).
+    // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
+    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode).
     TerminalVideo(int fd, const char* terminalName);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
     TerminalVideo& operator=(const TerminalVideo&) = delete;
 
-    // The program's graphics mode needs a terminal that can show it and the terminal library set
-    // up on it; the set-up happens here, on the first question. A terminal that cannot show it
-    // leaves a note for standard error that says why (written once the terminal is given back).
+    // The program's graphics mode needs a terminal that can show it, and its sequences made ready;
+    // that happens here, on the first question. A terminal that cannot show it leaves a note for
+    // standard error that says why (written once the terminal is given back).
     bool supportsVideoMode(std::uint8_t videoMode) override;
     void setVideoMode(std::uint8_t videoMode) override;
     // While the graphics mode is not shown, the byte goes to the terminal as it is.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
     void beep() override;
-    // Renders the rows changed since the last flush (all of them after a clear, a palette change,
-    // a resize or a continue).
+    // Sends what changed on the screen since the last flush, in one write: for each changed row the
+    // span from its first to its last changed cell (everything after a resize or a continue).
     void flush() override;
 
     bool showing() const { return showing_; }
@@ -47,11 +45,22 @@ private:
     void show();
     void giveBack();
     void adoptTerminalSize();
+    // Everything on the terminal is unknown: clear it and draw every cell.
+    void redrawAll();
     void renderRow(int row);
-    short pairFor(std::uint8_t attribute);
+    void moveTo(int row, int column);
+    void appendGlyph(std::uint8_t character);
+    void send();
     void writeRaw(std::uint8_t byte);
 
     static void giveBackActive();
+
+    // What a cell on the terminal shows: the character and its 6-bit colour; `unknown` when the
+    // terminal's content is not known (before the first draw, after a clear).
+    static constexpr std::uint16_t unknown = 0xFFFF;
+    static std::uint16_t shownAs(std::uint8_t character, std::uint8_t colour) {
+        return static_cast<std::uint16_t>(character | (colour << 8));
+    }
 
     int fd_;
     std::string terminalName_;
@@ -59,17 +68,26 @@ private:
     TerminalColours::Depth depth_;
     bool utf8_;
     bool showing_ = false;
+    bool prepared_ = false;
     bool prepareFailed_ = false;
     bool failureNoted_ = false;
-    bool libraryModesSet_ = false;
-    screen* screen_ = nullptr;
-    std::FILE* output_ = nullptr;
-    std::FILE* input_ = nullptr;
-    // The terminal's colour for each 6-bit colour.
-    int terminalColours_[64] = {};
-    // Colour pairs made so far: terminal colour number -> pair number.
-    int pairColours_[64] = {};
-    short pairCount_ = 0;
+
+    // Made ready once: the cursor address of every cell, the colour sequence of each 6-bit colour
+    // (foreground on the black background), the start of a full redraw.
+    std::array<std::string, rowCount * columnCount> cursorAddresses_;
+    std::array<std::string, 64> colourSequences_;
+    std::string blackBackground_;
+    std::string clearSequence_;
+
+    std::array<std::array<std::uint16_t, columnCount>, rowCount> shown_{};
+    int visibleRows_ = rowCount;
+    int visibleColumns_ = columnCount;
+    bool lastCellWraps_ = false;
+    // The terminal's state as the bytes sent so far leave it; -1: not known.
+    int cursorRow_ = -1;
+    int cursorColumn_ = -1;
+    int colour_ = -1;
+    std::string out_;
 };
 
 // True while the program's screen is shown on the terminal that `fd` is open on.

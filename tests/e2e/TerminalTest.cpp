@@ -339,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A display that cannot be set up is an error, and the line after it says why.
         AfterwardsCase{"FailedSetUp", errorTest + " display", promptText.c_str(), false, 255,
                        {"Illegal function call in module VELKRA   at address",
-                        "velkra: the screen could not be set up on \"xterm-256color\" (Cannot "
-                        "allocate memory); free memory or raise the limit (ulimit -v)"}},
+                        "velkra: the description of terminal type \"xterm-256color\" could not be "
+                        "loaded (Cannot allocate memory); free memory or raise the limit (ulimit -v)"}},
         AfterwardsCase{"DumbTerminal", "env TERM=dumb " + velkra, promptText.c_str(), false, 255,
                        {"Illegal function call in module VELKRA   at address",
                         "velkra: terminal type \"dumb\" has no cursor addressing or colours; run "

@@ -2,6 +2,7 @@
 // up, and terminfo strings without their padding.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
         i.cursorAddressing = addressing;
         i.colours = colours;
         i.hardcopy = hardcopy;
+        i.foreground = colours >= 8 ? "\x1b[3%p1%dm" : "";
         return i;
     };
     const std::string remedy = "; run it in a colour terminal (TERM such as xterm-256color)\n";
@@ -34,6 +36,14 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
         {info(false, false, 0), "", "velkra: the terminal type is not set (TERM is empty)" + remedy},
         {info(false, false, 0), nullptr, "velkra: the terminal type is not set (TERM is empty)" + remedy},
         {info(true, true, 256), "xterm-256color", ""},
+        {[] {
+             Platform::TerminalInfo i;
+             i.loadError = ENOMEM;
+             return i;
+         }(),
+         "xterm-256color",
+         "velkra: the description of terminal type \"xterm-256color\" could not be loaded (Cannot "
+         "allocate memory); free memory or raise the limit (ulimit -v)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::missingScreenNote(c.info, c.name), c.note) << (c.name ? c.name : "(none)");

@@ -93,10 +93,9 @@ TEST(TerminalDisplay, AProgressUpdateSendsOnlyWhatChanged) {
     put(video, 4, 10, " .4 %  ", 5);
     video.flush();
     const std::string update = pty.drain();
-    // One cursor move, the colour, the digit and the library's closing attribute reset; a
-    // repaint of the row alone would be well over 80 bytes.
+    // One cursor move and the digit; a repaint of the row alone would be well over 80 bytes.
     EXPECT_TRUE(contains(update, "4"));
-    EXPECT_LT(update.size(), 80U) << update;
+    EXPECT_LT(update.size(), 16U) << update;
 
     // Nothing changed: nothing is sent.
     video.flush();

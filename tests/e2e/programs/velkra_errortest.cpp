@@ -4,8 +4,8 @@
 //   velkra_errortest pass N CODE          at the start of pass N (1 = right after the banner)
 //   velkra_errortest startup arena|heap|stack   a start-up failure
 //   velkra_errortest run                  the ordinary run
-//   velkra_errortest display              the ordinary run, the terminal library's set-up failing as
-//                                         it does when memory runs out
+//   velkra_errortest display              the ordinary run, the terminal's description failing to
+//                                         load as it does when memory runs out
 // CODE is decimal or 0x-hex (0x9804 for the heap's own class). A trailing "slow MS" makes every
 // pass take at least MS milliseconds, for tests that need a run in progress.
 #include <dlfcn.h>
@@ -28,6 +28,7 @@
 #include "runtime/Startup.h"
 
 #include <ncurses.h>
+#include <term.h>
 
 namespace {
 
@@ -79,16 +80,20 @@ void startHookThenStackFails() {
 
 }  // namespace
 
-// Stands in for the terminal library's set-up, which the display calls from this program: it fails
-// on demand and otherwise hands over to the library.
-extern "C" SCREEN* newterm(const char* type, FILE* output, FILE* input) {
+// Stands in for the terminal library's loading of the terminal's description, which the display
+// calls from this program: it fails on demand as it does when memory runs out, and otherwise hands
+// over to the library.
+extern "C" int setupterm(const char* type, int fd, int* error) {
     if (failDisplaySetUp) {
+        if (error != nullptr) {
+            *error = 0;
+        }
         errno = ENOMEM;
-        return nullptr;
+        return ERR;
     }
-    using SetUp = SCREEN* (*)(const char*, FILE*, FILE*);
-    static const auto library = reinterpret_cast<SetUp>(::dlsym(RTLD_NEXT, "newterm"));
-    return library(type, output, input);
+    using Load = int (*)(const char*, int, int*);
+    static const auto library = reinterpret_cast<Load>(::dlsym(RTLD_NEXT, "setupterm"));
+    return library(type, fd, error);
 }
 
 int main(int argc, char** argv) {

@@ -3,19 +3,25 @@
 #include "platform/LinuxProcess.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/LateReports.h"
 #include "platform/RestoreStack.h"
+#include "platform/Signals.h"
 #include "platform/TerminalVideo.h"
 
 namespace Platform {
 
-bool writeAll(int fd, const char* bytes, std::size_t count) {
+namespace {
+
+bool writeLoop(int fd, const char* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
         if (written > 0) {
@@ -42,6 +48,32 @@ bool writeAll(int fd, const char* bytes, std::size_t count) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writeAll(int fd, const char* bytes, std::size_t count) {
+    if (Signals::brokenPipeIgnored()) {
+        return writeLoop(fd, bytes, count);
+    }
+    // Before the start-up and after the restore stack has put SIGPIPE back (the last writes of the
+    // end), a reader that went away must still show up as a failed write and not end the process:
+    // SIGPIPE is held back for the write, and the one it raised taken away.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    const bool written = writeLoop(fd, bytes, count);
+    if (!written && errno == EPIPE && sigismember(&previous, SIGPIPE) == 0) {
+        const int savedErrno = errno;
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&brokenPipe, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+        errno = savedErrno;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
 }
 
 LinuxProcess::LinuxProcess(int inputFd, int outputFd, int errorFd)

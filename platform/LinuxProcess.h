@@ -42,7 +42,8 @@ private:
 };
 
 // Writes every byte to the descriptor, retrying after a signal and waiting when the descriptor
-// would block. False when the write failed (a closed pipe, a full disk); errno tells why.
+// would block. False when the write failed (a closed pipe, a full disk); errno tells why. A closed
+// pipe never ends the process, whatever SIGPIPE's action.
 bool writeAll(int fd, const char* bytes, std::size_t count);
 
 }  // namespace Platform

@@ -44,6 +44,8 @@ constexpr int signalLimit = _NSIG;
 
 // The actions found before each installation, put back by the undo steps.
 struct sigaction previousInterrupt {};
+struct sigaction previousBrokenPipe {};
+bool brokenPipeIsIgnored = false;
 struct sigaction previousFatal[signalLimit] {};
 bool fatalInstalled[signalLimit] = {};
 struct sigaction previousStop {}, previousContinue {}, previousResize {};
@@ -106,6 +108,11 @@ void onResize(int) { resizePending = 1; }
 
 void putInterruptBack() { sigaction(SIGINT, &previousInterrupt, nullptr); }
 
+void putBrokenPipeBack() {
+    sigaction(SIGPIPE, &previousBrokenPipe, nullptr);
+    brokenPipeIsIgnored = previousBrokenPipe.sa_handler == SIG_IGN;
+}
+
 void putFatalBack() {
     for (int signal = 1; signal < signalLimit; ++signal) {
         if (fatalInstalled[signal]) {
@@ -136,6 +143,18 @@ void ignoreInterrupt() {
         RestoreStack::push({&putInterruptBack, nullptr, nullptr});
     }
 }
+
+void ignoreBrokenPipe() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGPIPE, &action, &previousBrokenPipe) == 0) {
+        brokenPipeIsIgnored = true;
+        RestoreStack::push({&putBrokenPipeBack, nullptr, nullptr});
+    }
+}
+
+bool brokenPipeIgnored() { return brokenPipeIsIgnored; }
 
 void installFatalHandlers() {
     struct sigaction action {};

@@ -9,6 +9,12 @@ namespace Platform::Signals {
 // SIGINT ignored until the end; the previous action comes back with the restore stack.
 void ignoreInterrupt();
 
+// SIGPIPE ignored, so that a reader that goes away shows up as a failed write (EPIPE) instead of
+// ending the process; the previous action comes back with the restore stack.
+void ignoreBrokenPipe();
+// Whether SIGPIPE is ignored now (between ignoreBrokenPipe and its undo).
+bool brokenPipeIgnored();
+
 // Every signal whose default action ends the process (TERM, HUP, QUIT, USR1, USR2, ALRM, XCPU,
 // XFSZ, the crash signals, the real-time signals and the rest): the restore stack's signal-safe
 // steps, then the signal again with its default action, so the process still dies by it. INT and

@@ -2,8 +2,6 @@
 // every end of the program goes through.
 #include "runtime/ProgramEnd.h"
 
-#include <time.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "platform/Ticker.h"
 #include "runtime/Errors.h"
 #include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
@@ -155,10 +154,14 @@ void writeStartupReport(ErrorCode code) {
 }
 
 // The pause before the prompt's key wait, so that a key still held from the moment of the error
-// does not answer it at once.
+// does not answer it at once: four ticks of the 18.2 Hz ticker, about 0.2 s.
+constexpr int pauseTicks = 4;
+
 void pause() {
-    timespec rest{0, 200'000'000};
-    while (nanosleep(&rest, &rest) != 0) {
+    if (Platform::Ticker* ticker = Platform::devices().ticker) {
+        for (int tick = 0; tick < pauseTicks; ++tick) {
+            ticker->waitForTick();
+        }
     }
 }
 

@@ -1,9 +1,8 @@
 // The start-up path: each step in its order, then the running flag and the main flow.
 #include "runtime/Startup.h"
 
-#include <csignal>
-
 #include "platform/Platform.h"
+#include "platform/Signals.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 #include "runtime/StartupTesting.h"
@@ -32,7 +31,7 @@ void checkSystemVersion(const StartupSteps& steps) {
 void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     // First of all, so that no write of the start-up itself can end the process: a reader that
     // goes away shows up as a failed write (EPIPE) instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    Platform::Signals::ignoreBrokenPipe();
 
     setErrorHandler(&reportAndEnd);
     setScreenHooks(steps.screen);

@@ -121,7 +121,9 @@ TEST(LinuxProcess, OutputLargerThanTheBufferArrivesWholeAndInOrder) {
 }
 
 TEST(LinuxProcess, FailedWritesAreReportedAndStayFailed) {
-    std::signal(SIGPIPE, SIG_IGN);
+    // With SIGPIPE's default action, as before the start-up and after the end has put it back: the
+    // closed pipe must fail the write, not end the test.
+    const auto previousAction = std::signal(SIGPIPE, SIG_DFL);
     Pipe closed;
     closed.closeRead();
     const int full = ::open("/dev/full", O_WRONLY);
@@ -135,6 +137,7 @@ TEST(LinuxProcess, FailedWritesAreReportedAndStayFailed) {
         EXPECT_FALSE(process.flushOutput()) << fd;
     }
     ::close(full);
+    std::signal(SIGPIPE, previousAction);
 }
 
 TEST(LinuxProcess, StandardErrorIsUnbuffered) {

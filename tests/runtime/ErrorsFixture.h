@@ -74,6 +74,7 @@ protected:
     TestSupport::RecordingVideo video{log};
     TestSupport::FakeProcess process{log};
     TestSupport::ScriptedKeyboard keyboard{log};
+    TestSupport::LoggingTicker ticker{log};
     Runtime::StartupSteps steps = testSteps();
     Platform::Devices previous;
 
@@ -82,6 +83,7 @@ protected:
         devices.video = &video;
         devices.process = &process;
         devices.keyboard = &keyboard;
+        devices.ticker = &ticker;
         previous = Platform::install(devices);
         activeLog = &log;
         script = FlowScript{};

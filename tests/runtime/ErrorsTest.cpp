@@ -77,9 +77,11 @@ TEST_F(RunEnd, ConsoleReportThenPromptThenKeyBeforeScreenUse) {
                    "\r\nHit any key to return to system\r\n")))
         << video.teletypeBytes;
     EXPECT_TRUE(process.output.empty());
-    // Pending keys dropped, one key read, pending keys dropped again, then the end.
-    const EventLog tail(log.end() - 5, log.end());
-    EXPECT_EQ(tail, (EventLog{"discard", "readKey", "discard", "teletype", "exit 255"}));
+    // The prompt, a pause of four ticks, pending keys dropped, one key read, pending keys dropped
+    // again, then the end.
+    const EventLog tail(log.end() - 10, log.end());
+    EXPECT_EQ(tail, (EventLog{"teletype", "tick", "tick", "tick", "tick", "discard", "readKey",
+                              "discard", "teletype", "exit 255"}));
     // The screen was never used: nothing brings a mode back.
     EXPECT_EQ(video.modesSet(), 0);
 }

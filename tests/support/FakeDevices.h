@@ -1,7 +1,7 @@
 // Fakes for driving the start-up and the termination sequence in-process: a keyboard with a
-// scripted key and a grid display that keeps the bytes of its teletype output. Both write into the
-// event log the process fake (support/FakeProcess.h) notes its exit in, so a test can check the
-// order of the steps.
+// scripted key, a ticker on scripted time and a grid display that keeps the bytes of its teletype
+// output. All three write into the event log the process fake (support/FakeProcess.h) notes its
+// exit in, so a test can check the order of the steps.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "platform/GridVideo.h"
 #include "platform/Keyboard.h"
+#include "platform/Ticker.h"
 #include "support/FakeProcess.h"
 
 namespace TestSupport {
@@ -29,6 +30,17 @@ public:
     bool waitForMoreThan(std::size_t, int) override { return true; }
     void discardPending() override { log_.push_back("discard"); }
     void readKey() override;
+
+private:
+    EventLog& log_;
+};
+
+// A ticker whose ticks come at once, each logged.
+class LoggingTicker final : public Platform::Ticker {
+public:
+    explicit LoggingTicker(EventLog& log) : log_(log) {}
+
+    void waitForTick() override { log_.push_back("tick"); }
 
 private:
     EventLog& log_;

@@ -162,9 +162,12 @@ TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
 }
 
 // FNV-1a over everything a step leaves and over workY between statements 4 and 5 (the one value
-// that depends on the random number), step after step. Builds that compute bit for bit alike
-// (GCC, Clang, -O0, -O2) print the same digest; VELKRA_KERNEL_DIGEST, when set to a digest in hex,
-// makes the test require it.
+// that depends on the random number), step after step. Every build on every host (GCC, Clang,
+// -O0, -O2, x86-64, ARM64) must compute this digest: a change of any result bit in the workload
+// changes it, and a change on purpose updates it here in the same commit. VELKRA_KERNEL_DIGEST, when
+// set to a digest in hex, is required instead, for comparing a build with another one.
+constexpr const char* frozenKernelDigest = "0c2cc8e4f4924eb9";
+
 struct Digest {
     std::uint64_t value = 0xCBF29CE484222325ull;
     void add(std::uint32_t word) {
@@ -199,9 +202,10 @@ TEST_F(Kernel, StateDigestForComparingBuilds) {
     std::snprintf(text, sizeof text, "%016" PRIx64, digest.value);
     std::printf("kernel state digest after %d steps: %s\n", steps, text);
     RecordProperty("kernelStateDigest", text);
-    if (const char* wanted = std::getenv("VELKRA_KERNEL_DIGEST"); wanted != nullptr && *wanted != 0) {
-        EXPECT_EQ(std::string(text), std::string(wanted));
-    }
+    const char* overridden = std::getenv("VELKRA_KERNEL_DIGEST");
+    const bool useOverride = overridden != nullptr && *overridden != 0;
+    EXPECT_EQ(std::string(text), std::string(useOverride ? overridden : frozenKernelDigest))
+        << (useOverride ? "the digest VELKRA_KERNEL_DIGEST names" : "the frozen digest");
 }
 
 }  // namespace

@@ -34,13 +34,13 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "runtime/ErrorTrap.h"
+#include "support/numeric/MathDigests.h"
 #include "support/numeric/Ulps.h"
 
 namespace {
 
-using Numeric::Host::fromHost;
-using Numeric::Host::toHost;
-
+namespace MathDigests = TestSupport::MathDigests;
+using MathDigests::randomDouble;
 using TestSupport::orderOf;
 using TestSupport::roundedDouble;
 using TestSupport::roundedSingle;
@@ -163,14 +163,6 @@ Tally sweepSingle(const std::function<Single(Single)>& model, const std::functio
     });
 }
 
-// A random Double pattern with its exponent field drawn uniformly from [lowField, highField).
-std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField, bool allowNegative) {
-    const std::uint64_t fraction = engine() & 0xF'FFFF'FFFF'FFFFull;
-    const std::uint64_t field = lowField + engine() % (highField - lowField);
-    const std::uint64_t sign = allowNegative ? (engine() & 1u) : 0u;
-    return (sign << 63) | (field << 52) | fraction;
-}
-
 Tally sampleDouble(const std::function<Double(Double)>& model, const std::function<long double(long double)>& exact,
                    std::uint32_t lowField, std::uint32_t highField, bool allowNegative, std::uint64_t samples) {
     return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
@@ -197,7 +189,9 @@ Tally samplePower(std::uint64_t samples) {
         std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + 7);
         std::uniform_real_distribution<double> logMagnitude(-20.0, 10.0);
         for (std::uint64_t i = first; i < last; ++i) {
-            const auto b = static_cast<std::uint32_t>((engine() % 253 + 1) << 23 | (engine() & 0x7F'FFFFu));
+            const std::uint64_t field = engine() % 253 + 1;  // one draw per statement: a fixed order
+            const std::uint64_t fraction = engine() & 0x7F'FFFFu;
+            const auto b = static_cast<std::uint32_t>(field << 23 | fraction);
             float y = static_cast<float>(std::exp2(logMagnitude(engine)));
             if ((engine() & 1u) != 0) {
                 y = -y;
@@ -229,35 +223,8 @@ Tally samplePower(std::uint64_t samples) {
 // FNV-1a over the result patterns (and raised errors) of every 4099th Single pattern.
 void printDigests() {
     const Runtime::ErrorTrap trap;
-    const std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>> functions[] = {
-        {"floor", [](std::uint32_t b) { return Numeric::floor(Single{b}).bits; }},
-        {"sine", [](std::uint32_t b) { return Numeric::sine(Single{b}).bits; }},
-        {"cosine", [](std::uint32_t b) { return Numeric::cosine(Single{b}).bits; }},
-        {"tangent", [](std::uint32_t b) { return Numeric::tangent(Single{b}).bits; }},
-        {"arctangent", [](std::uint32_t b) { return Numeric::arctangent(Single{b}).bits; }},
-        {"exponential", [](std::uint32_t b) { return Numeric::exponential(Single{b}).bits; }},
-        {"naturalLog", [](std::uint32_t b) { return Numeric::naturalLog(Single{b}).bits; }},
-        {"power", [](std::uint32_t b) { return Numeric::power(Single{b}, Single{(b * 2654435761u) >> 1 & 0xC1FFFFFFu}).bits; }},
-        {"sineDouble", [](std::uint32_t b) { return Numeric::sine(Numeric::toDouble(Single{b & 0xCFFFFFFFu})).bits; }},
-        {"naturalLogDouble", [](std::uint32_t b) { return Numeric::naturalLog(Numeric::toDouble(Single{b})).bits; }},
-        {"exponentialDouble", [](std::uint32_t b) { return Numeric::exponential(Numeric::toDouble(Single{b})).bits; }},
-    };
-    for (const auto& [name, f] : functions) {
-        std::uint64_t hash = 0xCBF29CE484222325ull;
-        for (std::uint64_t i = 0; i < (1ull << 32); i += 4099) {
-            const auto b = static_cast<std::uint32_t>(i);
-            if ((b & 0x7F80'0000u) == 0x7F80'0000u) {
-                continue;
-            }
-            std::uint64_t r = 0;
-            try {
-                r = f(b);
-            } catch (const Runtime::RaisedError& e) {
-                r = 0xE000'0000'0000'0000ull | e.code;
-            }
-            hash = (hash ^ r) * 0x100000001B3ull;
-        }
-        std::printf("%-18s %016llX\n", name, static_cast<unsigned long long>(hash));
+    for (const auto& c : MathDigests::patternCases()) {
+        std::printf("%-18s %016llX\n", c.name, static_cast<unsigned long long>(MathDigests::patternDigest(c)));
     }
 }
 
@@ -265,18 +232,10 @@ void printDigests() {
 // Inputs are split into chunks of 2^20; each chunk's FNV-1a hash lands in its own slot, and the slots
 // are hashed in chunk order, so the result does not depend on the number of threads.
 
-constexpr std::uint64_t fnvOffset = 0xCBF29CE484222325ull;
-constexpr std::uint64_t fnvPrime = 0x100000001B3ull;
-constexpr std::uint64_t digestChunk = 1u << 20;
-
-template <typename F>
-std::uint64_t resultOrError(F&& f) {
-    try {
-        return f();
-    } catch (const Runtime::RaisedError& e) {
-        return 0xE000'0000'0000'0000ull | e.code;
-    }
-}
+using MathDigests::fnvOffset;
+using MathDigests::fnvPrime;
+using MathDigests::resultOrError;
+constexpr std::uint64_t digestChunk = MathDigests::sampleChunk;
 
 // hashChunk(chunkIndex, first, last) gives the hash of inputs [first, last).
 std::uint64_t chunkedDigest(std::uint64_t count,
@@ -300,11 +259,7 @@ std::uint64_t chunkedDigest(std::uint64_t count,
     for (auto& t : threads) {
         t.join();
     }
-    std::uint64_t hash = fnvOffset;
-    for (const std::uint64_t slot : slots) {
-        hash = (hash ^ slot) * fnvPrime;
-    }
-    return hash;
+    return MathDigests::combinedChunks(slots);
 }
 
 void printFullDigests(const std::vector<std::string>& only) {
@@ -334,83 +289,10 @@ void printFullDigests(const std::vector<std::string>& only) {
     }
 }
 
-// A Double pattern: three times in four with the exponent field drawn from [lowField, highField)
-// and a random sign, otherwise every bit random.
-std::uint64_t sampledDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField) {
-    const std::uint64_t choice = engine();
-    if ((choice & 3u) == 0) {
-        return engine();
-    }
-    return randomDouble(engine, lowField, highField, true);
-}
-
-// A whole exponent for power: mostly -40..40 (1..8 take the repeated squaring), sometimes large.
-Single wholeExponent(std::mt19937_64& engine) {
-    const std::uint64_t choice = engine();
-    if ((choice & 7u) == 0) {
-        const auto magnitude = static_cast<float>(std::ldexp(static_cast<double>(engine() % (1u << 24)), static_cast<int>(engine() % 20)));
-        return fromHost((choice & 8u) != 0 ? -magnitude : magnitude);
-    }
-    return Numeric::singleFromInteger(static_cast<std::int32_t>(engine() % 81) - 40);
-}
-
-// A general exponent: a random pattern of magnitude 2^-30 .. 2^10, or every bit random.
-Single generalExponent(std::mt19937_64& engine) {
-    const std::uint64_t choice = engine();
-    if ((choice & 3u) == 0) {
-        return Single{static_cast<std::uint32_t>(engine())};
-    }
-    const std::uint32_t field = 127 - 30 + static_cast<std::uint32_t>(engine() % 40);
-    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | (engine() & 0x7F'FFFFu))};
-}
-
-// A base for power: a random pattern, or one near 1 (0.5 .. 4) half of the time.
-Single powerBase(std::mt19937_64& engine) {
-    const std::uint64_t choice = engine();
-    if ((choice & 1u) == 0) {
-        return Single{static_cast<std::uint32_t>(engine())};
-    }
-    const std::uint32_t field = 126 + static_cast<std::uint32_t>(engine() % 3);
-    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | (engine() & 0x7F'FFFFu))};
-}
-
 void printSampledDigests(std::uint64_t samples) {
-    using DoubleFunction = Double (*)(Double);
-    struct Case {
-        const char* name;
-        std::function<std::uint64_t(std::mt19937_64&)> one;
-    };
-    auto doubleCase = [](DoubleFunction f, std::uint32_t lowField, std::uint32_t highField) {
-        return [=](std::mt19937_64& engine) {
-            const Double x{sampledDouble(engine, lowField, highField)};
-            return resultOrError([&] { return f(x).bits; });
-        };
-    };
-    const Case cases[] = {
-        {"powerWhole", [](std::mt19937_64& engine) {
-             const Single b = powerBase(engine);
-             const Single y = wholeExponent(engine);
-             return resultOrError([&] { return std::uint64_t{Numeric::power(b, y).bits}; });
-         }},
-        {"powerGeneral", [](std::mt19937_64& engine) {
-             const Single b = powerBase(engine);
-             const Single y = generalExponent(engine);
-             return resultOrError([&] { return std::uint64_t{Numeric::power(b, y).bits}; });
-         }},
-        {"sineDouble", doubleCase(static_cast<DoubleFunction>(Numeric::sine), 1023 - 30, 1023 + 28)},
-        {"cosineDouble", doubleCase(static_cast<DoubleFunction>(Numeric::cosine), 1023 - 30, 1023 + 28)},
-        {"tangentDouble", doubleCase(static_cast<DoubleFunction>(Numeric::tangent), 1023 - 30, 1023 + 28)},
-        {"naturalLogDouble", doubleCase(static_cast<DoubleFunction>(Numeric::naturalLog), 1, 2047)},
-        {"exponentialDouble", doubleCase(static_cast<DoubleFunction>(Numeric::exponential), 1023 - 56, 1023 + 10)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : MathDigests::sampledCases()) {
         const std::uint64_t hash = chunkedDigest(samples, [&](std::uint64_t chunk, std::uint64_t first, std::uint64_t last) {
-            std::mt19937_64 engine(chunk * 0x9E3779B97F4A7C15ull + 0x5EED);
-            std::uint64_t h = fnvOffset;
-            for (std::uint64_t i = first; i < last; ++i) {
-                h = (h ^ c.one(engine)) * fnvPrime;
-            }
-            return h;
+            return MathDigests::sampledChunkHash(c, chunk, first, last);
         });
         std::printf("%-18s %016llX (%llu samples)\n", c.name, static_cast<unsigned long long>(hash),
                     static_cast<unsigned long long>(samples));

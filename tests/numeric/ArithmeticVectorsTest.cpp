@@ -1,7 +1,8 @@
-// The edge cases of tests/numeric/vectors/edge_cases.txt, each checked against both the fast path
-// and the reference model: the two must agree with each other and with the expected outcome. The
-// rounding cases also go through the portable rounding, which the fast path of hosts other than
-// x86 uses.
+// The hex vectors of tests/numeric/vectors, each case checked against both the fast path and the
+// reference model: the two must agree with each other and with the recorded outcome. edge_cases.txt
+// holds the hand-picked edges; the other files, one per operation and format, were generated once
+// from the reference model by tools/vectors and freeze its results. The rounding cases also go
+// through the portable rounding, which the fast path of hosts other than x86 uses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,8 +32,17 @@ struct Vector {
     std::string expected;
 };
 
-std::filesystem::path vectorFile() {
-    return std::filesystem::path(__FILE__).parent_path() / "vectors" / "edge_cases.txt";
+// Every file the tests read; a missing one fails.
+const char* const vectorFiles[] = {
+    "edge_cases",      "add_single",      "add_double",      "subtract_single", "subtract_double",
+    "multiply_single", "multiply_double", "divide_single",   "divide_double",   "compare_single",
+    "compare_double",  "to_double",       "to_single",       "round_single",    "round_double",
+};
+
+constexpr int mismatchesShown = 10;
+
+std::filesystem::path vectorFile(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "vectors" / (name + ".txt");
 }
 
 // A bit pattern of exactly the operand's width (8 or 16 hex digits).
@@ -56,9 +66,9 @@ std::optional<std::uint64_t> parsePattern(const std::string& token, bool isDoubl
 }
 
 // Reads every case; a malformed line fails the test rather than being skipped.
-std::vector<Vector> readVectors() {
-    std::ifstream in(vectorFile());
-    EXPECT_TRUE(in.good()) << "cannot open " << vectorFile();
+std::vector<Vector> readVectors(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    EXPECT_TRUE(in.good()) << "cannot open " << file;
     std::vector<Vector> vectors;
     std::string raw;
     int number = 0;
@@ -100,23 +110,33 @@ std::vector<Vector> readVectors() {
     return vectors;
 }
 
-TEST(ArithmeticVectors, BothImplementationsGiveTheExpectedOutcome) {
+class ArithmeticVectors : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArithmeticVectors, BothImplementationsGiveTheRecordedOutcome) {
     Numeric::prepareHost();
     Runtime::ErrorTrap trap;
-    const auto vectors = readVectors();
+    const auto vectors = readVectors(vectorFile(GetParam()));
     ASSERT_FALSE(vectors.empty());
-    for (const auto& v : vectors) {
-        for (const auto implementation : {Implementation::fast, Implementation::reference}) {
-            const auto outcome = TestSupport::evaluate(implementation, v.op, v.a, v.b);
-            EXPECT_EQ(TestSupport::describeOutcome(v.op, outcome), v.expected)
-                << (implementation == Implementation::fast ? "fast path" : "reference model")
-                << ", line " << v.line << ": " << v.text;
+    int mismatches = 0;
+    std::string shown;
+    const auto check = [&](const char* implementation, const Vector& v, const TestSupport::Outcome& outcome) {
+        const std::string got = TestSupport::describeOutcome(v.op, outcome);
+        if (got != v.expected && ++mismatches <= mismatchesShown) {
+            shown += "  line " + std::to_string(v.line) + ", " + implementation + " gives " + got + ": " +
+                     v.text + "\n";
         }
+    };
+    for (const auto& v : vectors) {
+        check("fast path", v, TestSupport::evaluate(Implementation::fast, v.op, v.a, v.b));
+        check("reference model", v, TestSupport::evaluate(Implementation::reference, v.op, v.a, v.b));
         if (TestSupport::isRounding(v.op)) {
-            EXPECT_EQ(TestSupport::describeOutcome(v.op, TestSupport::portableRounding(v.op, v.a)), v.expected)
-                << "portable rounding, line " << v.line << ": " << v.text;
+            check("portable rounding", v, TestSupport::portableRounding(v.op, v.a));
         }
     }
+    EXPECT_EQ(mismatches, 0) << "first ones:\n" << shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, ArithmeticVectors, ::testing::ValuesIn(vectorFiles),
+                         [](const ::testing::TestParamInfo<const char*>& file) { return std::string(file.param); });
 
 }  // namespace

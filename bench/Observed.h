@@ -19,10 +19,7 @@
 //   statements.
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "numeric/Arithmetic.h"
 
@@ -30,19 +27,24 @@ template <typename T>
 class Observed {
 public:
     using Bits = decltype(T::bits);
+    using Host = decltype(Numeric::Host::toHost(T{}));
+    static_assert(sizeof(Host) == sizeof(Bits));
 
     constexpr Observed() = default;
     constexpr explicit Observed(T value) : bits_(value.bits) {}
 
     // A plain load: where a value enters from another part of the program (the driver's counters
     // for the kernel, a test's look between statements).
-    T get() const { return T{bits_}; }
+    T get() const {
+        Host host;
+        std::memcpy(&host, &bits_, sizeof host);
+        return Numeric::Host::fromHost(host);
+    }
 
-    // The host value is what is stored (the same bits): the compiler then keeps the value, which the
-    // next operation takes, in its floating-point register instead of a general one.
+    // Stores and loads move the host value (the same bits): the compiler then keeps the value that
+    // the next operation takes in its floating-point register instead of a general one.
     void set(const T& value) {
-        const auto host = Numeric::Host::toHost(value);
-        static_assert(sizeof host == sizeof bits_);
+        const Host host = Numeric::Host::toHost(value);
         std::memcpy(&bits_, &host, sizeof host);
         asm volatile("" : : "m"(bits_));
     }

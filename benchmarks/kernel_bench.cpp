@@ -122,10 +122,10 @@ void PlainTimedPhase(benchmark::State& state) {
 
 BENCHMARK(VelkraFillLoop)->Repetitions(5);
 BENCHMARK(PlainFillLoop)->Repetitions(5);
-BENCHMARK(VelkraStep);
-BENCHMARK(PlainStep);
-BENCHMARK(VelkraTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PlainTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(VelkraStep)->Repetitions(5);
+BENCHMARK(PlainStep)->Repetitions(5);
+BENCHMARK(VelkraTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(PlainTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 // Keeps each benchmark's fastest real time per iteration (over --benchmark_repetitions, when
 // given: on a busy machine the fastest run is the least disturbed), so the ratios can be printed

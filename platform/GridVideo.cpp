@@ -44,7 +44,6 @@ bool GridVideo::supportsVideoMode(std::uint8_t videoMode) {
 
 void GridVideo::setVideoMode(std::uint8_t videoMode) {
     mode_ = videoMode;
-    ++modesSet_;
     clearGrid(0);
     cursorRow_ = 0;
     cursorColumn_ = 0;
@@ -61,7 +60,6 @@ void GridVideo::setPalette(const Palette& colours, std::uint8_t border) {
         palette_[i] = static_cast<std::uint8_t>(colours[i] & 0x3F);
     }
     border_ = static_cast<std::uint8_t>(border & 0x3F);
-    ++palettesSet_;
     damage_.palette = true;
 }
 
@@ -74,7 +72,6 @@ void GridVideo::setPaletteEntry(std::uint8_t attribute, std::uint8_t colour) {
 
 void GridVideo::selectPage(std::uint8_t page) {
     page_ = page;
-    ++pagesSelected_;
     damage_.mode = true;
 }
 
@@ -168,9 +165,9 @@ void GridVideo::advanceTeletypeLine() {
     scrollUp(1, teletypeFill(mode_), 0, 0, rowCount - 1, columnCount - 1);
 }
 
-void GridVideo::beep() { ++beeps_; }
+void GridVideo::beep() {}
 
-void GridVideo::flush() { ++flushes_; }
+void GridVideo::flush() {}
 
 GridVideo::Cell GridVideo::cell(int row, int column) const {
     if (row < 0 || row >= rowCount || column < 0 || column >= columnCount) {

@@ -1,7 +1,7 @@
 // The headless display: an 80 x 25 grid of character cells (character + attribute) with the cursor,
-// mode, page, palette and beep state of the video adapter. It is the screen of every unit test and
-// the screen when the process has no terminal; the terminal display derives from it and renders the
-// grid, reading and clearing the damage record after each flush.
+// mode, page and palette state of the video adapter. It is the screen of every unit test and the
+// screen when the process has no terminal; the terminal display holds one as its model and renders
+// it, reading and clearing the damage record after each flush.
 #pragma once
 
 #include <array>
@@ -75,13 +75,6 @@ public:
     std::uint8_t activePage() const { return page_; }
     bool colourDisplay() const { return colourDisplay_; }
 
-    // Counters of device calls, for tests that check what was (or was not) done to the display.
-    int beeps() const { return beeps_; }
-    int pagesSelected() const { return pagesSelected_; }
-    int modesSet() const { return modesSet_; }
-    int palettesSet() const { return palettesSet_; }
-    int flushes() const { return flushes_; }
-
     // Puts a character into a cell directly, as something drawn before the program started.
     void poke(int row, int column, std::uint8_t character, std::uint8_t attribute);
 
@@ -104,11 +97,6 @@ private:
     std::uint8_t cursorRow_ = 0;
     std::uint8_t cursorColumn_ = 0;
     CursorShape shape_{};
-    int beeps_ = 0;
-    int pagesSelected_ = 0;
-    int modesSet_ = 0;
-    int palettesSet_ = 0;
-    int flushes_ = 0;
     Damage damage_{};
 };
 

@@ -126,10 +126,10 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName)
     : TerminalVideo(fd, terminalName, probeTerminal(fd, terminalName)) {}
 
 TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info)
-    : GridVideo(3, info.canShowProgramScreen()),
-      fd_(fd),
+    : fd_(fd),
       terminalName_(terminalName == nullptr ? "" : terminalName),
       info_(std::move(info)),
+      grid_(3, info_.canShowProgramScreen()),
       depth_(TerminalColours::depthFor(info_.colours, info_.directColour)),
       utf8_(utf8Locale()) {
     for (auto& row : shown_) {
@@ -154,7 +154,7 @@ bool programScreenShownOn(int fd) {
 
 bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
     if (videoMode != graphicsMode) {
-        return GridVideo::supportsVideoMode(videoMode);
+        return grid_.supportsVideoMode(videoMode);
     }
     if (!info_.canShowProgramScreen()) {
         noteFailure(missingScreenNote(info_, terminalName_.c_str()));
@@ -210,8 +210,8 @@ bool TerminalVideo::prepare() {
 }
 
 void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
-    GridVideo::setVideoMode(videoMode);
-    if (videoMode == graphicsMode && colourDisplay()) {
+    grid_.setVideoMode(videoMode);
+    if (videoMode == graphicsMode && grid_.colourDisplay()) {
         show();
     } else {
         giveBack();
@@ -240,7 +240,7 @@ void TerminalVideo::show() {
     out_.clear();
     out_ += info_.enterSequence;
     redrawAll();
-    clearDamage();
+    grid_.clearDamage();
     send();
 }
 
@@ -318,7 +318,7 @@ void TerminalVideo::renderRow(int row) {
     if (row >= visibleRows_) {
         return;  // a terminal smaller than the grid shows the part that fits
     }
-    const Palette& colours = palette();
+    const Palette& colours = grid_.palette();
     auto& shownRow = shown_[static_cast<std::size_t>(row)];
     int width = visibleColumns_;
     if (lastCellWraps_ && row == visibleRows_ - 1) {
@@ -328,7 +328,7 @@ void TerminalVideo::renderRow(int row) {
     int first = -1;
     int last = -1;
     for (int column = 0; column < width; ++column) {
-        const Cell c = cell(row, column);
+        const GridVideo::Cell c = grid_.cell(row, column);
         wanted[column] = shownAs(c.character, colours[c.attribute & 0x0F] & 0x3F);
         if (wanted[column] != shownRow[static_cast<std::size_t>(column)]) {
             if (first < 0) {
@@ -362,9 +362,8 @@ void TerminalVideo::send() {
 }
 
 void TerminalVideo::flush() {
-    GridVideo::flush();
     if (!showing_) {
-        clearDamage();
+        grid_.clearDamage();
         return;
     }
     bool everything = false;
@@ -375,7 +374,7 @@ void TerminalVideo::flush() {
         // The signal path gave the screen back and took it again: its content is gone.
         everything = true;
     }
-    const Damage& damage = this->damage();
+    const GridVideo::Damage& damage = grid_.damage();
     if (!everything && !damage.any()) {
         return;
     }
@@ -389,19 +388,22 @@ void TerminalVideo::flush() {
             }
         }
     }
-    clearDamage();
+    grid_.clearDamage();
     send();
 }
 
 void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
-    if (!showing_ && character != 7) {
+    if (character == 7) {
+        beep();
+        return;
+    }
+    if (!showing_) {
         writeRaw(character);
     }
-    GridVideo::teletype(character, attribute);
+    grid_.teletype(character, attribute);
 }
 
 void TerminalVideo::beep() {
-    GridVideo::beep();
     if (showing_ && !info_.bellSequence.empty()) {
         static_cast<void>(writeAll(fd_, info_.bellSequence.data(), info_.bellSequence.size()));
     } else {

@@ -1,5 +1,5 @@
-// The display on a real terminal: the headless grid, shown on the terminal while the program's
-// graphics mode (10h) is set. Setting the start text mode again gives the terminal back; a program
+// The display on a real terminal: a headless grid as the model, shown on the terminal while the
+// program's graphics mode (10h) is set. Setting the start text mode again gives the terminal back; a program
 // that never sets the graphics mode leaves the terminal untouched.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace Platform {
 
-class TerminalVideo final : public GridVideo {
+class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
     // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode).
@@ -27,6 +27,27 @@ public:
     // standard error that says why (written once the terminal is given back).
     bool supportsVideoMode(std::uint8_t videoMode) override;
     void setVideoMode(std::uint8_t videoMode) override;
+    VideoState readVideoState() override { return grid_.readVideoState(); }
+    void setPalette(const Palette& colours, std::uint8_t border) override { grid_.setPalette(colours, border); }
+    void setPaletteEntry(std::uint8_t attribute, std::uint8_t colour) override {
+        grid_.setPaletteEntry(attribute, colour);
+    }
+    void selectPage(std::uint8_t page) override { grid_.selectPage(page); }
+    CursorState readCursor() override { return grid_.readCursor(); }
+    void setCursorPosition(std::uint8_t row, std::uint8_t column) override {
+        grid_.setCursorPosition(row, column);
+    }
+    void setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) override {
+        grid_.setCursorShape(startLine, stopLine);
+    }
+    void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters, std::uint16_t count,
+                  std::uint8_t attribute) override {
+        grid_.writeRun(row, column, characters, count, attribute);
+    }
+    void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top, std::uint8_t left,
+                  std::uint8_t bottom, std::uint8_t right) override {
+        grid_.scrollUp(lines, fillAttribute, top, left, bottom, right);
+    }
     // While the graphics mode is not shown, the byte goes to the terminal as it is.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
     void beep() override;
@@ -35,6 +56,8 @@ public:
     void flush() override;
 
     bool showing() const { return showing_; }
+    // The model the screen shows.
+    const GridVideo& grid() const { return grid_; }
     TerminalColours::Depth colourDepth() const { return depth_; }
 
 private:
@@ -57,6 +80,8 @@ private:
 
     // What a cell on the terminal shows: the character and its 6-bit colour; `unknown` when the
     // terminal's content is not known (before the first draw, after a clear).
+    static constexpr int rowCount = GridVideo::rowCount;
+    static constexpr int columnCount = GridVideo::columnCount;
     static constexpr std::uint16_t unknown = 0xFFFF;
     static std::uint16_t shownAs(std::uint8_t character, std::uint8_t colour) {
         return static_cast<std::uint16_t>(character | (colour << 8));
@@ -65,6 +90,7 @@ private:
     int fd_;
     std::string terminalName_;
     TerminalInfo info_;
+    GridVideo grid_;
     TerminalColours::Depth depth_;
     bool utf8_;
     bool showing_ = false;

@@ -15,6 +15,7 @@
 #include "console/ConsoleTesting.h"
 #include "platform/GridVideo.h"
 #include "platform/Platform.h"
+#include "support/CountingVideo.h"
 #include "support/FakeProcess.h"
 #include "support/Raised.h"
 
@@ -69,7 +70,7 @@ protected:
         }
     }
 
-    Platform::GridVideo grid;
+    TestSupport::CountingVideo grid;
     TestSupport::FakeProcess process;
 
 private:

@@ -58,7 +58,7 @@ TEST_F(ConsoleTest, CursorFoundOnTheLastRowMovesUpAndTheFirstUseScrolls) {
 }
 
 TEST_F(ConsoleTest, StartInTheGraphicsModeAdoptsMode9WithTheCursorHome) {
-    grid = Platform::GridVideo(0x10);
+    grid = TestSupport::CountingVideo(0x10);
     grid.poke(0, 0, 'k', 5);
     grid.setCursorPosition(5, 5);
     Console::startHook();
@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, StartInTheGraphicsModeAdoptsMode9WithTheCursorHome) {
 }
 
 TEST_F(ConsoleTest, StartInAModeTheConsoleLacksSetsTheTextModeAtFirstUse) {
-    grid = Platform::GridVideo(0x12);
+    grid = TestSupport::CountingVideo(0x12);
     grid.poke(0, 0, 'k', 5);
     grid.setCursorPosition(5, 5);
     Console::startHook();

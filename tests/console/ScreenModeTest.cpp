@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ConsoleTest, Mode9IsRefusedWhenTheDisplayCannotShowIt) {
-    grid = Platform::GridVideo(3, false);
+    grid = TestSupport::CountingVideo(3, false);
     Console::startHook();
     EXPECT_EQ(raisedBy([] { Console::setScreenMode(9); }), ErrorCodes::illegalFunctionCall);
     EXPECT_EQ(Console::state().mode, 0);

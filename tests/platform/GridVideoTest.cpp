@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/GridVideo.h"
+#include "support/CountingVideo.h"
 
 using Platform::GridVideo;
 
@@ -94,7 +95,7 @@ TEST(GridVideo, WriteRunStopsAtTheRowEndAndLeavesTheCursor) {
 }
 
 TEST(GridVideo, TeletypeHandlesControlsWrapsAndScrollsTheWholeScreen) {
-    GridVideo grid(0x10);
+    TestSupport::CountingVideo grid(0x10);
     grid.setCursorPosition(24, 78);
     grid.poke(0, 0, 'T', 5);
     grid.poke(1, 0, 'S', 5);

@@ -231,7 +231,6 @@ TEST(TerminalDisplay, TextBeforeTheScreenIsUsedGoesOutAsItIs) {
         video.teletype(static_cast<std::uint8_t>(c), 7);
     }
     EXPECT_EQ(pty.drain(), "Illegal function call\r\n\a");
-    EXPECT_EQ(video.beeps(), 1);
 }
 
 TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest) {

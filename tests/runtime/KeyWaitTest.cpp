@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
 #include "runtime/KeyWait.h"
+#include "support/CountingVideo.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(KeyWait, TheDisplayIsLookedAfterWhileWaiting) {
         std::vector<std::size_t> queue(20, 0);
         queue.push_back(1);
         ScriptedTerminal terminal(queue);
-        Platform::GridVideo video;
+        TestSupport::CountingVideo video;
         use(terminal, &video);
         Runtime::sleep(seconds);
         EXPECT_GE(video.flushes(), 10) << seconds;

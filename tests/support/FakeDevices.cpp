@@ -12,7 +12,7 @@ void ScriptedKeyboard::readKey() {
 
 void RecordingVideo::setVideoMode(std::uint8_t videoMode) {
     log_.push_back("mode " + std::to_string(videoMode));
-    GridVideo::setVideoMode(videoMode);
+    CountingVideo::setVideoMode(videoMode);
 }
 
 void RecordingVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
@@ -21,7 +21,7 @@ void RecordingVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
     }
     teletypeBytes.push_back(static_cast<char>(character));
     teletypeAttributes.push_back(attribute);
-    GridVideo::teletype(character, attribute);
+    CountingVideo::teletype(character, attribute);
 }
 
 }  // namespace TestSupport

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/GridVideo.h"
+#include "support/CountingVideo.h"
 #include "platform/Keyboard.h"
 #include "platform/Ticker.h"
 #include "support/FakeProcess.h"
@@ -47,7 +48,7 @@ private:
 };
 
 // The grid display, keeping every teletype byte and logging each mode set.
-class RecordingVideo final : public Platform::GridVideo {
+class RecordingVideo final : public CountingVideo {
 public:
     explicit RecordingVideo(EventLog& log) : log_(log) {}
 

@@ -1,6 +1,8 @@
-// The terminal display on a pseudo-terminal: the terminal is touched only while the program's
-// mode is set, the alternate screen is taken and given back, only changed rows go out, colours and
-// glyphs, terminals that cannot show the mode, a small terminal and its resize, and a continue.
+// The terminal display on a pseudo-terminal, read back through a small terminal that decodes what
+// it sent: the terminal is touched only while the program's mode is set, the alternate screen is
+// taken and given back, an update rewrites only its cells, colours and glyphs, terminals that cannot
+// show the mode, a small terminal and its resize, a continue, and standard error held back while
+// the screen is shown.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "TerminalPty.h"
+#include "TerminalScreen.h"
 #include "platform/LateReports.h"
 #include "platform/LinuxProcess.h"
 #include "platform/TerminalVideo.h"
@@ -16,14 +19,13 @@
 namespace {
 
 using TestSupport::Pty;
+using TestSupport::TerminalScreen;
 
 constexpr std::uint8_t graphicsMode = 0x10;
 constexpr std::uint8_t textMode = 0x03;
 
-const std::string enterAlternate = "\x1b[?1049h";
-const std::string leaveAlternate = "\x1b[?1049l";
-const std::string hideCursor = "\x1b[?25l";
-const std::string showCursor = "\x1b[?25h";
+// Black in the 256-colour set, the background of every cell.
+constexpr int black256 = 16;
 
 bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
@@ -57,73 +59,88 @@ TEST(TerminalDisplay, TheProgramsModeTakesTheAlternateScreenAndTheTextModeGivesI
     ASSERT_TRUE(pty.ok());
     const termios before = pty.modes();
     Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    TerminalScreen screen;
+    screen.feed("$ velkra\r\n");
 
-    video.setVideoMode(graphicsMode);
-    EXPECT_TRUE(video.showing());
-    const std::string entered = pty.drain();
-    EXPECT_TRUE(contains(entered, enterAlternate));
-    EXPECT_TRUE(contains(entered, hideCursor));
+    for (int round = 0; round < 2; ++round) {  // a second switch takes the screen anew
+        video.setVideoMode(graphicsMode);
+        EXPECT_TRUE(video.showing());
+        screen.feed(pty.drain());
+        EXPECT_TRUE(screen.alternate);
+        EXPECT_FALSE(screen.cursorVisible);
+        // The program's screen is blank and black from corner to corner.
+        EXPECT_EQ(screen.allText().find_first_not_of('\n'), std::string::npos);
+        EXPECT_EQ(screen.at(0, 0).background, black256);
+        EXPECT_EQ(screen.at(24, 79).background, black256);
 
-    video.setVideoMode(textMode);
-    EXPECT_FALSE(video.showing());
-    const std::string left = pty.drain();
-    EXPECT_TRUE(contains(left, leaveAlternate));
-    EXPECT_TRUE(contains(left, showCursor));
-    EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
-
-    // And again: a second switch to the program's mode takes the screen anew.
-    video.setVideoMode(graphicsMode);
-    EXPECT_TRUE(contains(pty.drain(), enterAlternate));
-    video.setVideoMode(textMode);
-    EXPECT_TRUE(contains(pty.drain(), leaveAlternate));
+        video.setVideoMode(textMode);
+        EXPECT_FALSE(video.showing());
+        screen.feed(pty.drain());
+        EXPECT_FALSE(screen.alternate);
+        EXPECT_TRUE(screen.cursorVisible);
+        EXPECT_EQ(screen.text(0), "$ velkra");
+        EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
+    }
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
-TEST(TerminalDisplay, AProgressUpdateSendsOnlyWhatChanged) {
+TEST(TerminalDisplay, AProgressUpdateRewritesItsCellsInAFewBytes) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    TerminalScreen screen;
     video.setVideoMode(graphicsMode);
     put(video, 0, 0, "Velkra", 4);
     put(video, 1, 0, "A floating-point benchmark by the Velkra developers", 4);
     put(video, 4, 0, "Progress:  .2 %  ", 5);
     video.flush();
-    const std::string first = pty.drain();
-    EXPECT_TRUE(contains(first, "Progress:"));
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.text(4), "Progress:  .2 %");
 
     put(video, 4, 10, " .4 %  ", 5);
     video.flush();
     const std::string update = pty.drain();
-    // One cursor move and the digit; a repaint of the row alone would be well over 80 bytes.
-    EXPECT_TRUE(contains(update, "4"));
+    screen.feed(update);
+    EXPECT_EQ(screen.text(0), "Velkra");
+    EXPECT_EQ(screen.text(1), "A floating-point benchmark by the Velkra developers");
+    EXPECT_EQ(screen.text(4), "Progress:  .4 %");
+    EXPECT_EQ(screen.at(4, 12).foreground, 127);
+    EXPECT_EQ(screen.at(4, 12).background, black256);
+    // A repaint of the row alone would be well over 80 bytes.
     EXPECT_LT(update.size(), 16U) << update;
 
     // Nothing changed: nothing is sent.
     video.flush();
     EXPECT_EQ(pty.drain(), "");
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
 TEST(TerminalDisplay, CellsShowInTheirPaletteColourOnBlack) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    TerminalScreen screen;
     video.setVideoMode(graphicsMode);
-    pty.drain();
     put(video, 0, 0, "red", 4);
     put(video, 1, 0, "magenta", 5);
     put(video, 2, 0, "white", 15);
     video.flush();
-    const std::string out = pty.drain();
-    EXPECT_TRUE(contains(out, "\x1b[38;5;124m")) << out;  // #AF0000 for EGA red #AA0000
-    EXPECT_TRUE(contains(out, "\x1b[38;5;127m")) << out;
-    EXPECT_TRUE(contains(out, "\x1b[38;5;231m")) << out;
-    EXPECT_TRUE(contains(out, "\x1b[48;5;16m")) << out;
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.at(0, 0).foreground, 124);  // #AF0000 for EGA red #AA0000
+    EXPECT_EQ(screen.at(1, 6).foreground, 127);
+    EXPECT_EQ(screen.at(2, 4).foreground, 231);
+    for (const auto& [row, column] : {std::pair{0, 0}, {1, 3}, {2, 0}, {2, 5}, {12, 40}}) {
+        EXPECT_EQ(screen.at(row, column).background, black256) << row << "," << column;
+    }
 
     // A palette change recolours what is already on the screen.
     video.setPaletteEntry(4, 2);
     video.flush();
-    const std::string recoloured = pty.drain();
-    EXPECT_TRUE(contains(recoloured, "\x1b[38;5;34m")) << recoloured;
-    EXPECT_TRUE(contains(recoloured, "red")) << recoloured;
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.text(0), "red");
+    EXPECT_EQ(screen.at(0, 2).foreground, 34);
+    EXPECT_EQ(screen.at(1, 0).foreground, 127);
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
 TEST(TerminalDisplay, EightColourTerminalsGetTheNearestOfEight) {
@@ -131,30 +148,30 @@ TEST(TerminalDisplay, EightColourTerminalsGetTheNearestOfEight) {
     ASSERT_TRUE(pty.ok());
     Platform::TerminalVideo video(pty.slave, "xterm");
     ASSERT_TRUE(video.supportsVideoMode(graphicsMode));
+    TerminalScreen screen;
     video.setVideoMode(graphicsMode);
-    pty.drain();
     put(video, 0, 0, "red", 4);
     put(video, 1, 0, "magenta", 5);
     video.flush();
-    const std::string out = pty.drain();
-    EXPECT_TRUE(contains(out, "31")) << out;
-    EXPECT_TRUE(contains(out, "35")) << out;
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.at(0, 0).foreground, 1);
+    EXPECT_EQ(screen.at(1, 0).foreground, 5);
+    EXPECT_EQ(screen.at(0, 0).background, 0);
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
-TEST(TerminalDisplay, CodePageGlyphsGoOutAsUtf8) {
+TEST(TerminalDisplay, CodePageGlyphsShowAsTheirUnicodeCharacters) {
     ::setenv("LC_ALL", "C.UTF-8", 1);
     Pty pty;
     ASSERT_TRUE(pty.ok());
     Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    TerminalScreen screen;
     video.setVideoMode(graphicsMode);
-    pty.drain();
     const std::string glyphs = {'\x01', '\x03', '\xB0', '\xC4', '\xDB', '\xE0', 'A'};
     put(video, 3, 0, glyphs, 15);
     video.flush();
-    const std::string out = pty.drain();
-    for (const char* utf8 : {"\u263A", "\u2665", "\u2591", "\u2500", "\u2588", "\u03B1"}) {
-        EXPECT_TRUE(contains(out, utf8)) << utf8;
-    }
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.text(3), "\u263A\u2665\u2591\u2500\u2588\u03B1A");
     ::unsetenv("LC_ALL");
 }
 
@@ -211,11 +228,13 @@ TEST(TerminalDisplay, WriteOnlyTerminalShowsTheScreen) {
         put(video, 4, 0, "Progress:  50 %", 5);
         video.flush();
         EXPECT_TRUE(video.showing());
-        const std::string shownBytes = pty.drain();
-        EXPECT_TRUE(contains(shownBytes, enterAlternate));
-        EXPECT_TRUE(contains(shownBytes, "Progress:")) << shownBytes;
+        TerminalScreen screen;
+        screen.feed(pty.drain());
+        EXPECT_TRUE(screen.alternate);
+        EXPECT_EQ(screen.text(4), "Progress:  50 %");
         video.setVideoMode(textMode);
-        EXPECT_TRUE(contains(pty.drain(), leaveAlternate));
+        screen.feed(pty.drain());
+        EXPECT_FALSE(screen.alternate);
     }
     ::close(writeOnly);
 }
@@ -237,24 +256,26 @@ TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest
     Pty pty(10, 40);
     ASSERT_TRUE(pty.ok());
     Platform::TerminalVideo video(pty.slave, "xterm-256color");
+    TerminalScreen screen(10, 40);
     video.setVideoMode(graphicsMode);
     put(video, 0, 0, "top left", 5);
     put(video, 0, 60, "far right", 5);
     put(video, 20, 0, "low row", 5);
     put(video, 24, 72, "corner", 5);
     video.flush();
-    const std::string small = pty.drain();
-    EXPECT_TRUE(contains(small, "top left"));
-    EXPECT_FALSE(contains(small, "far right"));
-    EXPECT_FALSE(contains(small, "low row"));
+    screen.feed(pty.drain());
+    // Nothing wrapped or scrolled into view: the top-left part of the grid, as it is.
+    EXPECT_EQ(screen.allText(), "top left\n" + std::string(9, '\n'));
 
     pty.resize(25, 80);
+    screen.resize(25, 80);
     std::raise(SIGWINCH);
     video.flush();
-    const std::string large = pty.drain();
-    EXPECT_TRUE(contains(large, "far right")) << large;
-    EXPECT_TRUE(contains(large, "low row")) << large;
-    EXPECT_TRUE(contains(large, "corner")) << large;
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.text(0), "top left" + std::string(52, ' ') + "far right");
+    EXPECT_EQ(screen.text(20), "low row");
+    EXPECT_EQ(screen.text(24), std::string(72, ' ') + "corner");
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
 TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {
@@ -266,10 +287,17 @@ TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {
     video.flush();
     pty.drain();
 
+    // While the process was stopped the terminal showed and drew other things: a fresh terminal
+    // stands for whatever it shows now.
     std::raise(SIGCONT);
-    EXPECT_TRUE(contains(pty.drain(), enterAlternate));
     video.flush();
-    EXPECT_TRUE(contains(pty.drain(), "Result:  2.5"));
+    TerminalScreen screen;
+    screen.feed(pty.drain());
+    EXPECT_TRUE(screen.alternate);
+    EXPECT_FALSE(screen.cursorVisible);
+    EXPECT_EQ(screen.text(6), "Result:  2.5");
+    EXPECT_EQ(screen.at(6, 0).foreground, 127);
+    EXPECT_EQ(screen.at(0, 0).background, black256);
     video.setVideoMode(textMode);
 }
 
@@ -315,15 +343,16 @@ TEST_F(DirectColourTerminal, ColoursGoOutAsTheirExactRgbValues) {
     Platform::TerminalVideo video(pty.slave, "velkra-direct");
     EXPECT_EQ(video.colourDepth(), Platform::TerminalColours::Depth::direct);
     video.setVideoMode(graphicsMode);
-    pty.drain();
     put(video, 0, 0, "red", 4);
     put(video, 1, 0, "magenta", 5);
     put(video, 2, 0, "brown", 6);
     video.flush();
-    const std::string out = pty.drain();
-    EXPECT_TRUE(contains(out, "38:2::170:0:0")) << out;
-    EXPECT_TRUE(contains(out, "38:2::170:0:170")) << out;
-    EXPECT_TRUE(contains(out, "38:2::170:85:0")) << out;
+    TerminalScreen screen;
+    screen.feed(pty.drain());
+    EXPECT_EQ(screen.at(0, 0).foreground, TerminalScreen::rgb(170, 0, 0));
+    EXPECT_EQ(screen.at(1, 0).foreground, TerminalScreen::rgb(170, 0, 170));
+    EXPECT_EQ(screen.at(2, 0).foreground, TerminalScreen::rgb(170, 85, 0));
+    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
     video.setVideoMode(textMode);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/LinuxClock.h"
 #include "platform/LinuxKeyboard.h"
 #include "platform/LinuxProcess.h"
+#include "platform/LinuxTerminalControl.h"
 #include "platform/LinuxTicker.h"
 #include "platform/Platform.h"
 #include "platform/TerminalModes.h"
@@ -28,6 +29,7 @@ void installLinuxDevices() {
     static LinuxTicker ticker;
     static LinuxKeyboard keyboard;
     static LinuxProcess process;
+    static LinuxTerminalControl terminalControl;
     static GridVideo headless;
     static std::optional<TerminalVideo> terminal;
 
@@ -51,6 +53,7 @@ void installLinuxDevices() {
     d.clock = &clock;
     d.process = &process;
     d.ticker = &ticker;
+    d.terminal = &terminalControl;
     install(d);
 }
 

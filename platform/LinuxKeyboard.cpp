@@ -11,7 +11,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,24 +128,8 @@ void LinuxKeyboard::discardPending() {
 }
 
 void LinuxKeyboard::readKey() {
-    if (fd_ < 0) {
-        return;
-    }
-    // One byte as it is typed and without echo, whatever mode the terminal is in right now.
-    termios found{};
-    const bool haveModes = tcgetattr(fd_, &found) == 0;
-    if (haveModes) {
-        termios single = found;
-        single.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-        single.c_cc[VMIN] = 1;
-        single.c_cc[VTIME] = 0;
-        tcsetattr(fd_, TCSANOW, &single);
-    }
-    unsigned char byte = 0;
-    while (read(fd_, &byte, 1) < 0 && errno == EINTR) {
-    }
-    if (haveModes) {
-        tcsetattr(fd_, TCSANOW, &found);
+    if (fd_ >= 0) {
+        static_cast<void>(TerminalModes::readOneByte(fd_));
     }
 }
 

@@ -10,6 +10,7 @@
 namespace Platform {
 
 class Ticker;
+class TerminalControl;
 
 struct Devices {
     VideoDevice* video = nullptr;
@@ -17,6 +18,8 @@ struct Devices {
     TimeSource* clock = nullptr;
     Process* process = nullptr;
     Ticker* ticker = nullptr;
+    // Absent in tests: the break handling then changes nothing outside the process.
+    TerminalControl* terminal = nullptr;
 };
 
 // Installs the devices; returns the previous set (so a test can put it back).

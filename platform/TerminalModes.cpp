@@ -3,7 +3,10 @@
 #include "platform/TerminalModes.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/RestoreStack.h"
 
@@ -34,6 +37,26 @@ int controllingTerminal() {
         ttyDescriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     return ttyDescriptor;
+}
+
+bool readOneByte(int fd) {
+    termios found{};
+    const bool haveModes = tcgetattr(fd, &found) == 0;
+    if (haveModes) {
+        termios single = found;
+        single.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        single.c_cc[VMIN] = 1;
+        single.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &single);
+    }
+    unsigned char byte = 0;
+    ssize_t n = 0;
+    while ((n = read(fd, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    if (haveModes) {
+        tcsetattr(fd, TCSANOW, &found);
+    }
+    return n == 1;
 }
 
 bool enterRunMode() {

@@ -5,9 +5,7 @@
 #include "runtime/KeyWait.h"
 
 #include "platform/Platform.h"
-#include "platform/RestoreStack.h"
-#include "platform/Signals.h"
-#include "platform/TerminalModes.h"
+#include "platform/TerminalControl.h"
 #include "platform/Ticker.h"
 
 namespace Runtime {
@@ -89,13 +87,9 @@ void installBreakHandling() {
         return;
     }
     breakHandlingInstalled = true;
-    // Handlers first and the terminal last, so the undo gives the terminal back before the
-    // handlers that protect it go.
-    Platform::Signals::installFatalHandlers();
-    Platform::Signals::ignoreInterrupt();
-    Platform::Signals::installJobControl();
-    Platform::Signals::installResizeWatch();
-    Platform::TerminalModes::enterRunMode();
+    if (Platform::TerminalControl* terminal = Platform::devices().terminal) {
+        terminal->takeForRun();
+    }
 }
 
 // The wait reads the terminal's queue count itself and the ticker runs only while it waits, so there
@@ -105,7 +99,9 @@ void installKeyboardHook() {}
 void removeKeyHooks() {}
 
 void restoreBreakHandling() {
-    Platform::RestoreStack::runAll();
+    if (Platform::TerminalControl* terminal = Platform::devices().terminal) {
+        terminal->giveBack();
+    }
     breakHandlingInstalled = false;
 }
 

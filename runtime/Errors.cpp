@@ -34,8 +34,9 @@ struct ErrorState {
     bool consoleStepDone = false;
     bool hooksRemoved = false;
     bool breakRestored = false;
-    // The report of a set-up class error drawn on the program's screen: that screen goes away when
-    // the terminal is given back, so the report is repeated on standard error afterwards.
+    // A report drawn on the program's screen that no prompt holds there (a set-up class error, or
+    // standard input not the terminal): that screen goes away when the terminal is given back, so
+    // the report is repeated on standard error afterwards.
     std::string reportToRepeat;
 };
 
@@ -137,7 +138,10 @@ void writeReport(ErrorCode code) {
     }
     out.write("\r\n");
     out.finish();
-    if (code >= ErrorCodes::firstWithoutLocation && !out.redirected() && screenUsed()) {
+    // Drawn on the program's screen and erased with it before anyone could read it (no prompt
+    // holds it there): written again once the normal screen is back.
+    const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed();
+    if (noPrompt && !out.redirected() && screenUsed()) {
         state.reportToRepeat = out.written();
     }
 }

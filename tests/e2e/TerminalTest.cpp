@@ -351,7 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Error 57 goes to standard error while the screen may be shown; it is read afterwards.
         AfterwardsCase{"HeadOfThePipeline", "bash -o pipefail -c " + shellQuote(velkra + " | head -1"),
                        "", false, 255, {"Velkra", deviceError}},
-        AfterwardsCase{"FullDevice", velkra + " > /dev/full", "", false, 255, {deviceError}}),
+        AfterwardsCase{"FullDevice", velkra + " > /dev/full", "", false, 255, {deviceError}},
+        // No prompt holds a report drawn on the program's screen: it is written again afterwards.
+        AfterwardsCase{"ReportWithoutPrompt", errorTest + " pass 2 6 < /dev/null", "", false, 255,
+                       {"Overflow in module VELKRA   at address"}}),
     [](const ::testing::TestParamInfo<AfterwardsCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -72,8 +72,12 @@ double launder(double value) {
     asm volatile("" : "+x"(value));
     return value;
 }
-Single launder(Single value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
-Double launder(Double value) { return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value))); }
+Single launder(Single value) {
+    return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value)));
+}
+Double launder(Double value) {
+    return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value)));
+}
 
 // A chain's last value kept alive, once, after the loop, from the register it is in.
 void keepAlive(float value) { benchmark::DoNotOptimize(value); }

@@ -14,7 +14,8 @@ int main() {
     std::fputs("\r\n", stdout);
     Plain::start();
     const auto start = std::chrono::steady_clock::now();
-    Plain::timedPhase([](float value) { std::printf("Progress: %g %%  \r\n", static_cast<double>(value)); });
+    Plain::timedPhase(
+        [](float value) { std::printf("Progress: %g %%  \r\n", static_cast<double>(value)); });
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("\r\nResult: %.5f\r\n", elapsed.count());
     return 0;

@@ -99,7 +99,9 @@ bool hostIsPrepared();
     return Host::fromHost(Host::sumDouble(Host::toHost(a), Host::toHost(b)));
 }
 
-[[gnu::always_inline]] inline Double add(const Single& a, const Double& b) { return add(toDouble(a), b); }
+[[gnu::always_inline]] inline Double add(const Single& a, const Double& b) {
+    return add(toDouble(a), b);
+}
 [[gnu::always_inline]] inline Double add(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return add(a, wb);
@@ -117,7 +119,9 @@ bool hostIsPrepared();
     return Host::fromHost(Host::sumDouble(Host::toHost(a), -Host::toHost(b)));
 }
 
-[[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) { return subtract(toDouble(a), b); }
+[[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) {
+    return subtract(toDouble(a), b);
+}
 [[gnu::always_inline]] inline Double subtract(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return subtract(a, wb);
@@ -132,7 +136,8 @@ bool hostIsPrepared();
     Census::count(Census::Op::multiplySingle);
     const float x = Host::toHost(a);
     const float y = Host::toHost(b);
-    if (Fields::isZero(Single{Host::bitsOf(x)}) || Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
+    if (Fields::isZero(Single{Host::bitsOf(x)}) ||
+        Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
         return Host::fromHost(Host::productCarefully(x, y));
     }
     const float r = x * y;
@@ -146,7 +151,8 @@ bool hostIsPrepared();
     Census::count(Census::Op::multiplyDouble);
     const double x = Host::toHost(a);
     const double y = Host::toHost(b);
-    if (Fields::isZero(Double{Host::bitsOf(x)}) || Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
+    if (Fields::isZero(Double{Host::bitsOf(x)}) ||
+        Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
         return Host::fromHost(Host::productCarefully(x, y));
     }
     const double r = x * y;
@@ -156,7 +162,9 @@ bool hostIsPrepared();
     return Host::fromHost(r);
 }
 
-[[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) { return multiply(toDouble(a), b); }
+[[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) {
+    return multiply(toDouble(a), b);
+}
 [[gnu::always_inline]] inline Double multiply(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return multiply(a, wb);
@@ -166,7 +174,8 @@ bool hostIsPrepared();
     Census::count(Census::Op::divideSingle);
     const float x = Host::toHost(a);
     const float y = Host::toHost(b);
-    if (Fields::isZero(Single{Host::bitsOf(x)}) || Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
+    if (Fields::isZero(Single{Host::bitsOf(x)}) ||
+        Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
         return Host::fromHost(Host::quotientCarefully(x, y));
     }
     const float r = x / y;
@@ -180,7 +189,8 @@ bool hostIsPrepared();
     Census::count(Census::Op::divideDouble);
     const double x = Host::toHost(a);
     const double y = Host::toHost(b);
-    if (Fields::isZero(Double{Host::bitsOf(x)}) || Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
+    if (Fields::isZero(Double{Host::bitsOf(x)}) ||
+        Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
         return Host::fromHost(Host::quotientCarefully(x, y));
     }
     const double r = x / y;
@@ -190,7 +200,9 @@ bool hostIsPrepared();
     return Host::fromHost(r);
 }
 
-[[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) { return divide(toDouble(a), b); }
+[[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) {
+    return divide(toDouble(a), b);
+}
 [[gnu::always_inline]] inline Double divide(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return divide(a, wb);
@@ -206,7 +218,8 @@ bool hostIsPrepared();
     constexpr std::uint32_t normals = Host::singleField(254);
     const float x = Host::toHost(a);
     const float y = Host::toHost(b);
-    if ((Host::bitsOf(x) << 1) - smallest >= normals || (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+    if ((Host::bitsOf(x) << 1) - smallest >= normals ||
+        (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
         return Host::compareCarefully(x, y);
     }
     return Host::hostOrder(x, y);
@@ -218,7 +231,8 @@ bool hostIsPrepared();
     constexpr std::uint64_t normals = Host::doubleField(2046);
     const double x = Host::toHost(a);
     const double y = Host::toHost(b);
-    if ((Host::bitsOf(x) << 1) - smallest >= normals || (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+    if ((Host::bitsOf(x) << 1) - smallest >= normals ||
+        (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
         return Host::compareCarefully(x, y);
     }
     return Host::hostOrder(x, y);
@@ -226,7 +240,9 @@ bool hostIsPrepared();
 
 // A Single compared with a Double is widened first; the widening keeps an all-ones exponent field
 // all ones, so the error rule still applies.
-[[gnu::always_inline]] inline Ordering compare(const Single& a, const Double& b) { return compare(toDouble(a), b); }
+[[gnu::always_inline]] inline Ordering compare(const Single& a, const Double& b) {
+    return compare(toDouble(a), b);
+}
 [[gnu::always_inline]] inline Ordering compare(const Double& a, const Single& b) {
     const Double wb = toDouble(b);
     return compare(a, wb);

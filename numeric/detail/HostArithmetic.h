@@ -26,8 +26,12 @@ namespace Numeric::Host {
 typedef float HostSingle __attribute__((may_alias));
 typedef double HostDouble __attribute__((may_alias));
 
-[[gnu::always_inline]] inline float toHost(const Single& x) { return *reinterpret_cast<const HostSingle*>(&x); }
-[[gnu::always_inline]] inline double toHost(const Double& x) { return *reinterpret_cast<const HostDouble*>(&x); }
+[[gnu::always_inline]] inline float toHost(const Single& x) {
+    return *reinterpret_cast<const HostSingle*>(&x);
+}
+[[gnu::always_inline]] inline double toHost(const Double& x) {
+    return *reinterpret_cast<const HostDouble*>(&x);
+}
 [[gnu::always_inline]] inline Single fromHost(float x) {
     Single s;
     *reinterpret_cast<HostSingle*>(&s) = x;
@@ -40,8 +44,12 @@ typedef double HostDouble __attribute__((may_alias));
 }
 
 // A copy of a host value's bit pattern, for the tests that decide the careful path.
-[[gnu::always_inline]] inline std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
-[[gnu::always_inline]] inline std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+[[gnu::always_inline]] inline std::uint32_t bitsOf(float x) {
+    return std::bit_cast<std::uint32_t>(x);
+}
+[[gnu::always_inline]] inline std::uint64_t bitsOf(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
 
 // Patterns shifted left by one lose their sign and bring the exponent field to the top, so one
 // unsigned comparison tests a range of exponent fields.
@@ -262,8 +270,8 @@ template <typename H>
 
 template <typename H>
 [[gnu::always_inline]] inline Ordering hostOrder(H x, H y) {
-    // "greater" is decided first: a caller that asks only whether the left operand is greater (every
-    // loop test does) is then left with one host comparison.
+    // "greater" is decided first: a caller that asks only whether the left operand is greater
+    // (every loop test does) is then left with one host comparison.
     return x > y ? Ordering::greater : (x < y ? Ordering::less : Ordering::equal);
 }
 

@@ -131,8 +131,10 @@ TEST_F(Kernel, EveryAssignmentIsStoredWhenItIsMade) {
         stored = Stored{};
         runSteps(k, k);
         const Single passIndex = Program::passIndex.get();
-        const Single afterTwo = Numeric::sine(Numeric::cosine(Numeric::tangent(Numeric::arctangent(passIndex))));
-        const Single afterThree = Numeric::add(Numeric::floor(afterTwo), Numeric::floor(Numeric::add(afterTwo, two)));
+        const Single afterTwo =
+            Numeric::sine(Numeric::cosine(Numeric::tangent(Numeric::arctangent(passIndex))));
+        const Single afterThree =
+            Numeric::add(Numeric::floor(afterTwo), Numeric::floor(Numeric::add(afterTwo, two)));
         struct Case {
             const char* what;
             Single seen;

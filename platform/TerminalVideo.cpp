@@ -193,7 +193,8 @@ bool TerminalVideo::prepare() {
                 blackBackground_ +
                 formatted(info_.foreground, info_.ansiColours ? wanted : forOldColourSequence(wanted));
         }
-        clearSequence_ = info_.resetAttributes + info_.clearScreen;
+        // On the black background, so that a terminal larger than the grid shows black around it.
+        clearSequence_ = info_.resetAttributes + blackBackground_ + info_.clearScreen;
         out_.reserve(16 * 1024);
     } catch (const std::bad_alloc&) {
         prepareFailed_ = true;

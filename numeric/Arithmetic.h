@@ -79,7 +79,7 @@ bool hostIsPrepared();
         // Rounded to 24 bits, values from the midpoint below 2^-126 upwards become 2^-126; the rest
         // is too small for a normal Single.
         if (magnitude >= 0x1p-126 - 0x1p-151) {
-            return Fields::packSingle(std::signbit(d), 1, 0);
+            return Fields::pack<Single>(std::signbit(d), 1, 0);
         }
         return Single{0};
     }
@@ -132,34 +132,69 @@ bool hostIsPrepared();
 // field of 1 may be a product or quotient that only rounding lifted to the smallest normal value,
 // which the model makes +0; 0 and all ones are underflow and overflow.
 
+namespace Host {
+
+// The product or quotient of two values of one format: the host's, unless an operand is a zero
+// pattern or the result's exponent field lies outside 2..max-1.
+template <FloatFormat T>
+[[gnu::always_inline]] inline T product(const T& a, const T& b) {
+    using H = typename Format<T>::HostType;
+    const H x = toHost(a);
+    const H y = toHost(b);
+    if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
+        return fromHost(productCarefully(x, y));
+    }
+    const H r = x * y;
+    constexpr auto lowestKept = shiftedField<T>(2);
+    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
+    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
+        return fromHost(productCarefully(x, y));
+    }
+    return fromHost(r);
+}
+
+template <FloatFormat T>
+[[gnu::always_inline]] inline T quotient(const T& a, const T& b) {
+    using H = typename Format<T>::HostType;
+    const H x = toHost(a);
+    const H y = toHost(b);
+    if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
+        return fromHost(quotientCarefully(x, y));
+    }
+    const H r = x / y;
+    constexpr auto lowestKept = shiftedField<T>(2);
+    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
+    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
+        return fromHost(quotientCarefully(x, y));
+    }
+    return fromHost(r);
+}
+
+// The order of two values of one format: the host's when both are normal, the careful way when a
+// zero or an all-ones field takes part.
+template <FloatFormat T>
+[[gnu::always_inline]] inline Ordering order(const T& a, const T& b) {
+    constexpr auto smallest = shiftedField<T>(1);
+    constexpr auto normals = shiftedField<T>(Format<T>::allOnes - 1);
+    const auto x = toHost(a);
+    const auto y = toHost(b);
+    if ((bitsOf(x) << 1) - smallest >= normals ||
+        (bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+        return compareCarefully(x, y);
+    }
+    return hostOrder(x, y);
+}
+
+}  // namespace Host
+
 [[gnu::always_inline]] inline Single multiply(const Single& a, const Single& b) {
     Census::count(Census::Op::multiplySingle);
-    const float x = Host::toHost(a);
-    const float y = Host::toHost(b);
-    if (Fields::isZero(Single{Host::bitsOf(x)}) ||
-        Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
-        return Host::fromHost(Host::productCarefully(x, y));
-    }
-    const float r = x * y;
-    if ((Host::bitsOf(r) << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
-        return Host::fromHost(Host::productCarefully(x, y));
-    }
-    return Host::fromHost(r);
+    return Host::product(a, b);
 }
 
 [[gnu::always_inline]] inline Double multiply(const Double& a, const Double& b) {
     Census::count(Census::Op::multiplyDouble);
-    const double x = Host::toHost(a);
-    const double y = Host::toHost(b);
-    if (Fields::isZero(Double{Host::bitsOf(x)}) ||
-        Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
-        return Host::fromHost(Host::productCarefully(x, y));
-    }
-    const double r = x * y;
-    if ((Host::bitsOf(r) << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
-        return Host::fromHost(Host::productCarefully(x, y));
-    }
-    return Host::fromHost(r);
+    return Host::product(a, b);
 }
 
 [[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) {
@@ -172,32 +207,12 @@ bool hostIsPrepared();
 
 [[gnu::always_inline]] inline Single divide(const Single& a, const Single& b) {
     Census::count(Census::Op::divideSingle);
-    const float x = Host::toHost(a);
-    const float y = Host::toHost(b);
-    if (Fields::isZero(Single{Host::bitsOf(x)}) ||
-        Fields::isZero(Single{Host::bitsOf(y)})) [[unlikely]] {
-        return Host::fromHost(Host::quotientCarefully(x, y));
-    }
-    const float r = x / y;
-    if ((Host::bitsOf(r) << 1) - Host::singleField(2) >= Host::singleField(253)) [[unlikely]] {
-        return Host::fromHost(Host::quotientCarefully(x, y));
-    }
-    return Host::fromHost(r);
+    return Host::quotient(a, b);
 }
 
 [[gnu::always_inline]] inline Double divide(const Double& a, const Double& b) {
     Census::count(Census::Op::divideDouble);
-    const double x = Host::toHost(a);
-    const double y = Host::toHost(b);
-    if (Fields::isZero(Double{Host::bitsOf(x)}) ||
-        Fields::isZero(Double{Host::bitsOf(y)})) [[unlikely]] {
-        return Host::fromHost(Host::quotientCarefully(x, y));
-    }
-    const double r = x / y;
-    if ((Host::bitsOf(r) << 1) - Host::doubleField(2) >= Host::doubleField(2045)) [[unlikely]] {
-        return Host::fromHost(Host::quotientCarefully(x, y));
-    }
-    return Host::fromHost(r);
+    return Host::quotient(a, b);
 }
 
 [[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) {
@@ -214,28 +229,12 @@ bool hostIsPrepared();
 
 [[gnu::always_inline]] inline Ordering compare(const Single& a, const Single& b) {
     Census::count(Census::Op::compareSingle);
-    constexpr std::uint32_t smallest = Host::singleField(1);
-    constexpr std::uint32_t normals = Host::singleField(254);
-    const float x = Host::toHost(a);
-    const float y = Host::toHost(b);
-    if ((Host::bitsOf(x) << 1) - smallest >= normals ||
-        (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
-        return Host::compareCarefully(x, y);
-    }
-    return Host::hostOrder(x, y);
+    return Host::order(a, b);
 }
 
 [[gnu::always_inline]] inline Ordering compare(const Double& a, const Double& b) {
     Census::count(Census::Op::compareDouble);
-    constexpr std::uint64_t smallest = Host::doubleField(1);
-    constexpr std::uint64_t normals = Host::doubleField(2046);
-    const double x = Host::toHost(a);
-    const double y = Host::toHost(b);
-    if ((Host::bitsOf(x) << 1) - smallest >= normals ||
-        (Host::bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
-        return Host::compareCarefully(x, y);
-    }
-    return Host::hostOrder(x, y);
+    return Host::order(a, b);
 }
 
 // A Single compared with a Double is widened first; the widening keeps an all-ones exponent field
@@ -253,10 +252,17 @@ bool hostIsPrepared();
 // beyond the 32-bit range, a NaN included, as -2^31, which the range test rejects; zero patterns give
 // 0 as the model wants, since a subnormal rounds to 0.
 
-[[gnu::always_inline]] inline std::int16_t roundToInteger(const Single& x) {
-    Census::count(Census::Op::roundToIntegerSingle);
+namespace Host {
+
 #if defined(__x86_64__) || defined(__i386__)
-    const int whole = _mm_cvtss_si32(_mm_set_ss(Host::toHost(x)));
+[[gnu::always_inline]] inline int roundedByHost(float x) { return _mm_cvtss_si32(_mm_set_ss(x)); }
+[[gnu::always_inline]] inline int roundedByHost(double x) { return _mm_cvtsd_si32(_mm_set_sd(x)); }
+#endif
+
+template <FloatFormat T>
+[[gnu::always_inline]] inline std::int16_t nearestInteger(const T& x) {
+#if defined(__x86_64__) || defined(__i386__)
+    const int whole = roundedByHost(toHost(x));
     if (static_cast<unsigned>(whole) + 32768u > 65535u) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
@@ -270,21 +276,16 @@ bool hostIsPrepared();
 #endif
 }
 
+}  // namespace Host
+
+[[gnu::always_inline]] inline std::int16_t roundToInteger(const Single& x) {
+    Census::count(Census::Op::roundToIntegerSingle);
+    return Host::nearestInteger(x);
+}
+
 [[gnu::always_inline]] inline std::int16_t roundToInteger(const Double& x) {
     Census::count(Census::Op::roundToIntegerDouble);
-#if defined(__x86_64__) || defined(__i386__)
-    const int whole = _mm_cvtsd_si32(_mm_set_sd(Host::toHost(x)));
-    if (static_cast<unsigned>(whole) + 32768u > 65535u) [[unlikely]] {
-        Runtime::raiseError(ErrorCodes::overflow);
-    }
-    return static_cast<std::int16_t>(whole);
-#else
-    const std::optional<std::int16_t> whole = Portable::roundToInteger(x);
-    if (!whole) [[unlikely]] {
-        Runtime::raiseError(ErrorCodes::overflow);
-    }
-    return *whole;
-#endif
+    return Host::nearestInteger(x);
 }
 
 // ---- constants by bit pattern, and exact small integers ----

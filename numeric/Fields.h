@@ -1,52 +1,108 @@
-// Field access for the two formats: sign, exponent field, fraction, and packing them back.
+// The two formats' parameters in one place (Format<T>), and field access built on them: sign,
+// exponent field, fraction, and packing them back.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "numeric/Types.h"
 
+namespace Numeric {
+
+template <typename T>
+struct Format;
+
+// IEEE binary32: sign, 8-bit exponent field, 23-bit fraction.
+template <>
+struct Format<Single> {
+    using Bits = std::uint32_t;
+    using HostType = float;
+    static constexpr int fractionBits = 23;
+    static constexpr int bias = 127;
+    static constexpr std::uint32_t allOnes = 0xFF;  // the exponent field of no value
+    static constexpr Bits signBit = Bits{1} << 31;
+    // The significand's width with its hidden bit. A sum of operands whose exponents lie further
+    // apart than this returns the larger one.
+    static constexpr int significandBits = 24;
+    // How many exponent fields, from 2 up to allOnes - 1, hold a host product or quotient of two
+    // normal operands that is the model's as it stands.
+    static constexpr std::uint32_t keptFields = 253;
+};
+
+// IEEE binary64: sign, 11-bit exponent field, 52-bit fraction.
+template <>
+struct Format<Double> {
+    using Bits = std::uint64_t;
+    using HostType = double;
+    static constexpr int fractionBits = 52;
+    static constexpr int bias = 1023;
+    static constexpr std::uint32_t allOnes = 0x7FF;
+    static constexpr Bits signBit = Bits{1} << 63;
+    static constexpr int significandBits = 53;
+    static constexpr std::uint32_t keptFields = 2045;
+};
+
+// Single or Double.
+template <typename T>
+concept FloatFormat = std::same_as<T, Single> || std::same_as<T, Double>;
+
+template <FloatFormat T>
+inline constexpr typename Format<T>::Bits fractionMask =
+    (typename Format<T>::Bits{1} << Format<T>::fractionBits) - 1;
+template <FloatFormat T>
+inline constexpr typename Format<T>::Bits exponentMask =
+    static_cast<typename Format<T>::Bits>(Format<T>::allOnes) << Format<T>::fractionBits;
+
+static_assert(Format<Single>::significandBits == Format<Single>::fractionBits + 1);
+static_assert(Format<Double>::significandBits == Format<Double>::fractionBits + 1);
+static_assert(Format<Single>::keptFields == Format<Single>::allOnes - 2);
+static_assert(Format<Double>::keptFields == Format<Double>::allOnes - 2);
+static_assert(Format<Single>::bias == (Format<Single>::allOnes >> 1));
+static_assert(Format<Double>::bias == (Format<Double>::allOnes >> 1));
+
+}  // namespace Numeric
+
 namespace Numeric::Fields {
 
-inline constexpr std::uint32_t singleSignMask = 0x8000'0000u;
-inline constexpr std::uint32_t singleExponentMask = 0x7F80'0000u;
-inline constexpr std::uint32_t singleFractionMask = 0x007F'FFFFu;
-inline constexpr int singleBias = 127;
-inline constexpr int singleFractionBits = 23;
-inline constexpr std::uint32_t singleExponentAllOnes = 0xFF;
-
-inline constexpr std::uint64_t doubleSignMask = 0x8000'0000'0000'0000ull;
-inline constexpr std::uint64_t doubleExponentMask = 0x7FF0'0000'0000'0000ull;
-inline constexpr std::uint64_t doubleFractionMask = 0x000F'FFFF'FFFF'FFFFull;
-inline constexpr int doubleBias = 1023;
-inline constexpr int doubleFractionBits = 52;
-inline constexpr std::uint64_t doubleExponentAllOnes = 0x7FF;
-
-constexpr bool sign(Single x) { return (x.bits & singleSignMask) != 0; }
-constexpr bool sign(Double x) { return (x.bits & doubleSignMask) != 0; }
-constexpr std::uint32_t exponentField(Single x) { return (x.bits & singleExponentMask) >> 23; }
-constexpr std::uint32_t exponentField(Double x) {
-    return static_cast<std::uint32_t>((x.bits & doubleExponentMask) >> 52);
+template <FloatFormat T>
+constexpr bool sign(T x) {
+    return (x.bits & Format<T>::signBit) != 0;
 }
-constexpr std::uint32_t fraction(Single x) { return x.bits & singleFractionMask; }
-constexpr std::uint64_t fraction(Double x) { return x.bits & doubleFractionMask; }
+template <FloatFormat T>
+constexpr std::uint32_t exponentField(T x) {
+    return static_cast<std::uint32_t>((x.bits & exponentMask<T>) >> Format<T>::fractionBits);
+}
+template <FloatFormat T>
+constexpr typename Format<T>::Bits fraction(T x) {
+    return x.bits & fractionMask<T>;
+}
 
 // An exponent field of 0 makes the value zero, whatever the fraction and sign hold.
-constexpr bool isZero(Single x) { return (x.bits & singleExponentMask) == 0; }
-constexpr bool isZero(Double x) { return (x.bits & doubleExponentMask) == 0; }
+template <FloatFormat T>
+constexpr bool isZero(T x) {
+    return (x.bits & exponentMask<T>) == 0;
+}
 // All-ones exponent: an infinity or not-a-number pattern, which no operation produces.
-constexpr bool isSpecial(Single x) { return (x.bits & singleExponentMask) == singleExponentMask; }
-constexpr bool isSpecial(Double x) { return (x.bits & doubleExponentMask) == doubleExponentMask; }
-
-constexpr Single packSingle(bool negative, std::uint32_t exponent, std::uint32_t fractionBits) {
-    return Single{(negative ? singleSignMask : 0u) | (exponent << 23) | (fractionBits & singleFractionMask)};
-}
-constexpr Double packDouble(bool negative, std::uint64_t exponent, std::uint64_t fractionBits) {
-    return Double{(negative ? doubleSignMask : 0ull) | (exponent << 52) | (fractionBits & doubleFractionMask)};
+template <FloatFormat T>
+constexpr bool isSpecial(T x) {
+    return (x.bits & exponentMask<T>) == exponentMask<T>;
 }
 
-constexpr Single negate(Single x) { return Single{x.bits ^ singleSignMask}; }
-constexpr Double negate(Double x) { return Double{x.bits ^ doubleSignMask}; }
-constexpr Single absolute(Single x) { return Single{x.bits & ~singleSignMask}; }
-constexpr Double absolute(Double x) { return Double{x.bits & ~doubleSignMask}; }
+template <FloatFormat T>
+constexpr T pack(bool negative, typename Format<T>::Bits exponent,
+               typename Format<T>::Bits fractionBits) {
+    using Bits = typename Format<T>::Bits;
+    return T{(negative ? Format<T>::signBit : Bits{0}) | (exponent << Format<T>::fractionBits) |
+             (fractionBits & fractionMask<T>)};
+}
+
+template <FloatFormat T>
+constexpr T negate(T x) {
+    return T{x.bits ^ Format<T>::signBit};
+}
+template <FloatFormat T>
+constexpr T absolute(T x) {
+    return T{x.bits & ~Format<T>::signBit};
+}
 
 }  // namespace Numeric::Fields

@@ -82,7 +82,7 @@ LogParts logParts(Single x) {
         mField = 127;
         --n;
     }
-    const Single m = Fields::packSingle(false, mField, fraction);
+    const Single m = Fields::pack<Single>(false, mField, fraction);
     const Single lnM = logOfReduced(m);
     if (n == 0) {
         // n x ln 2 in both parts is +0, and adding +0 changes nothing.
@@ -102,7 +102,7 @@ LogPartsDouble logParts(Double x) {
         mField = 1023;
         --n;
     }
-    const Double m = Fields::packDouble(false, mField, fraction);
+    const Double m = Fields::pack<Double>(false, mField, fraction);
     const Double lnM = logOfReduced(m);
     if (n == 0) {
         const Double zero{0};

@@ -4,26 +4,23 @@
 
 namespace Numeric::MathKernels {
 
-Single scaleByPowerOfTwo(Single x, int n) {
+namespace {
+
+template <FloatFormat T>
+T scaled(T x, int n) {
     const int field = static_cast<int>(Fields::exponentField(x)) + n;
     if (field <= 0) {
-        return Single{0};
+        return T{0};
     }
-    if (field >= static_cast<int>(Fields::singleExponentAllOnes)) {
+    if (field >= static_cast<int>(Format<T>::allOnes)) {
         Runtime::raiseError(ErrorCodes::overflow);
     }
-    return Fields::packSingle(Fields::sign(x), static_cast<std::uint32_t>(field), Fields::fraction(x));
+    return Fields::pack<T>(Fields::sign(x), static_cast<std::uint32_t>(field), Fields::fraction(x));
 }
 
-Double scaleByPowerOfTwo(Double x, int n) {
-    const int field = static_cast<int>(Fields::exponentField(x)) + n;
-    if (field <= 0) {
-        return Double{0};
-    }
-    if (field >= static_cast<int>(Fields::doubleExponentAllOnes)) {
-        Runtime::raiseError(ErrorCodes::overflow);
-    }
-    return Fields::packDouble(Fields::sign(x), static_cast<std::uint64_t>(field), Fields::fraction(x));
-}
+}  // namespace
+
+Single scaleByPowerOfTwo(Single x, int n) { return scaled(x, n); }
+Double scaleByPowerOfTwo(Double x, int n) { return scaled(x, n); }
 
 }  // namespace Numeric::MathKernels

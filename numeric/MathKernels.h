@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
+#include "numeric/detail/PortableRounding.h"
 
 namespace Numeric::MathKernels {
 
@@ -82,70 +84,53 @@ inline H hostPolynomial(H u, const std::array<T, N>& c) {
 
 // A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.
 // Inline: the sine and cosine reductions call it on every argument.
-struct WholeSingle {
-    Single value;
+template <FloatFormat T>
+struct Whole {
+    T value;
     bool odd;
 };
-struct WholeDouble {
-    Double value;
-    bool odd;
-};
+using WholeSingle = Whole<Single>;
+using WholeDouble = Whole<Double>;
 
-inline WholeSingle nearestWhole(Single q) {
+template <FloatFormat T>
+inline Whole<T> nearestWhole(T q) {
+    using Bits = typename Format<T>::Bits;
+    constexpr int bits = Format<T>::fractionBits;
     const std::uint32_t field = Fields::exponentField(q);
-    if (field < 126) {  // zero or below 0.5
-        return {Single{0}, false};
+    if (field < Format<T>::bias - 1) {  // zero or below 0.5
+        return {T{0}, false};
     }
-    const std::uint32_t bits = 23;
-    const std::uint32_t unitField = 127 + bits;  // from here on the lowest fraction bit counts 1
+    // From this field on the lowest fraction bit counts 1.
+    constexpr std::uint32_t unitField = Format<T>::bias + bits;
     if (field >= unitField) {
         const bool odd = field == unitField && (q.bits & 1u) != 0;
         return {Fields::absolute(q), odd};
     }
-    const std::uint32_t shift = unitField - field;  // 1 .. 24
-    const std::uint32_t significand = Fields::fraction(q) | (1u << bits);
-    const std::uint32_t half = 1u << (shift - 1);
-    const std::uint32_t rest = significand & ((1u << shift) - 1u);
-    std::uint32_t whole = significand >> shift;
-    // Up when above the half, or on it with an odd whole part; without a branch.
-    whole += static_cast<std::uint32_t>(rest > half) | (static_cast<std::uint32_t>(rest == half) & whole & 1u);
-    return {singleFromInteger(static_cast<std::int32_t>(whole)), (whole & 1u) != 0};
-}
-
-inline WholeDouble nearestWhole(Double q) {
-    const std::uint32_t field = Fields::exponentField(q);
-    if (field < 1022) {
-        return {Double{0}, false};
+    const auto shift = static_cast<int>(unitField - field);  // 1 .. significandBits
+    const Bits significand = Fields::fraction(q) | (Bits{1} << bits);
+    const Bits whole = Portable::roundedShift(significand, shift);
+    // whole < 2^significandBits, so the conversion is exact.
+    if constexpr (std::is_same_v<T, Single>) {
+        return {singleFromInteger(static_cast<std::int32_t>(whole)), (whole & 1u) != 0};
+    } else {
+        return {Host::fromHost(static_cast<double>(whole)), (whole & 1u) != 0};
     }
-    const std::uint32_t bits = 52;
-    const std::uint32_t unitField = 1023 + bits;
-    if (field >= unitField) {
-        const bool odd = field == unitField && (q.bits & 1u) != 0;
-        return {Fields::absolute(q), odd};
-    }
-    const std::uint32_t shift = unitField - field;  // 1 .. 53
-    const std::uint64_t significand = Fields::fraction(q) | (1ull << bits);
-    const std::uint64_t half = 1ull << (shift - 1);
-    const std::uint64_t rest = significand & ((1ull << shift) - 1u);
-    std::uint64_t whole = significand >> shift;
-    whole += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & whole & 1u);
-    // whole < 2^53, so the conversion is exact.
-    return {Host::fromHost(static_cast<double>(whole)), (whole & 1u) != 0};
 }
 
 // True when truncation leaves x unchanged (zero counts as whole).
 inline bool isWhole(Single x) {
+    constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
     const std::uint32_t field = Fields::exponentField(x);
     if (field == 0) {
         return true;
     }
-    if (field < 127) {
+    if (field < Format<Single>::bias) {
         return false;
     }
-    if (field >= 127 + 23) {
+    if (field >= unitField) {
         return true;
     }
-    const std::uint32_t fractionMask = (1u << (127 + 23 - field)) - 1u;
+    const std::uint32_t fractionMask = (1u << (unitField - field)) - 1u;
     return (x.bits & fractionMask) == 0;
 }
 

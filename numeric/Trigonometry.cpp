@@ -164,7 +164,7 @@ Single sineKernel(Single r, Single rLow) {
     }
     // Towards pi/2 the remainder rLow moves d the other way: halfPiLow + rLow for negative r,
     // halfPiLow - rLow for positive r.
-    const Single signedLow{rLow.bits ^ (~r.bits & Fields::singleSignMask)};
+    const Single signedLow{rLow.bits ^ (~r.bits & Format<Single>::signBit)};
     const Single low = Host::fromHost(Host::toHost(halfPiLowSingle) + Host::toHost(signedLow));
     const Single d = add(Host::fromHost(Host::toHost(halfPiHighSingle) - Host::toHost(a)), low);
     const std::uint32_t dField = Fields::exponentField(d);

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
@@ -53,35 +54,35 @@ typedef double HostDouble __attribute__((may_alias));
 
 // Patterns shifted left by one lose their sign and bring the exponent field to the top, so one
 // unsigned comparison tests a range of exponent fields.
-inline constexpr std::uint32_t singleField(std::uint32_t field) { return field << 24; }
-inline constexpr std::uint64_t doubleField(std::uint64_t field) { return field << 53; }
+template <FloatFormat T>
+inline constexpr typename Format<T>::Bits shiftedField(std::uint32_t field) {
+    return typename Format<T>::Bits{field} << (Format<T>::fractionBits + 1);
+}
+
+
+// The format whose values a host type holds: Single for float, Double for double.
+template <typename H>
+using FormatOf = decltype(fromHost(H{}));
 
 // A hardware result with exponent field 0 (a subnormal or a zero of either sign) is +0 in the model;
 // an all-ones exponent field (infinity) is an overflow.
-[[gnu::always_inline]] inline float checkedHost(float r) {
-    const std::uint32_t field = Fields::exponentField(Single{bitsOf(r)});
+template <typename H>
+[[gnu::always_inline]] inline H checkedHost(H r) {
+    using T = FormatOf<H>;
+    const std::uint32_t field = Fields::exponentField(T{bitsOf(r)});
     if (field == 0) [[unlikely]] {
-        return 0.0f;
+        return H{0};
     }
-    if (field == Fields::singleExponentAllOnes) [[unlikely]] {
+    if (field == Format<T>::allOnes) [[unlikely]] {
         Runtime::raiseError(ErrorCodes::overflow);
     }
     return r;
 }
 
-[[gnu::always_inline]] inline double checkedHost(double r) {
-    const std::uint32_t field = Fields::exponentField(Double{bitsOf(r)});
-    if (field == 0) [[unlikely]] {
-        return 0.0;
-    }
-    if (field == Fields::doubleExponentAllOnes) [[unlikely]] {
-        Runtime::raiseError(ErrorCodes::overflow);
-    }
-    return r;
+template <typename H>
+[[gnu::always_inline]] inline FormatOf<H> checkedResult(H r) {
+    return fromHost(checkedHost(r));
 }
-
-[[gnu::always_inline]] inline Single checkedResult(float r) { return fromHost(checkedHost(r)); }
-[[gnu::always_inline]] inline Double checkedResult(double r) { return fromHost(checkedHost(r)); }
 
 // ---- sums ----
 
@@ -134,9 +135,9 @@ template <typename H>
 [[gnu::always_inline]] inline float sumSingle(float x, float y) {
     const float r = x + y;
     const std::uint32_t bits = bitsOf(r);
-    if ((bits << 1) - singleField(26) >= singleField(254 - 26 + 1) ||
-        ((bits + 1) & Fields::singleFractionMask) == 0) [[unlikely]] {
-        return sumCarefully(x, y, 24);
+    if ((bits << 1) - shiftedField<Single>(26) >= shiftedField<Single>(254 - 26 + 1) ||
+        ((bits + 1) & fractionMask<Single>) == 0) [[unlikely]] {
+        return sumCarefully(x, y, Format<Single>::significandBits);
     }
     return r;
 }
@@ -147,9 +148,9 @@ template <typename H>
 [[gnu::always_inline]] inline double sumDouble(double x, double y) {
     const double r = x + y;
     const std::uint64_t bits = bitsOf(r);
-    if ((bits << 1) - doubleField(55) >= doubleField(2046 - 55 + 1) ||
-        ((bits + 1) & Fields::doubleFractionMask) == 0) [[unlikely]] {
-        return sumCarefully(x, y, 53);
+    if ((bits << 1) - shiftedField<Double>(55) >= shiftedField<Double>(2046 - 55 + 1) ||
+        ((bits + 1) & fractionMask<Double>) == 0) [[unlikely]] {
+        return sumCarefully(x, y, Format<Double>::significandBits);
     }
     return r;
 }
@@ -159,81 +160,66 @@ template <typename H>
 // result when its exponent field lies in 2..max-1: that result is the correctly rounded one and the
 // exact value is well inside the normal range. Everything else comes here.
 
-[[gnu::noinline, gnu::cold]] inline float productCarefully(float x, float y) {
-    if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
-        return 0.0f;
-    }
-    // The product of two 24-bit significands is exact in a double, so the underflow decision is made
-    // on the exact product and the narrowing is the one rounding.
-    const double p = static_cast<double>(x) * static_cast<double>(y);
-    if (std::fabs(p) < 0x1p-126) {
-        return 0.0f;
-    }
-    return checkedHost(static_cast<float>(p));
+// Where the host's product or quotient of two normal operands rounds to the smallest normal value,
+// whether the exact one reaches it (the model makes it +0 otherwise). Single values have a wider
+// host type to decide in; Double values decide by the sign of a fused residual.
+inline bool exactProductReachesSmallest(float x, float y) {
+    // The product of two 24-bit significands is exact in a double.
+    return std::fabs(static_cast<double>(x) * static_cast<double>(y)) >= 0x1p-126;
 }
 
-[[gnu::noinline, gnu::cold]] inline double productCarefully(double x, double y) {
-    if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
-        return 0.0;
-    }
-    const double p = x * y;
-    const double magnitude = std::fabs(p);
-    if (magnitude <= DBL_MIN) {
-        if (magnitude < DBL_MIN) {
-            return 0.0;
-        }
-        // Rounded to the smallest normal: it counts only if the exact product reaches it. Here |x|
-        // and |y| are below 2, so scaled up by 2^200 nothing overflows or underflows, the residual
-        // x*y - 2^-1022 is formed exactly and rounded once, and its sign is the exact one.
-        const double residual = std::fma(std::fabs(x) * 0x1p200, std::fabs(y), -DBL_MIN * 0x1p200);
-        if (std::signbit(residual)) {
-            return 0.0;
-        }
-        return p;
-    }
-    return checkedHost(p);
+inline bool exactProductReachesSmallest(double x, double y) {
+    // Here |x| and |y| are below 2, so scaled up by 2^200 nothing overflows or underflows, the
+    // residual x*y - 2^-1022 is formed exactly and rounded once, and its sign is the exact one.
+    return !std::signbit(std::fma(std::fabs(x) * 0x1p200, std::fabs(y), -DBL_MIN * 0x1p200));
 }
 
-[[gnu::noinline, gnu::cold]] inline float quotientCarefully(float x, float y) {
+inline bool exactQuotientReachesSmallest(float x, float y) {
+    // The double quotient lies on the same side of 2^-126 as the exact one: a quotient of 24-bit
+    // significands is never that close to a power of two without equalling it.
+    return std::fabs(static_cast<double>(x) / static_cast<double>(y)) >= 0x1p-126;
+}
+
+inline bool exactQuotientReachesSmallest(double x, double y) {
+    // The exact quotient reaches 2^-1022 if 2^-1022 * |y| <= |x|. Here |y| lies in [1/2, 2^1023]
+    // and |x| below 4, so scaled by 2^200 both terms are normal, and the single rounding of the
+    // fused residual keeps its sign.
+    return !(std::fma(DBL_MIN * 0x1p200, std::fabs(y), -std::fabs(x) * 0x1p200) > 0.0);
+}
+
+// The host's correctly rounded result r of an operation on two normal operands, as the model has
+// it: below the smallest normal value +0, on it only if `reaches` says the exact result gets there,
+// and checked for range above it.
+template <typename H, typename Reaches>
+[[gnu::always_inline]] inline H decidedAtTheBottom(H r, Reaches reaches) {
+    constexpr H smallest = std::numeric_limits<H>::min();
+    const H magnitude = std::fabs(r);
+    if (magnitude <= smallest) {
+        if (magnitude < smallest || !reaches()) {
+            return H{0};
+        }
+        return r;
+    }
+    return checkedHost(r);
+}
+
+template <typename H>
+[[gnu::noinline, gnu::cold]] H productCarefully(H x, H y) {
+    if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
+        return H{0};
+    }
+    return decidedAtTheBottom(x * y, [&] { return exactProductReachesSmallest(x, y); });
+}
+
+template <typename H>
+[[gnu::noinline, gnu::cold]] H quotientCarefully(H x, H y) {
     if (Fields::isZero(fromHost(y))) {
         Runtime::raiseError(ErrorCodes::divisionByZero);
     }
     if (Fields::isZero(fromHost(x))) {
-        return 0.0f;
+        return H{0};
     }
-    // The double quotient lies on the same side of 2^-126 as the exact one (a quotient of 24-bit
-    // significands is never that close to a power of two without equalling it), and rounding it
-    // again to 24 bits gives the correctly rounded quotient (53 >= 2 * 24 + 2).
-    const double q = static_cast<double>(x) / static_cast<double>(y);
-    if (std::fabs(q) < 0x1p-126) {
-        return 0.0f;
-    }
-    return checkedHost(static_cast<float>(q));
-}
-
-[[gnu::noinline, gnu::cold]] inline double quotientCarefully(double x, double y) {
-    if (Fields::isZero(fromHost(y))) {
-        Runtime::raiseError(ErrorCodes::divisionByZero);
-    }
-    if (Fields::isZero(fromHost(x))) {
-        return 0.0;
-    }
-    const double q = x / y;
-    const double magnitude = std::fabs(q);
-    if (magnitude <= DBL_MIN) {
-        if (magnitude < DBL_MIN) {
-            return 0.0;
-        }
-        // Rounded to the smallest normal: the exact quotient counts only if it reaches it, that is
-        // if 2^-1022 * |y| <= |x|. Here |y| lies in [1/2, 2^1023] and |x| below 4, so scaled by 2^200
-        // both terms are normal, and the single rounding of the fused residual keeps its sign.
-        const double residual = std::fma(DBL_MIN * 0x1p200, std::fabs(y), -std::fabs(x) * 0x1p200);
-        if (residual > 0.0) {
-            return 0.0;
-        }
-        return q;
-    }
-    return checkedHost(q);
+    return decidedAtTheBottom(x / y, [&] { return exactQuotientReachesSmallest(x, y); });
 }
 
 // ---- comparison ----
@@ -273,36 +259,6 @@ template <typename H>
     // "greater" is decided first: a caller that asks only whether the left operand is greater
     // (every loop test does) is then left with one host comparison.
     return x > y ? Ordering::greater : (x < y ? Ordering::less : Ordering::equal);
-}
-
-// ---- rounding to a 16-bit integer ----
-
-// Rounds |significand| x 2^(exponent - fractionBits) to the nearest integer, ties to even, for
-// magnitudes of at least 0.5 and exponents below 16. Returns false when the result lies outside
-// -32768..32767.
-template <typename Bits>
-inline bool roundMagnitude(Bits significand, int unbiased, int fractionBits, bool negative,
-                           std::int16_t& out) {
-    const int shift = fractionBits - unbiased;  // at least fractionBits - 15, at most fractionBits + 1
-    const Bits one = 1;
-    const Bits half = one << (shift - 1);
-    const Bits rest = significand & ((one << shift) - 1);
-    std::uint32_t whole = static_cast<std::uint32_t>(significand >> shift);
-    if (rest > half || (rest == half && (whole & 1u) != 0)) {
-        ++whole;
-    }
-    if (negative) {
-        if (whole > 32768u) {
-            return false;
-        }
-        out = static_cast<std::int16_t>(-static_cast<std::int32_t>(whole));
-    } else {
-        if (whole > 32767u) {
-            return false;
-        }
-        out = static_cast<std::int16_t>(whole);
-    }
-    return true;
 }
 
 }  // namespace Numeric::Host

@@ -7,7 +7,6 @@ namespace Numeric::Reference {
 
 namespace {
 
-using detail::Format;
 using detail::Underflow;
 
 // The sum of a and b, where the caller has already flipped b's sign for a subtraction.
@@ -29,7 +28,8 @@ T sum(T a, T b) {
     const T larger = aIsLarger ? a : b;
     const T smaller = aIsLarger ? b : a;
     const int difference = detail::exponentOf(larger) - detail::exponentOf(smaller);
-    if (difference > Format<T>::farLimit) {
+    // Exponents further apart than the significand's width return the larger operand unchanged.
+    if (difference > Format<T>::significandBits) {
         return larger;
     }
 

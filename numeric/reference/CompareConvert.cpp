@@ -6,7 +6,6 @@ namespace Numeric::Reference {
 
 namespace {
 
-using detail::Format;
 using detail::Underflow;
 
 // The order of a non-zero value against zero, seen from the value.
@@ -107,8 +106,8 @@ Double toDouble(Single x) {
     }
     const std::uint64_t fraction = std::uint64_t{Fields::fraction(x)} << fractionGap;
     // An all-ones field stays all ones, so a comparison still meets it as such.
-    const int exponent =
-        detail::isAllOnes(x) ? Format<Double>::allOnes : detail::exponentOf(x) + rebias;
+    const int exponent = detail::isAllOnes(x) ? static_cast<int>(Format<Double>::allOnes)
+                                              : detail::exponentOf(x) + rebias;
     return detail::pack<Double>(detail::negative(x), exponent, fraction);
 }
 

@@ -8,7 +8,6 @@ namespace Numeric::Reference {
 
 namespace {
 
-using detail::Format;
 using detail::Underflow;
 using detail::Wide;
 

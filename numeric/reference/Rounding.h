@@ -1,6 +1,7 @@
-// Internals of the reference model: the two formats' parameters, unpacking, the sticky right shift
-// and the one rounding step that every operation of a format ends in. All rounding, underflow and
-// overflow decisions of the model are made in roundAndPack.
+// Internals of the reference model: unpacking (the formats' parameters are Format<T> of
+// numeric/Fields.h), the sticky right shift and the one rounding step that every operation of a
+// format ends in. All rounding, underflow and overflow decisions of the model are made in
+// roundAndPack.
 #pragma once
 
 #include <cstdint>
@@ -14,28 +15,6 @@ namespace Numeric::Reference::detail {
 
 // Products and quotients of Double significands need up to 109 bits.
 __extension__ typedef unsigned __int128 Wide;
-
-template <typename T>
-struct Format;
-
-template <>
-struct Format<Single> {
-    using Bits = std::uint32_t;
-    static constexpr int fractionBits = 23;
-    static constexpr int bias = 127;
-    static constexpr int allOnes = 0xFF;
-    // Exponents further apart than this return the larger operand of a sum unchanged.
-    static constexpr int farLimit = 24;
-};
-
-template <>
-struct Format<Double> {
-    using Bits = std::uint64_t;
-    static constexpr int fractionBits = 52;
-    static constexpr int bias = 1023;
-    static constexpr int allOnes = 0x7FF;
-    static constexpr int farLimit = 53;
-};
 
 // A working significand carries three bits below the format's last bit: guard, round and sticky.
 // Normalised, its leading 1 sits at bit `top`.
@@ -63,17 +42,13 @@ constexpr bool isZero(T x) {
 }
 template <typename T>
 constexpr bool isAllOnes(T x) {
-    return exponentOf(x) == Format<T>::allOnes;
+    return Fields::isSpecial(x);
 }
 
 template <typename T>
 constexpr T pack(bool sign, int exponent, std::uint64_t fractionBits) {
-    if constexpr (sizeof(typename Format<T>::Bits) == 4) {
-        return Fields::packSingle(sign, static_cast<std::uint32_t>(exponent),
-                                  static_cast<std::uint32_t>(fractionBits));
-    } else {
-        return Fields::packDouble(sign, static_cast<std::uint64_t>(exponent), fractionBits);
-    }
+    using Bits = typename Format<T>::Bits;
+    return Fields::pack<T>(sign, static_cast<Bits>(exponent), static_cast<Bits>(fractionBits));
 }
 
 // Shifts right by `count`, ORing every bit shifted out into bit 0 (the sticky bit).
@@ -118,7 +93,7 @@ T roundAndPack(bool sign, int exponent, std::uint64_t significand, Underflow und
     if (exponent <= 0) {
         return T{};
     }
-    if (exponent >= Format<T>::allOnes) {
+    if (exponent >= static_cast<int>(Format<T>::allOnes)) {
         Runtime::raiseError(ErrorCodes::overflow);
     }
     return pack<T>(sign, exponent, kept);

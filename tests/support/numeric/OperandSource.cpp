@@ -6,7 +6,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 #include <utility>
+
+#include "numeric/Fields.h"
 
 namespace TestSupport {
 
@@ -20,20 +24,38 @@ std::uint64_t OperandSource::random() {
 
 namespace {
 
+// A format's parameters (Format<T>) as values, so that one generator serves both formats.
 struct Shape {
+    bool isDouble;
     int fractionBits;
     int bias;
     int allOnes;
+    std::uint64_t signBit;
+    std::uint64_t patternMask;  // the bits a pattern of the format has
+    double smallestNormal;
+    double largestNormal;
+
+    template <typename T>
+    static constexpr Shape of() {
+        using F = Numeric::Format<T>;
+        using H = typename F::HostType;
+        return {std::is_same_v<T, Double>,
+                F::fractionBits,
+                F::bias,
+                static_cast<int>(F::allOnes),
+                F::signBit,
+                std::numeric_limits<typename F::Bits>::max(),
+                std::numeric_limits<H>::min(),
+                std::numeric_limits<H>::max()};
+    }
+
     int minUnbiased() const { return 1 - bias; }
     int maxUnbiased() const { return allOnes - 1 - bias; }
     std::uint64_t fractionMask() const { return (std::uint64_t{1} << fractionBits) - 1; }
-    std::uint64_t patternMask() const {
-        return fractionBits == 23 ? 0xFFFF'FFFFull : ~std::uint64_t{0};
-    }
 };
 
-constexpr Shape singleShape{23, 127, 0xFF};
-constexpr Shape doubleShape{52, 1023, 0x7FF};
+constexpr Shape singleShape = Shape::of<Single>();
+constexpr Shape doubleShape = Shape::of<Double>();
 
 const Shape& shapeOf(bool isDouble) { return isDouble ? doubleShape : singleShape; }
 
@@ -84,7 +106,7 @@ public:
             unbiased = shape.maxUnbiased();
         }
         const auto field = static_cast<std::uint64_t>(unbiased + shape.bias);
-        const std::uint64_t sign = std::uint64_t{negative} << (shape.fractionBits == 23 ? 31 : 63);
+        const std::uint64_t sign = negative ? shape.signBit : 0;
         return sign | (field << shape.fractionBits) | (fractionBits & shape.fractionMask());
     }
 
@@ -102,7 +124,7 @@ public:
     }
 
     std::uint64_t zeroish(const Shape& shape) {
-        const std::uint64_t sign = std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63);
+        const std::uint64_t sign = shape.signBit;
         switch (bits() % 4) {
             case 0: return 0;
             case 1: return sign;
@@ -114,14 +136,14 @@ public:
     std::uint64_t special(const Shape& shape) {
         const auto field = static_cast<std::uint64_t>(shape.allOnes) << shape.fractionBits;
         const std::uint64_t fractionBits = coin() ? 0 : (bits() & shape.fractionMask());
-        const std::uint64_t sign = coin() ? std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63) : 0;
+        const std::uint64_t sign = coin() ? shape.signBit : 0;
         return sign | field | fractionBits;
     }
 
     // Moves a pattern by a few units in the last place.
     static std::uint64_t nudge(std::uint64_t pattern, int units, const Shape& shape) {
         return (pattern + static_cast<std::uint64_t>(static_cast<std::int64_t>(units))) &
-               shape.patternMask();
+               shape.patternMask;
     }
 
 private:
@@ -142,7 +164,7 @@ std::uint64_t withoutSpecial(std::uint64_t pattern, const Shape& shape) {
 }
 
 double hostValue(std::uint64_t pattern, const Shape& shape) {
-    if (shape.fractionBits == 23) {
+    if (!shape.isDouble) {
         return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(pattern)));
     }
     return std::bit_cast<double>(pattern);
@@ -151,7 +173,7 @@ double hostValue(std::uint64_t pattern, const Shape& shape) {
 // The host's nearest pattern of the shape to `value` (the generator's own business: the host only
 // aims the operands near a boundary, it judges nothing).
 std::uint64_t hostPattern(double value, const Shape& shape) {
-    if (shape.fractionBits == 23) {
+    if (!shape.isDouble) {
         return std::bit_cast<std::uint32_t>(static_cast<float>(value));
     }
     return std::bit_cast<std::uint64_t>(value);
@@ -188,7 +210,7 @@ using BinaryGenerator = Operands (*)(Draw& draw, const BinaryCase& c);
 
 // Seeded random bit patterns.
 Operands randomPatterns(Draw& draw, const BinaryCase& c) {
-    return {draw.bits() & c.left.patternMask(), draw.bits() & c.right.patternMask()};
+    return {draw.bits() & c.left.patternMask, draw.bits() & c.right.patternMask};
 }
 
 // Exponents a little apart, around the width of the result's significand.
@@ -231,8 +253,8 @@ Operands rangeEdges(Draw& draw, const BinaryCase& c) {
     Operands pair{draw.patterned(left, ua), draw.patterned(right, ub)};
     if (c.kind == Kind::sum) {
         // Sums reach the top with equal signs and the bottom by cancellation.
-        const std::uint64_t signB = std::uint64_t{1} << (right.fractionBits == 23 ? 31 : 63);
-        const bool negativeA = (pair.a >> (left.fractionBits == 23 ? 31 : 63)) != 0;
+        const std::uint64_t signB = right.signBit;
+        const bool negativeA = (pair.a & left.signBit) != 0;
         const bool wantNegativeB =
             (c.op == Operation::subtractSS || c.op == Operation::subtractDD ||
              c.op == Operation::subtractSD || c.op == Operation::subtractDS)
@@ -248,8 +270,7 @@ Operands nearNormalBounds(Draw& draw, const BinaryCase& c) {
     const Shape& left = c.left;
     const Shape& right = c.right;
     const bool low = draw.coin();
-    const double bound = c.result.fractionBits == 23 ? (low ? 0x1p-126 : 0x1.fffffep127)
-                                                     : (low ? 0x1p-1022 : 0x1.fffffffffffffp1023);
+    const double bound = low ? c.result.smallestNormal : c.result.largestNormal;
     Operands pair;
     if (c.kind == Kind::product) {
         // |a| at most 1 for the low edge and at least 1 for the high one keeps b in range.
@@ -306,7 +327,7 @@ Operands nearlyEqual(Draw& draw, const BinaryCase& c) {
     pair.a = draw.patterned(c.left, ua);
     pair.b = hostPattern(hostValue(pair.a, c.left), c.right);
     if (draw.coin()) {
-        pair.b ^= std::uint64_t{1} << (c.right.fractionBits == 23 ? 31 : 63);
+        pair.b ^= c.right.signBit;
     }
     pair.b = Draw::nudge(pair.b, draw.between(-3, 3), c.right);
     return pair;
@@ -327,8 +348,8 @@ Operands allOnesFields(Draw& draw, const BinaryCase& c) {
     pair.b = draw.coin() ? draw.special(c.right) : draw.patterned(c.right, draw.exponent(c.right));
     if (draw.coin()) {
         std::swap(pair.a, pair.b);
-        pair.a &= c.left.patternMask();
-        pair.b &= c.right.patternMask();
+        pair.a &= c.left.patternMask;
+        pair.b &= c.right.patternMask;
     }
     return pair;
 }
@@ -343,8 +364,8 @@ Operands binaryOperands(Draw& draw, Operation op) {
     const BinaryCase c{op, shapeOf(leftIsDouble(op)), shapeOf(rightIsDouble(op)),
                        shapeOf(leftIsDouble(op) || rightIsDouble(op)), kindOf(op)};
     Operands pair = binaryGenerators[draw.bits() % binaryGenerators.size()](draw, c);
-    pair.a &= c.left.patternMask();
-    pair.b &= c.right.patternMask();
+    pair.a &= c.left.patternMask;
+    pair.b &= c.right.patternMask;
     if (c.kind != Kind::comparison) {
         pair.a = withoutSpecial(pair.a, c.left);
         pair.b = withoutSpecial(pair.b, c.right);
@@ -358,7 +379,7 @@ Operands unaryOperand(Draw& draw, Operation op) {
     std::uint64_t a = 0;
     if (op == Operation::toDouble) {
         switch (draw.bits() % 3) {
-            case 0: a = draw.bits() & singleShape.patternMask(); break;
+            case 0: a = draw.bits() & singleShape.patternMask; break;
             case 1: a = draw.zeroish(singleShape); break;
             default: a = draw.patterned(singleShape, draw.exponent(singleShape)); break;
         }
@@ -385,7 +406,7 @@ Operands unaryOperand(Draw& draw, Operation op) {
             default: a = draw.special(doubleShape); break;
         }
         if (draw.coin()) {
-            a ^= std::uint64_t{1} << 63;
+            a ^= doubleShape.signBit;
         }
         return {a, 0};
     }
@@ -404,12 +425,12 @@ Operands unaryOperand(Draw& draw, Operation op) {
         }
         case 2: a = draw.patterned(shape, draw.between(-3, 17)); break;
         case 3: a = draw.zeroish(shape); break;
-        default: a = draw.bits() & shape.patternMask(); break;
+        default: a = draw.bits() & shape.patternMask; break;
     }
     if (draw.coin()) {
-        a ^= std::uint64_t{1} << (shape.fractionBits == 23 ? 31 : 63);
+        a ^= shape.signBit;
     }
-    return {a & shape.patternMask(), 0};
+    return {a & shape.patternMask, 0};
 }
 
 }  // namespace

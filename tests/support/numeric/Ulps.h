@@ -8,26 +8,23 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/Fields.h"
+
 namespace TestSupport {
 
-// Orders Single patterns along the number line; every zero pattern is 0.
-inline std::int64_t orderOf(std::uint32_t bits) {
-    if ((bits & 0x7F80'0000u) == 0) {
+// Orders patterns along the number line; every zero pattern is 0.
+template <Numeric::FloatFormat T>
+std::int64_t orderOfValue(T x) {
+    if (Numeric::Fields::isZero(x)) {
         return 0;
     }
-    const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFF'FFFFu) - 0x7F'FFFF;
-    return (bits & 0x8000'0000u) != 0 ? -magnitude : magnitude;
+    const auto magnitude = static_cast<std::int64_t>(Numeric::Fields::absolute(x).bits) -
+                           static_cast<std::int64_t>(Numeric::fractionMask<T>);
+    return Numeric::Fields::sign(x) ? -magnitude : magnitude;
 }
 
-// Orders Double patterns along the number line; every zero pattern is 0.
-inline std::int64_t orderOf(std::uint64_t bits) {
-    if ((bits & 0x7FF0'0000'0000'0000ull) == 0) {
-        return 0;
-    }
-    const auto magnitude =
-        static_cast<std::int64_t>(bits & 0x7FFF'FFFF'FFFF'FFFFull) - 0xF'FFFF'FFFF'FFFFll;
-    return (bits & 0x8000'0000'0000'0000ull) != 0 ? -magnitude : magnitude;
-}
+inline std::int64_t orderOf(std::uint32_t bits) { return orderOfValue(Single{bits}); }
+inline std::int64_t orderOf(std::uint64_t bits) { return orderOfValue(Double{bits}); }
 
 // The exact value rounded once to Single. A rounded magnitude below 2^-126 is +0; a value just
 // below 2^-126 that rounds up to it stays.

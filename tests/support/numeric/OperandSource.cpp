@@ -110,8 +110,12 @@ public:
         return sign | (field << shape.fractionBits) | (fractionBits & shape.fractionMask());
     }
 
+    // The draws of one pattern are made in statements of their own: the order in which a compiler
+    // evaluates function arguments is its own choice, and the stream must not depend on it.
     std::uint64_t patterned(const Shape& shape, int unbiased) {
-        return encode(shape, coin(), unbiased, fraction(shape));
+        const std::uint64_t fractionBits = fraction(shape);
+        const bool negative = coin();
+        return encode(shape, negative, unbiased, fractionBits);
     }
 
     // An exponent anywhere in the format's range, or (more often) in the middle where products and
@@ -275,12 +279,14 @@ Operands nearNormalBounds(Draw& draw, const BinaryCase& c) {
     if (c.kind == Kind::product) {
         // |a| at most 1 for the low edge and at least 1 for the high one keeps b in range.
         const int ua = low ? draw.between(-60, -1) : draw.between(0, 60);
-        pair.a = draw.encode(left, draw.coin(), ua, draw.fraction(left));
+        const std::uint64_t fractionA = draw.fraction(left);
+        pair.a = draw.encode(left, draw.coin(), ua, fractionA);
         const double b = bound / std::fabs(hostValue(pair.a, left));
         pair.b = hostPattern(draw.coin() ? -b : b, right);
     } else if (c.kind == Kind::quotient) {
         const int ub = low ? draw.between(1, 60) : draw.between(-60, -1);
-        pair.b = draw.encode(right, draw.coin(), ub, draw.fraction(right));
+        const std::uint64_t fractionB = draw.fraction(right);
+        pair.b = draw.encode(right, draw.coin(), ub, fractionB);
         const double a = bound * std::fabs(hostValue(pair.b, right));
         pair.a = hostPattern(draw.coin() ? -a : a, left);
     } else {
@@ -398,8 +404,8 @@ Operands unaryOperand(Draw& draw, Operation op) {
                 break;
             case 5: {  // ties and near-ties at the 24th bit
                 const std::uint64_t tie = std::uint64_t{1} << 28;
-                a = draw.encode(doubleShape, false, draw.between(-130, 128),
-                                (draw.bits() & ~((tie << 1) - 1)) | tie);
+                const std::uint64_t fractionBits = (draw.bits() & ~((tie << 1) - 1)) | tie;
+                a = draw.encode(doubleShape, false, draw.between(-130, 128), fractionBits);
                 a = Draw::nudge(a, draw.between(-1, 1), doubleShape);
                 break;
             }
@@ -420,7 +426,9 @@ Operands unaryOperand(Draw& draw, Operation op) {
         }
         case 1: {
             const double edges[] = {32767.5, -32768.5, 32767.0, -32768.0, 0.5, -0.5, 1.5, 65536.0};
-            a = Draw::nudge(hostPattern(edges[draw.bits() % 8], shape), draw.between(-2, 2), shape);
+            const int units = draw.between(-2, 2);
+            const double edge = edges[draw.bits() % 8];
+            a = Draw::nudge(hostPattern(edge, shape), units, shape);
             break;
         }
         case 2: a = draw.patterned(shape, draw.between(-3, 17)); break;

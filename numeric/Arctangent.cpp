@@ -76,6 +76,36 @@ Single arctangent(Single x) {
         tLow = rotationRemainder(before, t);
         ++k;
     }
+    // The common case on the host: 2^-11 <= t with the last steps (the correction, the sum with t,
+    // the angle's low part and the base angle) as host operations, tested once beside the chain.
+    // t, the tail and 1 - u are normal (see below), tLow and the base parts are +0 or normal.
+    if (Fields::exponentField(t) >= smallField) [[likely]] {
+        const float th = Host::toHost(t);
+        const float u = th * th;
+        const float tail = (th * u) * MathKernels::hostPolynomial(u, arctangentSingle);
+        float p = th + tail;
+        bool kept = true;
+        if (!Fields::isZero(tLow)) {
+            const float correction = Host::toHost(tLow) * (1.0f - u);
+            const float inner = tail + correction;
+            p = th + inner;
+            kept = MathKernels::keptProduct(correction) && MathKernels::keptSum(inner);
+        }
+        kept = kept && MathKernels::keptSum(p);
+        if (k >= 2) {
+            p = -p;
+        }
+        float result = p;
+        if (k != 0) {
+            const float withLow = p + Host::toHost(baseAngleLow[k]);
+            result = withLow + Host::toHost(baseAngle[k]);
+            kept = kept && MathKernels::keptSum(withLow) && MathKernels::keptSum(result);
+        }
+        if (kept) [[likely]] {
+            const Single r = Host::fromHost(result);
+            return Fields::sign(x) ? Fields::negate(r) : r;
+        }
+    }
     Single p = t;
     if (Fields::exponentField(t) >= smallField) {
         // 2^-11 <= |t| <= 0.27: u = t^2 lies in [2^-22, 0.073], u^2 >= 2^-44, t^3 >= 2^-33; the pairs

@@ -47,72 +47,92 @@ constexpr std::uint64_t rootHalfFractionDouble = 0x6A09E667F3BCDull;  // 0.70710
 // the range. The larger operand of each sum in the polynomial is a coefficient (0.667, 0.286, 0.182;
 // Single 0.667) or the first or third pair (in [0.666, 0.679] and [0.181, 0.187]); none is a power
 // of two, so each sum is the rounded IEEE sum even where the exponents lie far apart.
-// z e >= 2^-(2P+1.3), and z + z, zLow + zLow double exactly. The sum of the correction and the tail,
+// z e is a zero or at least 2^-(2P+1.3), and z + z, zLow + zLow double exactly. The sum of the correction and the tail,
 // whose exponents may lie anywhere apart, and the last sum stay strict.
+//
+// The two sums run on the host as well and are tested once beside the chain (keptSum); where
+// either fails the strict sums are taken from the same operands.
 template <typename T, typename H, std::size_t N>
-T logOfReduced(T m, T one, const std::array<T, N>& coefficients) {
+[[gnu::always_inline]] inline T logOfReduced(T m, T one, const std::array<T, N>& coefficients) {
     const H mHost = Host::toHost(m);
     const H oneHost = Host::toHost(one);
     const H f = mHost - oneHost;
-    if (f == H{0}) {
-        return T{0};
-    }
     const H d = mHost + oneHost;
     const H e = mHost - (d - oneHost);
     const H z = f / d;
     const H u = z * z;
-    T tail = Host::fromHost((z * u) * hostPolynomial(u, coefficients));
-    if (e != H{0}) {
-        const H zLow = -((z * e) / d);
-        tail = add(Host::fromHost(zLow + zLow), tail);
+    const H tail = (z * u) * hostPolynomial(u, coefficients);
+    // Without a branch on e, which is +0 for about half of all m: then zLow + zLow is -0 and the
+    // corrected tail is the tail itself, so the sums are those of the uncorrected tail.
+    const H zLow = -((z * e) / d);
+    const H corrected = (zLow + zLow) + tail;
+    const H sum = (z + z) + corrected;
+    if (keptSum(corrected) && keptSum(sum)) [[likely]] {
+        return Host::fromHost(sum);
     }
-    return add(Host::fromHost(z + z), tail);
+    // m = 1 comes here too (every step +0 or -0): its logarithm is +0.
+    if (f == H{0}) {
+        return T{0};
+    }
+    if (e != H{0}) {
+        return add(Host::fromHost(z + z), add(Host::fromHost(zLow + zLow), Host::fromHost(tail)));
+    }
+    return add(Host::fromHost(z + z), Host::fromHost(tail));
 }
 
-Single logOfReduced(Single m) { return logOfReduced<Single, float>(m, singleOne, logSingle); }
-Double logOfReduced(Double m) { return logOfReduced<Double, double>(m, doubleOne, logDouble); }
+[[gnu::always_inline]] inline Single logOfReduced(Single m) { return logOfReduced<Single, float>(m, singleOne, logSingle); }
+[[gnu::always_inline]] inline Double logOfReduced(Double m) { return logOfReduced<Double, double>(m, doubleOne, logDouble); }
 
-}  // namespace
-
-LogParts logParts(Single x) {
+// Inline into the natural logarithm itself, so that its values stay in the host's registers.
+[[gnu::always_inline]] inline LogParts logPartsInline(Single x) {
     const std::uint32_t fraction = Fields::fraction(x);
-    int n = static_cast<int>(Fields::exponentField(x)) - 126;
-    std::uint32_t mField = 126;
-    if (fraction < rootHalfFractionSingle) {
-        mField = 127;
-        --n;
-    }
+    // Without a branch: the comparison goes either way for inputs spread over a binade.
+    const auto below = static_cast<std::uint32_t>(fraction < rootHalfFractionSingle);
+    const int n = static_cast<int>(Fields::exponentField(x)) - 126 - static_cast<int>(below);
+    const std::uint32_t mField = 126 + below;
     const Single m = Fields::pack<Single>(false, mField, fraction);
     const Single lnM = logOfReduced(m);
+    // 1 <= |n| <= 150: both products are normal, the strict results. Without a branch on n = 0
+    // (one binade in two or three of the usual arguments): there the high part is +0, the low
+    // product -0, and the kept sum lnM itself, which is what the model gives (n x ln 2 in both parts
+    // is +0, and adding +0 changes nothing).
+    const float nValue = static_cast<float>(n);
+    const float lowHost = Host::toHost(lnM) + nValue * Host::toHost(ln2LowSingle);
+    if (keptSum(lowHost)) [[likely]] {
+        return {Host::fromHost(nValue * Host::toHost(ln2HighSingle)), Host::fromHost(lowHost)};
+    }
     if (n == 0) {
-        // n x ln 2 in both parts is +0, and adding +0 changes nothing.
         return {Single{0}, lnM};
     }
-    // 1 <= |n| <= 150: both products are normal, the strict results.
-    const float nValue = static_cast<float>(n);
     return {Host::fromHost(nValue * Host::toHost(ln2HighSingle)),
             add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowSingle)))};
 }
 
-LogPartsDouble logParts(Double x) {
+[[gnu::always_inline]] inline LogPartsDouble logPartsInline(Double x) {
     const std::uint64_t fraction = Fields::fraction(x);
-    int n = static_cast<int>(Fields::exponentField(x)) - 1022;
-    std::uint64_t mField = 1022;
-    if (fraction < rootHalfFractionDouble) {
-        mField = 1023;
-        --n;
-    }
+    const auto below = static_cast<std::uint64_t>(fraction < rootHalfFractionDouble);
+    const int n = static_cast<int>(Fields::exponentField(x)) - 1022 - static_cast<int>(below);
+    const std::uint64_t mField = 1022 + below;
     const Double m = Fields::pack<Double>(false, mField, fraction);
     const Double lnM = logOfReduced(m);
+    // 1 <= |n| <= 1075: both products are normal, the strict results; n = 0 as in the Single form.
+    const double nValue = static_cast<double>(n);
+    const double lowHost = Host::toHost(lnM) + nValue * Host::toHost(ln2LowDouble);
+    if (keptSum(lowHost)) [[likely]] {
+        return {Host::fromHost(nValue * Host::toHost(ln2HighDouble)), Host::fromHost(lowHost)};
+    }
     if (n == 0) {
         const Double zero{0};
         return {multiply(zero, ln2HighDouble), add(lnM, multiply(zero, ln2LowDouble))};
     }
-    // 1 <= |n| <= 1075: both products are normal, the strict results.
-    const double nValue = static_cast<double>(n);
     return {Host::fromHost(nValue * Host::toHost(ln2HighDouble)),
             add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowDouble)))};
 }
+
+}  // namespace
+
+LogParts logParts(Single x) { return logPartsInline(x); }
+LogPartsDouble logParts(Double x) { return logPartsInline(x); }
 
 }  // namespace MathKernels
 
@@ -121,7 +141,11 @@ Single naturalLog(Single x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogParts parts = MathKernels::logParts(x);
+    const MathKernels::LogParts parts = MathKernels::logPartsInline(x);
+    const float sum = Host::toHost(parts.high) + Host::toHost(parts.low);
+    if (MathKernels::keptSum(sum)) [[likely]] {
+        return Host::fromHost(sum);
+    }
     return add(parts.high, parts.low);
 }
 
@@ -130,7 +154,11 @@ Double naturalLog(Double x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogPartsDouble parts = MathKernels::logParts(x);
+    const MathKernels::LogPartsDouble parts = MathKernels::logPartsInline(x);
+    const double sum = Host::toHost(parts.high) + Host::toHost(parts.low);
+    if (MathKernels::keptSum(sum)) [[likely]] {
+        return Host::fromHost(sum);
+    }
     return add(parts.high, parts.low);
 }
 

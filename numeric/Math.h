@@ -2,6 +2,7 @@
 // step uses the strict operations; failures are raised through the run-time.
 #pragma once
 
+#include "numeric/Arithmetic.h"
 #include "numeric/Types.h"
 
 namespace Numeric {
@@ -19,6 +20,22 @@ Single exponential(Single x);
 Double exponential(Double x);
 Single naturalLog(Single x);
 Double naturalLog(Double x);
-Single power(Single base, Single exponent);
+// Every case of power but the square, which is inline: b^2 is the one rounded product b b (a
+// zero base gives +0 there too), and the workload squares on every step. The host's square is that
+// product wherever its exponent field lies in 2..254: a zero pattern squares to a zero or a
+// subnormal value on the host, which the test sends to the strict product as well.
+Single powerOtherThanSquare(Single base, Single exponent);
+inline Single power(Single base, Single exponent) {
+    if (exponent == Single{0x40000000u}) {
+        Census::count(Census::Op::powerSingle);
+        const Single square = Host::fromHost(Host::toHost(base) * Host::toHost(base));
+        if ((square.bits << 1) - Host::shiftedField<Single>(2) < Host::shiftedField<Single>(253)) [[likely]] {
+            Census::count(Census::Op::multiplySingle);
+            return square;
+        }
+        return multiply(base, base);
+    }
+    return powerOtherThanSquare(base, exponent);
+}
 
 }  // namespace Numeric

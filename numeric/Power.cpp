@@ -11,7 +11,6 @@ namespace {
 using namespace MathKernels;
 
 constexpr Single minusOne{0xBF800000u};
-constexpr Single two{0x40000000u};
 constexpr Single eight{0x41000000u};
 constexpr std::uint32_t exactIntegerLimitField =
     Format<Single>::bias + Format<Single>::significandBits;  // |y| >= 2^24
@@ -82,12 +81,9 @@ Single generalPath(Single b, Single y) {
 
 }  // namespace
 
-Single power(Single base, Single exponent) {
+// The square is taken inline (numeric/Math.h): the squaring below would give 1 (b b) = b b.
+Single powerOtherThanSquare(Single base, Single exponent) {
     Census::count(Census::Op::powerSingle);
-    if (exponent == two) {
-        // The squaring below gives 1 (b b) = b b, and a zero base gives +0 there as well.
-        return multiply(base, base);
-    }
     if (Fields::isZero(base)) {
         if (Fields::isZero(exponent)) {
             return singleOne;

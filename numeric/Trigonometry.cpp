@@ -135,7 +135,7 @@ T withSign(T value, bool negative) {
 //   2^-32; the pairs are the larger operands of their sums and no powers of two. v C(v) lies in
 //   [2^-17.2, 0.5), and 1 minus it (exponents at most 18 apart) in (0.5, 1).
 // Outside these ranges every step is strict.
-Single sineKernel(Single r, Single rLow) {
+[[gnu::always_inline]] inline Single sineKernelInline(Single r, Single rLow) {
     const Single a = Fields::absolute(r);
     const std::uint32_t rField = Fields::exponentField(r);
     if (a.bits < singleOne.bits) {
@@ -144,8 +144,13 @@ Single sineKernel(Single r, Single rLow) {
         }
         const float x = Host::toHost(r);
         const float u = x * x;
-        const Single t = Host::fromHost((x * u) * hostPolynomial(u, sineSingle));
+        const float tHost = (x * u) * hostPolynomial(u, sineSingle);
+        const Single t = Host::fromHost(tHost);
         if (Fields::isZero(rLow)) {
+            const float sum = x + tHost;
+            if (keptSum(sum)) [[likely]] {
+                return Host::fromHost(sum);
+            }
             return add(r, t);
         }
         // sin(r + rLow) = sin r + rLow cos r; cos r = 1 - u/2 + u^2/24 is ample for a term that
@@ -157,6 +162,13 @@ Single sineKernel(Single r, Single rLow) {
             const Single su = Host::fromHost(u);
             cosR = add(singleOne, multiply(su, add(singleMinusHalf, multiply(su, singleOneOver24))));
         }
+        // The last three steps on the host, tested once (rLow and cos r are normal and non-zero).
+        const float correction = Host::toHost(rLow) * Host::toHost(cosR);
+        const float inner = tHost + correction;
+        const float sum = x + inner;
+        if (keptProduct(correction) && keptSum(inner) && keptSum(sum)) [[likely]] {
+            return Host::fromHost(sum);
+        }
         return add(r, add(t, multiply(rLow, cosR)));
     }
     if (rField >= 127 + 4) [[unlikely]] {
@@ -165,10 +177,20 @@ Single sineKernel(Single r, Single rLow) {
     // Towards pi/2 the remainder rLow moves d the other way: halfPiLow + rLow for negative r,
     // halfPiLow - rLow for positive r.
     const Single signedLow{rLow.bits ^ (~r.bits & Format<Single>::signBit)};
-    const Single low = Host::fromHost(Host::toHost(halfPiLowSingle) + Host::toHost(signedLow));
-    const Single d = add(Host::fromHost(Host::toHost(halfPiHighSingle) - Host::toHost(a)), low);
-    const std::uint32_t dField = Fields::exponentField(d);
-    if (dField >= 127 - 8 && dField < 127) [[likely]] {
+    const float lowHost = Host::toHost(halfPiLowSingle) + Host::toHost(signedLow);
+    const float gap = Host::toHost(halfPiHighSingle) - Host::toHost(a);
+    const float dHost = gap + lowHost;
+    const Single dFast = Host::fromHost(dHost);
+    const std::uint32_t dField = Fields::exponentField(dFast);
+    // The sum d on the host where it is the strict one, which its range test then takes as well: a
+    // kept sum of field 119..126.
+    if (dField >= 127 - 8 && dField < 127 && keptSum(dHost)) [[likely]] {
+        const float v = dHost * dHost;
+        const float c = 1.0f - v * hostPolynomial(v, nearHalfPiSingle);
+        return withSign(Host::fromHost(c), Fields::sign(r));
+    }
+    const Single d = add(Host::fromHost(gap), Host::fromHost(lowHost));
+    if (Fields::exponentField(d) >= 127 - 8 && Fields::exponentField(d) < 127) {
         const float v = Host::toHost(d) * Host::toHost(d);
         const float c = 1.0f - v * hostPolynomial(v, nearHalfPiSingle);
         return withSign(Host::fromHost(c), Fields::sign(r));
@@ -176,6 +198,8 @@ Single sineKernel(Single r, Single rLow) {
     const Single v = multiply(d, d);
     return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
 }
+
+Single sineKernel(Single r, Single rLow) { return sineKernelInline(r, rLow); }
 
 Double sineKernel(Double r, Double rLow) {
     const Double a = Fields::absolute(r);
@@ -238,7 +262,19 @@ Double sineKernel(Double r, Double rLow) {
 // each split part is exact, a minus the first product is exact (both are multiples of the smaller
 // of 2^-25 and a's unit, and they lie less than 2 apart), and only the last two steps round, far
 // below the result.
+// The four Double steps run on the host and are tested once beside them: m is a whole number or
+// one half off (below 2^26), a and m are non-zero, every product and difference is normal or +0
+// far above the Double's lower end, so the host's values are the strict ones wherever the sums pass
+// keptSum.
 [[gnu::noinline]] Single remainderBeyondNarrowed(Single a, Single m, Single narrowed) {
+    const double mh = static_cast<double>(Host::toHost(m));
+    const double highHost = static_cast<double>(Host::toHost(a)) - mh * Host::toHost(piSplitHigh);
+    const double second = highHost - mh * Host::toHost(piSplitLow);
+    const double exactHost = second - mh * Host::toHost(piBeyondDouble);
+    const double differenceHost = exactHost - static_cast<double>(Host::toHost(narrowed));
+    if (keptSum(highHost) && keptSum(second) && keptSum(exactHost) && keptSum(differenceHost)) [[likely]] {
+        return toSingle(Host::fromHost(differenceHost));
+    }
     const Double wm = toDouble(m);
     const Double high = subtract(toDouble(a), multiply(wm, piSplitHigh));
     const Double exact = subtract(subtract(high, multiply(wm, piSplitLow)), multiply(wm, piBeyondDouble));
@@ -289,14 +325,26 @@ inline Single reduceAndEvaluate(Single x) {
     if constexpr (cosine) {
         qHost = qHost + Host::toHost(singleHalf);
     }
-    const WholeSingle n = nearestWhole(Host::fromHost(qHost));
+    // Below 2^23, q + 2^23 is q rounded to a whole number, ties to even (from 2^23 to 2^24 the
+    // floats are the whole numbers), and taking 2^23 off again is exact: the value nearestWhole
+    // gives, +0 for zero. The sum's lowest bit says whether n is odd.
+    WholeSingle n;
+    if (qHost < 0x1p23f) [[likely]] {
+        const float shifted = qHost + 0x1p23f;
+        n = {Host::fromHost(shifted - 0x1p23f), (Host::fromHost(shifted).bits & 1u) != 0};
+    } else {
+        n = nearestWhole(Host::fromHost(qHost));
+    }
     if (n.odd) {
         negative = !negative;
     }
-    const Single m = cosine ? subtract(n.value, singleHalf) : n.value;
+    // n - 1/2 is exact for n below 2^23: the host's difference (for n = 0, -1/2 as well).
+    const Single m = !cosine                            ? n.value
+                     : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
+                                                        : subtract(n.value, singleHalf);
     if (Fields::isZero(m)) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
-        return withSign(sineKernel(a, Single{0}), negative);
+        return withSign(sineKernelInline(a, Single{0}), negative);
     }
     // The Double steps: |m| lies in [1/2, 2^26), so m pi is a normal product of at least 1.57; a and
     // m pi lie at most 12 binades apart, so their difference is the rounded IEEE one, and as both are
@@ -311,7 +359,7 @@ inline Single reduceAndEvaluate(Single x) {
     if (Fields::exponentField(r1) < exactRemainderField) [[unlikely]] {
         rLow = remainderBeyondNarrowed(a, m, r1);
     }
-    return withSign(sineKernel(r1, rLow), negative);
+    return withSign(sineKernelInline(r1, rLow), negative);
 }
 
 template <bool cosine>

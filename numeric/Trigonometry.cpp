@@ -75,6 +75,14 @@ constexpr Double piLowDouble{0x3EDAA22168C234C5ull};      // 6.349878855738463e-
 constexpr Double piLowSplitHigh{0x3EDAA22168000000ull};  // 6.349878844957857e-06
 constexpr Double piLowSplitLow{0x3D084698A0000000ull};   // 1.0780605906948477e-14
 constexpr Double piBeyondTwoParts{0xBB6CCEBA3F91F197ull};  // -1.9063223867960022e-22
+// pi in parts of 26 bits at fixed places (2^1 .. 2^-24, 2^-25 .. 2^-50, ...; piSplitHigh and
+// piSplitLow are the first two), from tools/piscan: m times each part is exact, and what the seven
+// miss of pi lies below 2^-180.
+constexpr Double piPart3{0x3CA1A62620000000ull};  // 1.2246467202362698e-16
+constexpr Double piPart4{0x3B23145C00000000ull};  // 7.8911081635578582e-24
+constexpr Double piPart5{0x398B839A20000000ull};  // 1.6956855132433692e-31
+constexpr Double piPart6{0x37E4812700000000ull};  // 1.8830410542857957e-39
+constexpr Double piPart7{0x364114CF98000000ull};  // 2.337498938480425e-47
 constexpr Double doubleMinusHalf{0xBFE0000000000000ull};
 constexpr Double doubleOneOver24{0x3FA5555555555555ull};  // 0.041666666666666664
 
@@ -306,6 +314,39 @@ constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
     return Host::fromHost(((highError + rError) + productError) - mh * Host::toHost(piBeyondTwoParts));
 }
 
+// Below this the remainder a - m pi is formed anew from the parts of pi: what r and remainderBeyond
+// leave of it (their roundings at the size of m pi_low, about 2^-98, and pi beyond the three parts,
+// m 10^-38) would no longer be small against its last unit. From here on they cost at most 2^-14
+// of a unit.
+constexpr std::uint32_t nearMultipleField = 1023 - 30;  // 2^-30
+
+struct DoubleRemainder {
+    Double high;
+    Double low;
+};
+
+// a - m pi for |a - m pi| below 2^-29 (|r| below 2^-30, which lies within 2^-44 of it), as a high
+// part and what it could not hold. m (a multiple of 1/2 below 2^26, so of at most 27 significant
+// bits) times each 26-bit part of pi is exact. a - m p1 is exact (a and m p1 lie within a factor of
+// two); it is a multiple of 2^-52, and the next difference, below 2^-23, is exact too; the third,
+// a multiple of 2^-77 below 2^-28, as well. The fourth is split into its rounded value s and the
+// error (the two-sum steps), and the last three parts join that error: their roundings lie below
+// 2^-105 of s, and pi beyond the seven parts costs m 2^-181. In the host's IEEE arithmetic, on
+// which the two-sum steps rely: every value is normal, 2^-200 or more, or +0.
+[[gnu::noinline]] DoubleRemainder remainderNearMultiple(Double a, Double m) {
+    const double mh = Host::toHost(m);
+    const double t3 = ((Host::toHost(a) - mh * Host::toHost(piSplitHigh)) - mh * Host::toHost(piSplitLow)) -
+                      mh * Host::toHost(piPart3);
+    const double p4 = -(mh * Host::toHost(piPart4));
+    const double s = t3 + p4;
+    const double back = s - t3;
+    const double error = (t3 - (s - back)) + (p4 - back);
+    const double tail = ((error - mh * Host::toHost(piPart5)) - mh * Host::toHost(piPart6)) - mh * Host::toHost(piPart7);
+    const double high = s + tail;
+    const Double low = Host::fromHost(tail - (high - s));
+    return {Host::fromHost(high), Fields::isZero(low) ? Double{0} : low};
+}
+
 // The reduction, inline so that tangent evaluates sine and cosine side by side.
 template <bool cosine>
 inline Single reduceAndEvaluate(Single x) {
@@ -389,6 +430,10 @@ inline Double reduceAndEvaluate(Double x) {
     // apart: the rounded IEEE difference, +0 or at least 2^-78. The last difference stays strict.
     const double high = Host::toHost(a) - Host::toHost(m) * Host::toHost(piHighDouble);
     const Double r = subtract(Host::fromHost(high), multiply(m, piLowDouble));
+    if (!Fields::isZero(m) && Fields::exponentField(r) < nearMultipleField) [[unlikely]] {
+        const DoubleRemainder exact = remainderNearMultiple(a, m);
+        return withSign(sineKernel(exact.high, exact.low), negative);
+    }
     const Double rLow = Fields::isZero(m) ? Double{0} : remainderBeyond(a, m, Host::fromHost(high), r);
     return withSign(sineKernel(r, rLow), negative);
 }

@@ -258,6 +258,43 @@ TEST(MathSweep, DoubleSineCloseToMultiplesOfPi) {
     EXPECT_LE(std::llabs(orderOf(Numeric::cosine(Double{bits}).bits) - orderOf(roundedDouble(e))), 1);
 }
 
+// The arguments closest to multiples of pi and pi/2 below 2^27 where the Double sine or cosine
+// once came out beyond one unit (up to 380 units, where m times what the parts of pi missed of pi
+// outgrew the remainder), with the correctly rounded values from the exact remainder of
+// tools/piscan (long double's sine cannot say: its own remainder carries 64 bits of pi).
+struct NearMultiple {
+    std::uint64_t argument;
+    std::uint64_t sine;
+    std::uint64_t cosine;
+};
+constexpr NearMultiple nearMultiples[] = {
+    {0x416B951F1572EBA5ull, 0xBFF0000000000000ull, 0xBC3F54F5227A4E84ull},
+    {0x4174456BDCF64B08ull, 0xBFF0000000000000ull, 0x3CACCC504881522Dull},
+    {0x417B951F1572EBA5ull, 0x3C4F54F5227A4E84ull, 0xBFF0000000000000ull},
+    {0x4184456BDCF64B08ull, 0xBCBCCC504881522Dull, 0xBFF0000000000000ull},
+    {0x418B951F1572EBA5ull, 0xBC5F54F5227A4E84ull, 0x3FF0000000000000ull},
+    {0x418E6821CB71708Cull, 0x3FF0000000000000ull, 0xBCC5993C3660FDA2ull},
+    {0x4193B0C16836D3FCull, 0xBFF0000000000000ull, 0xBCD9B01A13FB1121ull},
+    {0x4194456BDCF64B08ull, 0x3CCCCC504881522Dull, 0x3FF0000000000000ull},
+    {0x419683C41E3558E3ull, 0x3FF0000000000000ull, 0x3CAEC19F9AA8F715ull},
+    {0x419B951F1572EBA5ull, 0xBC6F54F5227A4E84ull, 0x3FF0000000000000ull},
+    {0x419DD37756B1F980ull, 0x3FF0000000000000ull, 0x3CD27D0601DABC96ull},
+    {0x419E6821CB71708Cull, 0xBCD5993C3660FDA2ull, 0xBFF0000000000000ull},
+    {0x4046C6CBC45DC8DEull, 0x3FF0000000000000ull, 0xBC26D61B58C99C43ull},  // the smallest remainder
+};
+
+TEST(MathSweep, DoubleSineAndCosineClosestToMultiplesOfPi) {
+    for (const NearMultiple& c : nearMultiples) {
+        for (const bool negative : {false, true}) {
+            const std::uint64_t sign = negative ? 0x8000'0000'0000'0000ull : 0u;
+            const Double x{c.argument | sign};
+            EXPECT_LE(std::llabs(orderOf(Numeric::sine(x).bits) - orderOf(c.sine ^ sign)), 1)
+                << "sine " << std::hex << x.bits;
+            EXPECT_LE(std::llabs(orderOf(Numeric::cosine(x).bits) - orderOf(c.cosine)), 1) << "cosine " << std::hex << x.bits;
+        }
+    }
+}
+
 TEST(MathSweep, DoubleSineAndLog) {
     sweepDouble("sine", static_cast<Double (*)(Double)>(Numeric::sine), [](long double x) { return std::sin(x); },
                 1023 - 26, 1023 + 27, true);

@@ -24,8 +24,8 @@ constexpr Single root3{0x3FDDB3D7u};          // 1.7320508
 
 // Base angles for k = 0 .. 3: 0, pi/6, pi/2, pi/3.
 constexpr std::array<Single, 4> baseAngle{{{0u}, {0x3F060A92u}, {0x3FC90FDBu}, {0x3F860A92u}}};
-// What each base angle misses of the true angle; p takes it up before the base is added, so the
-// Single rounding of the angle does not add to the error of the result.
+// What each base angle misses of the true angle: the result is formed in Double from both parts,
+// so the Single rounding of the angle does not add to the error of the result.
 constexpr std::array<Single, 4> baseAngleLow{{{0u}, {0xB27A5193u}, {0xB33BBD2Eu}, {0xB2FA5193u}}};
 
 constexpr std::uint32_t smallField = 127 - 11;  // 2^-11
@@ -76,62 +76,45 @@ Single arctangent(Single x) {
         tLow = rotationRemainder(before, t);
         ++k;
     }
-    // The common case on the host: 2^-11 <= t with the last steps (the correction, the sum with t,
-    // the angle's low part and the base angle) as host operations, tested once beside the chain.
-    // t, the tail and 1 - u are normal (see below), tLow and the base parts are +0 or normal.
-    if (Fields::exponentField(t) >= smallField) [[likely]] {
-        const float th = Host::toHost(t);
-        const float u = th * th;
-        const float tail = (th * u) * MathKernels::hostPolynomial(u, arctangentSingle);
-        float p = th + tail;
-        bool kept = true;
-        if (!Fields::isZero(tLow)) {
-            const float correction = Host::toHost(tLow) * (1.0f - u);
-            const float inner = tail + correction;
-            p = th + inner;
-            kept = MathKernels::keptProduct(correction) && MathKernels::keptSum(inner);
-        }
-        kept = kept && MathKernels::keptSum(p);
-        if (k >= 2) {
-            p = -p;
-        }
-        float result = p;
-        if (k != 0) {
-            const float withLow = p + Host::toHost(baseAngleLow[k]);
-            result = withLow + Host::toHost(baseAngle[k]);
-            kept = kept && MathKernels::keptSum(withLow) && MathKernels::keptSum(result);
-        }
-        if (kept) [[likely]] {
-            const Single r = Host::fromHost(result);
-            return Fields::sign(x) ? Fields::negate(r) : r;
-        }
-    }
-    Single p = t;
+    // What p adds to t: the tail t^3 R(t^2), and what the rotation lost of t with the slope.
+    Single inner = tLow;
     if (Fields::exponentField(t) >= smallField) {
         // 2^-11 <= |t| <= 0.27: u = t^2 lies in [2^-22, 0.073], u^2 >= 2^-44, t^3 >= 2^-33; the pairs
         // c0 + c1 u and c2 + c3 u have c0 = -0.333 and c2 = -0.142 as the larger operand, their sum the
         // first pair (in [-0.334, -0.319]); none is a power of two, so every sum is the rounded IEEE
-        // sum, and every step is normal: the strict results. The last sum stays strict.
+        // sum, and every step is normal: the strict results.
         const float th = Host::toHost(t);
         const float u = th * th;
-        const Single tail = Host::fromHost((th * u) * MathKernels::hostPolynomial(u, arctangentSingle));
-        if (Fields::isZero(tLow)) {
-            p = add(t, tail);
-        } else {
+        const float tail = (th * u) * MathKernels::hostPolynomial(u, arctangentSingle);
+        inner = Host::fromHost(tail);
+        if (!Fields::isZero(tLow)) {
             // The slope 1 / (1 + t^2) as 1 - u: 1 minus u (exponents at most 22 apart) lies in
             // [0.927, 1), the strict result; its error, under u^2, is far below what tLow carries.
-            p = add(t, add(tail, multiply(tLow, Host::fromHost(1.0f - u))));
+            // The product and the sum on the host where the test keeps them.
+            const float correction = Host::toHost(tLow) * (1.0f - u);
+            const float sum = tail + correction;
+            inner = MathKernels::keptProduct(correction) && MathKernels::keptSum(sum)
+                        ? Host::fromHost(sum)
+                        : add(inner, multiply(tLow, Host::fromHost(1.0f - u)));
         }
-    } else if (!Fields::isZero(tLow)) {
-        p = add(t, tLow);
     }
-    if (k >= 2) {
-        p = Fields::negate(p);
+    Single result;
+    if (k == 0) {
+        // p = t + inner is the result: the host's sum where the test keeps it.
+        const float sum = Host::toHost(t) + Host::toHost(inner);
+        result = MathKernels::keptSum(sum) ? Host::fromHost(sum) : add(t, inner);
+    } else {
+        // The base angle in both its parts (their sum is exact in Double), minus p for k >= 2, plus p
+        // for k = 1, summed in Double and rounded to Single once: rounding p and the angle's sums to
+        // Single one by one would cost up to a quarter unit more, enough to take arctangent(1) one
+        // unit below pi/4. The Double sums round at most 2^-53 of their value, far below the
+        // result's unit; the result lies in [0.26, 1.58], a normal value whose narrowing is the IEEE
+        // one.
+        const double angle = static_cast<double>(Host::toHost(baseAngle[k])) +
+                             static_cast<double>(Host::toHost(baseAngleLow[k]));
+        const double p = static_cast<double>(Host::toHost(t)) + static_cast<double>(Host::toHost(inner));
+        result = Host::fromHost(static_cast<float>(k >= 2 ? angle - p : angle + p));
     }
-    if (k != 0) {
-        p = add(p, baseAngleLow[k]);
-    }
-    const Single result = add(p, baseAngle[k]);
     return Fields::sign(x) && !Fields::isZero(result) ? Fields::negate(result) : result;
 }
 

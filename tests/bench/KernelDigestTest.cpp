@@ -168,7 +168,7 @@ TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
 // -O0, -O2, x86-64, ARM64) must compute this digest: a change of any result bit in the workload
 // changes it, and a change on purpose updates it here in the same commit. VELKRA_KERNEL_DIGEST, when
 // set to a digest in hex, is required instead, for comparing a build with another one.
-constexpr const char* frozenKernelDigest = "0c2cc8e4f4924eb9";
+constexpr const char* frozenKernelDigest = "57e7f3aaff1a7c9d";
 
 struct Digest {
     std::uint64_t value = 0xCBF29CE484222325ull;

@@ -27,7 +27,7 @@ struct Frozen {
 constexpr Frozen frozenPatternDigests[] = {
     {"floor", 0xF403772057B548D9},        {"sine", 0x42BEA4527507324C},
     {"cosine", 0xAAB9E6AD5167406B},       {"tangent", 0x993B456DA18CD4AC},
-    {"arctangent", 0x515704980EE2D292},   {"exponential", 0x8EC040BF168CEA32},
+    {"arctangent", 0xF71F7C5B6262672A},   {"exponential", 0x8EC040BF168CEA32},
     {"naturalLog", 0x0B972977852A1ACE},   {"power", 0xBB0B7F0739EE7E05},
     {"sineDouble", 0x61676ABA80C8F097},   {"naturalLogDouble", 0x3C911FB8B47F4C59},
     {"exponentialDouble", 0x790E293C835818CD},

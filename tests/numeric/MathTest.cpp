@@ -95,7 +95,8 @@ const SingleCase edgeCases[] = {
     {"SineOfMinusTwo", [] { return Numeric::sine(s(-2.0f)); }, rounded(std::sin(-2.0L)), noError, 1},
 
     // arctangent
-    {"ArctangentOne", [] { return Numeric::arctangent(s(1.0f)); }, rounded(std::atan(1.0L)), noError, 1},
+    {"ArctangentOneIsQuarterPi", [] { return Numeric::arctangent(s(1.0f)); }, 0x3F490FDBu, noError},
+    {"ArctangentMinusOneIsMinusQuarterPi", [] { return Numeric::arctangent(s(-1.0f)); }, 0xBF490FDBu, noError},
     {"ArctangentMinusThousand", [] { return Numeric::arctangent(s(-1000.0f)); }, rounded(std::atan(-1000.0L)), noError, 1},
     {"ArctangentHugeIsHalfPi", [] { return Numeric::arctangent(s(3.0e38f)); }, 0x3FC90FDBu, noError},
     {"ArctangentSmallUnchanged", [] { return Numeric::arctangent(s(-0.0004f)); }, bits(-0.0004f), noError},

@@ -52,6 +52,16 @@ inline void fillLoop() {
     if (greater(compare(counter, limit))) {
         return;
     }
+    if (countsWithinIntegers(one, one, limit)) [[likely]] {
+        // The counter's operations need no test here (numeric/Arithmetic.h says why).
+        do {
+            const std::int16_t index = Counting::roundToInteger(counter);
+            DynamicArray::storeSingle(Program::fillArray, index, value);
+            counter = Counting::add(counter, one);
+            Program::fillIndex.set(counter);
+        } while (!Counting::greater(counter, limit));
+        return;
+    }
     do {
         const std::int16_t index = roundToInteger(counter);
         DynamicArray::storeSingle(Program::fillArray, index, value);

@@ -301,4 +301,61 @@ constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
     return Host::fromHost(static_cast<float>(value));
 }
 
+// ---- a loop counter that steps up through the 16-bit integers ----
+// A FOR loop whose counter starts at `start`, grows by `step` after every run of its body, is
+// compared with `limit` before every run (the body runs while it is not greater) and is rounded to
+// a 16-bit integer in the body. When countsWithinIntegers(start, step, limit) holds, the loop's
+// additions, comparisons and roundings are the host's instructions alone: no test on them can send
+// the careful way or raise an error, as follows.
+// - start and step are positive, of exponent field 26..254 and at most 32767; the limit is normal
+//   (field 1..254) and at most 32767.
+// - At every comparison the counter is start or a sum counter + step of the kind below, so it is
+//   positive, normal and at least start. Both operands of the comparison are then normal, which is
+//   where the host orders them as the model does.
+// - In the body the comparison has just said counter <= limit, so 0 < counter <= 32767 and the
+//   rounding lies in 0..32767: no overflow.
+// - counter + step has two positive operands of fields 26 or more, each at most 32767, so its exact
+//   value lies in [2^-101, 65534]: the host's correctly rounded sum has a field of 26..142. Its
+//   fraction may be all ones only where the careful sum would decide the same (sumSingle: the host
+//   and the model differ there only for operands of opposite signs). So the host's sum is the
+//   model's, and it is positive, normal and at least counter, as the next comparison needs.
+// Otherwise the loop takes the operations above, with all their tests.
+[[gnu::always_inline]] inline bool countsWithinIntegers(const Single& start, const Single& step,
+                                                        const Single& limit) {
+    const auto countable = [](const Single& x) {
+        const std::uint32_t field = Fields::exponentField(x);
+        return !Fields::sign(x) && field >= 26 && field < Format<Single>::allOnes &&
+               Host::toHost(x) <= 32767.0f;
+    };
+    const std::uint32_t limitField = Fields::exponentField(limit);
+    return countable(start) && countable(step) && limitField != 0 &&
+           limitField != Format<Single>::allOnes && Host::toHost(limit) <= 32767.0f;
+}
+
+namespace Counting {
+
+// counter + step, as add(counter, step) gives it inside such a loop.
+[[gnu::always_inline]] inline Single add(const Single& counter, const Single& step) {
+    Census::count(Census::Op::addSingle);
+    return Host::fromHost(Host::toHost(counter) + Host::toHost(step));
+}
+
+// Whether counter > limit, as compare(counter, limit) says it inside such a loop.
+[[gnu::always_inline]] inline bool greater(const Single& counter, const Single& limit) {
+    Census::count(Census::Op::compareSingle);
+    return Host::toHost(counter) > Host::toHost(limit);
+}
+
+// The counter rounded, as roundToInteger(counter) gives it in the loop's body.
+[[gnu::always_inline]] inline std::int16_t roundToInteger(const Single& counter) {
+#if defined(__x86_64__) || defined(__i386__)
+    Census::count(Census::Op::roundToIntegerSingle);
+    return static_cast<std::int16_t>(Host::roundedByHost(Host::toHost(counter)));
+#else
+    return Numeric::roundToInteger(counter);
+#endif
+}
+
+}  // namespace Counting
+
 }  // namespace Numeric

@@ -29,17 +29,20 @@ void release(ArrayDescriptor& descriptor);
 
 // The address of the element at linear position `position` (for one dimension, the subscript): in
 // the block named by the segment, at element-0 offset + position x element size, modulo 65536.
-// Blocks move when the heap is compacted, so the descriptor is read afresh at every access. There
-// is no bounds check: the caller keeps subscripts within the bounds.
+// Blocks move when the heap is compacted, so the descriptor is read afresh at every access: the
+// empty asm tells the compiler that any memory may have changed, so the three fields are loaded
+// again here and never carried over from an earlier access (plain loads, which the compiler may
+// still schedule and combine as it likes, unlike volatile ones). There is no bounds check: the
+// caller keeps subscripts within the bounds.
 inline std::uint8_t* elementAddress(const ArrayDescriptor& descriptor, std::int32_t position) {
-    const volatile ArrayDescriptor& fresh = descriptor;
-    const std::uint16_t segment = fresh.segment;
-    const std::uint16_t zeroOffset = fresh.elementZeroOffset;
-    const std::uint16_t elementSize = fresh.elementSize;
+    asm volatile("" ::: "memory");
+    const std::uint16_t segment = descriptor.segment;
+    const std::uint16_t zeroOffset = descriptor.elementZeroOffset;
+    const std::uint16_t elementSize = descriptor.elementSize;
     const auto offset = static_cast<std::uint16_t>(
         static_cast<std::uint32_t>(zeroOffset) +
         static_cast<std::uint32_t>(position) * static_cast<std::uint32_t>(elementSize));
-    return FarHeap::paragraphAddress(segment) + offset;
+    return FarHeap::byteAddress(segment, offset);
 }
 
 // One Single element: its four bytes copied, no arithmetic.

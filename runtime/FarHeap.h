@@ -59,4 +59,16 @@ inline std::uint8_t* paragraphAddress(std::uint16_t segment) {
     return Detail::arena + static_cast<std::size_t>(segment - lowerLimit) * Detail::paragraphBytes;
 }
 
+// Byte `offset` of the block at paragraph `segment` (lowerLimit up to the heap top): the same byte
+// as paragraphAddress(segment) + offset, reached through the linear address segment x 16 + offset
+// as the machine forms it. The arena's own first paragraph is lowerLimit, so the lowerLimit x 16
+// taken off folds into the store's displacement, and the element store needs one shift and one add
+// beside the arena's base.
+inline std::uint8_t* byteAddress(std::uint16_t segment, std::uint16_t offset) {
+    const std::uint32_t linear =
+        std::uint32_t{segment} * static_cast<std::uint32_t>(Detail::paragraphBytes) + offset;
+    return Detail::arena + (static_cast<std::ptrdiff_t>(linear) -
+                            static_cast<std::ptrdiff_t>(lowerLimit * Detail::paragraphBytes));
+}
+
 }  // namespace FarHeap

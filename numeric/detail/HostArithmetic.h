@@ -132,11 +132,22 @@ template <typename H>
 // - an overflow gives an infinity (all-ones field).
 // So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
 // the careful way. The sum stays in its register for the next operation; the test reads a copy.
+//
+// Among the rest, a host sum of +0 (the pattern 0, as x - x gives it) is the model's too and is
+// kept without the call. Two zero patterns give +0 in the model whatever the host makes of them. A
+// zero pattern (a host zero or subnormal) and a normal operand differ in magnitude, so their host
+// sum is not 0. Two normal operands sum to +0 on the host only where the exact sum is 0 (x = -y,
+// equal exponents) or, on a host that flushes, lies below the normal range; either way their
+// exponents lie within the far-exponent limit, and the model's sum is that of the host, checked:
+// +0.
 [[gnu::always_inline]] inline float sumSingle(float x, float y) {
     const float r = x + y;
     const std::uint32_t bits = bitsOf(r);
     if ((bits << 1) - shiftedField<Single>(26) >= shiftedField<Single>(254 - 26 + 1) ||
         ((bits + 1) & fractionMask<Single>) == 0) [[unlikely]] {
+        if (bits == 0) {
+            return r;
+        }
         return sumCarefully(x, y, Format<Single>::significandBits);
     }
     return r;
@@ -144,12 +155,15 @@ template <typename H>
 
 // The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
 // so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
-// returns the larger operand.
+// returns the larger operand. An exact +0 is kept for the reasons given for Single.
 [[gnu::always_inline]] inline double sumDouble(double x, double y) {
     const double r = x + y;
     const std::uint64_t bits = bitsOf(r);
     if ((bits << 1) - shiftedField<Double>(55) >= shiftedField<Double>(2046 - 55 + 1) ||
         ((bits + 1) & fractionMask<Double>) == 0) [[unlikely]] {
+        if (bits == 0) {
+            return r;
+        }
         return sumCarefully(x, y, Format<Double>::significandBits);
     }
     return r;

@@ -124,6 +124,32 @@ void strictFillLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// The same loop as the kernel runs it: start, step and limit tested once, and then the operations
+// that need no test inside (numeric/Arithmetic.h says why).
+void countingFillLoop(benchmark::State& state) {
+    std::array<std::uint32_t, 1001> elements{};
+    for (auto _ : state) {
+        const Single one = launder(Numeric::singleFromBits(0x3F80'0000u));
+        const Single limit = launder(Numeric::singleFromBits(0x447A'0000u));  // 1000.0
+        Single counter = one;
+        if (!Numeric::countsWithinIntegers(one, one, limit)) {
+            state.SkipWithError("the fill loop's constants do not count within the integers");
+            break;
+        }
+        if (Numeric::compare(counter, limit) != Numeric::Ordering::greater) {
+            do {
+                const std::int16_t index = Numeric::Counting::roundToInteger(counter);
+                elements[static_cast<std::size_t>(index)] = fillPattern;
+                counter = Numeric::Counting::add(counter, one);
+            } while (!Numeric::Counting::greater(counter, limit));
+        }
+        keepAlive(counter);
+        benchmark::DoNotOptimize(elements.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 // ---- chains of dependent operations ----
 // Each operation consumes the one before, as the workload's statements do: the figure is the
 // latency of one operation.
@@ -255,9 +281,11 @@ struct Pairing {
 };
 
 // A target of 0 is shown without one: the host's vectorised throughput is the honest figure to set
-// the strict scalar operations against, but the workload never runs independent operations.
-constexpr std::array<Pairing, 9> pairings = {{
-    {"fill loop (1000 iterations)", "Host/FillLoop", "Strict/FillLoop", 1.15},
+// the strict scalar operations against, but the workload never runs independent operations; and
+// its fill loop is the counting one, so the loop with every test only shows what the tests cost.
+constexpr std::array<Pairing, 10> pairings = {{
+    {"fill loop (1000 iterations)", "Host/FillLoop", "Strict/CountingFillLoop", 1.15},
+    {"fill loop, every test", "Host/FillLoop", "Strict/FillLoop", 0.0},
     {"Single add chain", "Host/SingleAddChain", "Strict/SingleAddChain", 1.15},
     {"Single multiply chain", "Host/SingleMultiplyChain", "Strict/SingleMultiplyChain", 1.15},
     {"Double add chain", "Host/DoubleAddChain", "Strict/DoubleAddChain", 1.15},
@@ -320,6 +348,7 @@ void measured(benchmark::internal::Benchmark* b) { b->MinTime(0.1)->Repetitions(
 
 BENCHMARK(hostFillLoop)->Name("Host/FillLoop")->Apply(measured);
 BENCHMARK(strictFillLoop)->Name("Strict/FillLoop")->Apply(measured);
+BENCHMARK(countingFillLoop)->Name("Strict/CountingFillLoop")->Apply(measured);
 BENCHMARK(hostSingleAddChain)->Name("Host/SingleAddChain")->Apply(measured);
 BENCHMARK(strictSingleAddChain)->Name("Strict/SingleAddChain")->Apply(measured);
 BENCHMARK(hostSingleMultiplyChain)->Name("Host/SingleMultiplyChain")->Apply(measured);

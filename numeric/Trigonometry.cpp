@@ -184,8 +184,10 @@ T withSign(T value, bool negative) {
     }
     // Towards pi/2 the remainder rLow moves d the other way: halfPiLow + rLow for negative r,
     // halfPiLow - rLow for positive r.
-    const Single signedLow{rLow.bits ^ (~r.bits & Format<Single>::signBit)};
-    const float lowHost = Host::toHost(halfPiLowSingle) + Host::toHost(signedLow);
+    // (Chosen by a branch on r's sign, which the same arguments take the same way, rather than by
+    // moving rLow through a general register.)
+    const float lowHost = Fields::sign(r) ? Host::toHost(halfPiLowSingle) + Host::toHost(rLow)
+                                          : Host::toHost(halfPiLowSingle) - Host::toHost(rLow);
     const float gap = Host::toHost(halfPiHighSingle) - Host::toHost(a);
     const float dHost = gap + lowHost;
     const Single dFast = Host::fromHost(dHost);
@@ -383,7 +385,7 @@ inline Single reduceAndEvaluate(Single x) {
     const Single m = !cosine                            ? n.value
                      : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
                                                         : subtract(n.value, singleHalf);
-    if (Fields::isZero(m)) {
+    if (!cosine && Fields::isZero(m)) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
         return withSign(sineKernelInline(a, Single{0}), negative);
     }

@@ -38,10 +38,12 @@ bool greater(Ordering order) { return order == Ordering::greater; }
 //     before every run of the body and grows by a Single addition; every value it takes is stored
 //     to fillIndex; each element store reaches the element through the descriptor. Written as a
 //     test before the first run and a test after each addition (the same operations in the same
-//     order), so that the compiler sees the sum's range test decide the counter's in the compare.
-//     The loop's dependency chain is the counter's addss alone, from xmm register to xmm register;
-//     the rounding, the range tests on copies of the bits, the descriptor reads, the element store
-//     and the store of fillIndex hang off it (benchmarks/README.md shows the disassembly).
+//     order). When the start, step and limit keep the counter within the 16-bit integers (they do
+//     here), the loop's operations are the host's instructions without tests (numeric/Arithmetic.h
+//     proves it); otherwise each operation makes its own tests. The loop's dependency chain is the
+//     counter's addss alone, from xmm register to xmm register; the rounding, the descriptor reads,
+//     the element store and the store of fillIndex hang off it (benchmarks/README.md shows the
+//     disassembly).
 inline void fillLoop() {
     using namespace Numeric;
     const Single one = Program::one.get();

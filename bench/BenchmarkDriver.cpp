@@ -30,7 +30,8 @@ using Program::two;
 
 constexpr const char* title = "Velkra";
 constexpr const char* creditLine = "A floating-point benchmark by the Velkra developers";
-constexpr const char* rightsLine = "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
+constexpr const char* rightsLine =
+    "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
 // Call sites of the main flow, as the error report's location shows them.
 enum CallSite : std::uint16_t {

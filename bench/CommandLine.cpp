@@ -111,9 +111,9 @@ int answer(const Request& request, std::FILE* out, std::FILE* err) {
     const std::string text = request.action == Action::help ? helpText() : versionText();
     if (!written(text, out)) {
         const int cause = errno;
-        written(std::string("velkra: cannot write to standard output: ") + std::strerror(cause) +
-                    "\n",
-                err);
+        written(
+            std::string("velkra: cannot write to standard output: ") + std::strerror(cause) + "\n",
+            err);
         return unwrittenStatus;
     }
     return answeredStatus;

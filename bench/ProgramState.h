@@ -28,14 +28,14 @@ inline constexpr Constant<Single> one{Single{0x3F800000}};
 inline constexpr Constant<Single> two{Single{0x40000000}};
 // The driver's.
 inline constexpr Constant<Single> five{Single{0x40A00000}};
-inline constexpr Constant<Single> passCount{Single{0x447A0000}};      // 1000.0
-inline constexpr Constant<Single> stepsPerPass{Single{0x43960000}};   // 300.0
+inline constexpr Constant<Single> passCount{Single{0x447A0000}};  // 1000.0
+inline constexpr Constant<Single> stepsPerPass{Single{0x43960000}};  // 300.0
 inline constexpr Constant<Single> secondsPerDay{Single{0x47A8C000}};  // 86400.0
 // The kernel's.
 inline constexpr Constant<Single> ten{Single{0x41200000}};
-inline constexpr Constant<Single> ln1024Argument{Single{0x44800000}};       // 1024.0
-inline constexpr Constant<Single> fillLimit{Single{0x447A0000}};            // 1000.0
-inline constexpr Constant<Single> fillValue{Single{0x410FBB1E}};            // 8.983183
+inline constexpr Constant<Single> ln1024Argument{Single{0x44800000}};  // 1024.0
+inline constexpr Constant<Single> fillLimit{Single{0x447A0000}};  // 1000.0
+inline constexpr Constant<Single> fillValue{Single{0x410FBB1E}};  // 8.983183
 inline constexpr Constant<Double> piApprox{Double{0x400921FB4D12D84Aull}};  // 3.1415926, not pi
 inline constexpr Constant<Double> resetBound{Double{0x412E848000000000ull}};  // 1000000.0
 

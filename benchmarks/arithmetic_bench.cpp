@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/Arithmetic.h"
@@ -42,12 +42,13 @@ std::vector<Bits> operands(std::uint64_t seed) {
         const std::uint64_t r = state >> 11;
         const int exponent = static_cast<int>(r % 41) - 20;
         if constexpr (sizeof(Bits) == 4) {
-            const auto bits = static_cast<std::uint32_t>(((r >> 8) & 0x7F'FFFFu) |
-                                                          (static_cast<std::uint32_t>(127 + exponent) << 23) |
-                                                          ((r & 0x80u) != 0 ? 0x8000'0000u : 0u));
+            const auto bits = static_cast<std::uint32_t>(
+                ((r >> 8) & 0x7F'FFFFu) | (static_cast<std::uint32_t>(127 + exponent) << 23) |
+                ((r & 0x80u) != 0 ? 0x8000'0000u : 0u));
             value = bits;
         } else {
-            const std::uint64_t fraction = (r * 0x9E37'79B9'7F4A'7C15ull) & 0x000F'FFFF'FFFF'FFFFull;
+            const std::uint64_t fraction =
+                (r * 0x9E37'79B9'7F4A'7C15ull) & 0x000F'FFFF'FFFF'FFFFull;
             value = fraction | (static_cast<std::uint64_t>(1023 + exponent) << 52) |
                     ((r & 0x80u) != 0 ? 0x8000'0000'0000'0000ull : 0ull);
         }
@@ -55,10 +56,22 @@ std::vector<Bits> operands(std::uint64_t seed) {
     return values;
 }
 
-const std::vector<std::uint32_t>& singlesX() { static const auto v = operands<std::uint32_t>(1); return v; }
-const std::vector<std::uint32_t>& singlesY() { static const auto v = operands<std::uint32_t>(2); return v; }
-const std::vector<std::uint64_t>& doublesX() { static const auto v = operands<std::uint64_t>(3); return v; }
-const std::vector<std::uint64_t>& doublesY() { static const auto v = operands<std::uint64_t>(4); return v; }
+const std::vector<std::uint32_t>& singlesX() {
+    static const auto v = operands<std::uint32_t>(1);
+    return v;
+}
+const std::vector<std::uint32_t>& singlesY() {
+    static const auto v = operands<std::uint32_t>(2);
+    return v;
+}
+const std::vector<std::uint64_t>& doublesX() {
+    static const auto v = operands<std::uint64_t>(3);
+    return v;
+}
+const std::vector<std::uint64_t>& doublesY() {
+    static const auto v = operands<std::uint64_t>(4);
+    return v;
+}
 
 // ---- the fill loop ----
 
@@ -234,7 +247,8 @@ void strictDoubleAddChain(benchmark::State& state) {
 // the loop. The host form is free to vectorise, as plain code would be.
 
 template <typename Bits, typename Op>
-void throughput(benchmark::State& state, const std::vector<Bits>& x, const std::vector<Bits>& y, Op op) {
+void throughput(benchmark::State& state, const std::vector<Bits>& x, const std::vector<Bits>& y,
+                Op op) {
     std::vector<Bits> out(operandCount);
     for (auto _ : state) {
         for (std::size_t i = 0; i < operandCount; ++i) {
@@ -247,21 +261,36 @@ void throughput(benchmark::State& state, const std::vector<Bits>& x, const std::
 }
 
 template <typename Op>
-void singleThroughput(benchmark::State& state, Op op) { throughput(state, singlesX(), singlesY(), op); }
+void singleThroughput(benchmark::State& state, Op op) {
+    throughput(state, singlesX(), singlesY(), op);
+}
 template <typename Op>
-void doubleThroughput(benchmark::State& state, Op op) { throughput(state, doublesX(), doublesY(), op); }
+void doubleThroughput(benchmark::State& state, Op op) {
+    throughput(state, doublesX(), doublesY(), op);
+}
 
-void hostSingleAdd(benchmark::State& s) { singleThroughput(s, [](auto a, auto b) { return bf(hf(a) + hf(b)); }); }
-void hostSingleMultiply(benchmark::State& s) { singleThroughput(s, [](auto a, auto b) { return bf(hf(a) * hf(b)); }); }
-void hostSingleDivide(benchmark::State& s) { singleThroughput(s, [](auto a, auto b) { return bf(hf(a) / hf(b)); }); }
-void hostDoubleAdd(benchmark::State& s) { doubleThroughput(s, [](auto a, auto b) { return bd(hd(a) + hd(b)); }); }
-void hostDoubleMultiply(benchmark::State& s) { doubleThroughput(s, [](auto a, auto b) { return bd(hd(a) * hd(b)); }); }
+void hostSingleAdd(benchmark::State& s) {
+    singleThroughput(s, [](auto a, auto b) { return bf(hf(a) + hf(b)); });
+}
+void hostSingleMultiply(benchmark::State& s) {
+    singleThroughput(s, [](auto a, auto b) { return bf(hf(a) * hf(b)); });
+}
+void hostSingleDivide(benchmark::State& s) {
+    singleThroughput(s, [](auto a, auto b) { return bf(hf(a) / hf(b)); });
+}
+void hostDoubleAdd(benchmark::State& s) {
+    doubleThroughput(s, [](auto a, auto b) { return bd(hd(a) + hd(b)); });
+}
+void hostDoubleMultiply(benchmark::State& s) {
+    doubleThroughput(s, [](auto a, auto b) { return bd(hd(a) * hd(b)); });
+}
 
 void strictSingleAdd(benchmark::State& s) {
     singleThroughput(s, [](auto a, auto b) { return Numeric::add(Single{a}, Single{b}).bits; });
 }
 void strictSingleMultiply(benchmark::State& s) {
-    singleThroughput(s, [](auto a, auto b) { return Numeric::multiply(Single{a}, Single{b}).bits; });
+    singleThroughput(s,
+                     [](auto a, auto b) { return Numeric::multiply(Single{a}, Single{b}).bits; });
 }
 void strictSingleDivide(benchmark::State& s) {
     singleThroughput(s, [](auto a, auto b) { return Numeric::divide(Single{a}, Single{b}).bits; });
@@ -270,7 +299,8 @@ void strictDoubleAdd(benchmark::State& s) {
     doubleThroughput(s, [](auto a, auto b) { return Numeric::add(Double{a}, Double{b}).bits; });
 }
 void strictDoubleMultiply(benchmark::State& s) {
-    doubleThroughput(s, [](auto a, auto b) { return Numeric::multiply(Double{a}, Double{b}).bits; });
+    doubleThroughput(s,
+                     [](auto a, auto b) { return Numeric::multiply(Double{a}, Double{b}).bits; });
 }
 
 struct Pairing {
@@ -328,7 +358,8 @@ public:
             const double ratio = strict->second.first / host->second.first;
             if (p.target > 0.0) {
                 std::printf("%-30s %12.1f %12.1f %7.2fx %7.2fx%s\n", p.label, host->second.first,
-                            strict->second.first, ratio, p.target, ratio <= p.target ? "" : "  (above target)");
+                            strict->second.first, ratio, p.target,
+                            ratio <= p.target ? "" : "  (above target)");
             } else {
                 std::printf("%-30s %12.1f %12.1f %7.2fx %8s\n", p.label, host->second.first,
                             strict->second.first, ratio, "-");
@@ -342,7 +373,9 @@ private:
 
 // Five short repetitions each; the ratio table uses their medians, which a busy machine disturbs
 // less than a single long run.
-void measured(benchmark::internal::Benchmark* b) { b->MinTime(0.1)->Repetitions(5)->DisplayAggregatesOnly(true); }
+void measured(benchmark::internal::Benchmark* b) {
+    b->MinTime(0.1)->Repetitions(5)->DisplayAggregatesOnly(true);
+}
 
 }  // namespace
 

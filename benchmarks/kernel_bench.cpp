@@ -100,9 +100,9 @@ void VelkraTimedPhase(benchmark::State& state) {
     for (auto _ : state) {
         BenchmarkDriver::timedPhase();
     }
-    state.counters["ns/step"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 300'000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 300'000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PlainTimedPhase(benchmark::State& state) {
@@ -115,9 +115,9 @@ void PlainTimedPhase(benchmark::State& state) {
             benchmark::DoNotOptimize(line);
         });
     }
-    state.counters["ns/step"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 300'000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 300'000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(VelkraFillLoop)->Repetitions(5);

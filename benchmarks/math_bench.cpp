@@ -55,7 +55,8 @@ Inputs<float> inputs(float low, float high) {
 
 Inputs<double> widened(const Inputs<float>& values) {
     Inputs<double> wide{};
-    std::transform(values.begin(), values.end(), wide.begin(), [](float v) { return static_cast<double>(v); });
+    std::transform(values.begin(), values.end(), wide.begin(),
+                   [](float v) { return static_cast<double>(v); });
     return wide;
 }
 
@@ -82,9 +83,9 @@ Inputs<Single> modelSingleOut;
 Inputs<Double> modelDoubleOut;
 
 void perCall(benchmark::State& state) {
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(inputCount) * 1e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(inputCount) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <typename H, typename F>
@@ -101,7 +102,8 @@ void runHost(benchmark::State& state, const Inputs<H>& in, Inputs<H>& out, F fun
 template <typename T, typename H, typename F>
 void runModel(benchmark::State& state, const Inputs<H>& in, Inputs<T>& out, F function) {
     Inputs<T> args{};
-    std::transform(in.begin(), in.end(), args.begin(), [](H v) { return Numeric::Host::fromHost(v); });
+    std::transform(in.begin(), in.end(), args.begin(),
+                   [](H v) { return Numeric::Host::fromHost(v); });
     for (auto _ : state) {
         for (std::size_t i = 0; i < inputCount; ++i) {
             out[i] = function(args[i]);
@@ -111,10 +113,14 @@ void runModel(benchmark::State& state, const Inputs<H>& in, Inputs<T>& out, F fu
     perCall(state);
 }
 
-#define VELKRA_PAIR(name, in, hostCall, modelCall)                                                  \
-    void name##Host(benchmark::State& s) { runHost(s, in, hostOut(in), [](auto x) { return hostCall; }); } \
-    void name##Model(benchmark::State& s) { runModel(s, in, modelOut(in), [](auto x) { return modelCall; }); } \
-    BENCHMARK(name##Host);                                                                          \
+#define VELKRA_PAIR(name, in, hostCall, modelCall)                       \
+    void name##Host(benchmark::State& s) {                               \
+        runHost(s, in, hostOut(in), [](auto x) { return hostCall; });    \
+    }                                                                    \
+    void name##Model(benchmark::State& s) {                              \
+        runModel(s, in, modelOut(in), [](auto x) { return modelCall; }); \
+    }                                                                    \
+    BENCHMARK(name##Host);                                               \
     BENCHMARK(name##Model)
 
 Inputs<float>& hostOut(const Inputs<float>&) { return hostSingleOut; }
@@ -161,10 +167,12 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %12s %8s %17s\n", "function", "libm ns/call", "model ns/call", "ratio", "range");
+        std::printf("\n%-26s %12s %12s %8s %17s\n", "function", "libm ns/call", "model ns/call",
+                    "ratio", "range");
         for (const auto& [name, hostTimes] : times_) {
             const std::string suffix = "Host";
-            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            if (name.size() <= suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
                 continue;
             }
             const std::string base = name.substr(0, name.size() - suffix.size());
@@ -177,8 +185,9 @@ public:
             for (std::size_t i = 0; i < std::min(hostTimes.size(), modelTimes.size()); ++i) {
                 ratios.push_back(modelTimes[i] / hostTimes[i]);
             }
-            std::printf("%-26s %12.2f %12.2f %8.2f %8.2f..%-7.2f\n", base.c_str(), median(hostTimes),
-                        median(modelTimes), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+            std::printf("%-26s %12.2f %12.2f %8.2f %8.2f..%-7.2f\n", base.c_str(),
+                        median(hostTimes), median(modelTimes), median(ratios),
+                        *std::min_element(ratios.begin(), ratios.end()),
                         *std::max_element(ratios.begin(), ratios.end()));
         }
     }
@@ -200,7 +209,8 @@ int main(int argc, char** argv) {
     // same minutes of a busy machine.
     std::vector<char*> args(argv, argv + argc);
     auto given = [&](const char* flag) {
-        return std::any_of(args.begin(), args.end(), [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
+        return std::any_of(args.begin(), args.end(),
+                           [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
     };
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";

@@ -8,7 +8,6 @@
 // so neither waits on a full output queue. Both go through the same progress values as a run, in
 // order (each value comes twice, as a run's floor(pass / 2) / 5 does).
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -163,7 +162,8 @@ void minimalEscapes(benchmark::State& state) {
     for (auto _ : state) {
         // Cursor to row 5 column 11, the value, the end of the line's old text overwritten; a
         // value the screen already shows is not sent again.
-        const int length = std::snprintf(line, sizeof line, "\x1b[5;11H%g %%  ", static_cast<double>(values[next]));
+        const int length = std::snprintf(line, sizeof line, "\x1b[5;11H%g %%  ",
+                                         static_cast<double>(values[next]));
         if (std::strcmp(line, previous) != 0) {
             if (::write(terminal.slave(), line, static_cast<std::size_t>(length)) != length) {
                 state.SkipWithError("write failed");
@@ -210,8 +210,9 @@ public:
         const auto c = range("Console/ProgressUpdate");
         std::printf("\n%-34s %18s %18s %8s\n", "progress update on a pty (ns)", "escapes (range)",
                     "console (range)", "ratio");
-        std::printf("%-34s %6.0f (%4.0f-%4.0f) %6.0f (%4.0f-%4.0f) %7.2fx\n", "median of 5", base->second,
-                    b.first, b.second, console->second, c.first, c.second, console->second / base->second);
+        std::printf("%-34s %6.0f (%4.0f-%4.0f) %6.0f (%4.0f-%4.0f) %7.2fx\n", "median of 5",
+                    base->second, b.first, b.second, console->second, c.first, c.second,
+                    console->second / base->second);
         std::printf("target: console update at most 8000 ns%s\n",
                     console->second <= 8000.0 ? "" : "  (above target)");
     }
@@ -223,8 +224,10 @@ private:
 
 void measured(benchmark::internal::Benchmark* b) {
     b->MinTime(0.2)->Repetitions(5)->DisplayAggregatesOnly(true)->UseRealTime();
-    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    b->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ Decimal sixteenDigits(double magnitude) {
     const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
                                       std::chars_format::scientific, exactDigits - 1);
     // digit i (0-based) of the expansion sits at text[0] for i == 0 and text[i + 1] after the point.
-    const auto digitAt = [&text](int i) { return text[static_cast<std::size_t>(i == 0 ? 0 : i + 1)]; };
+    const auto digitAt = [&text](int i) {
+        return text[static_cast<std::size_t>(i == 0 ? 0 : i + 1)];
+    };
     const char* exponentStart = text.data() + exactDigits + 2;  // just past the 'e'
-    const int k = parseExponent(*exponentStart == '+' ? exponentStart + 1 : exponentStart, result.ptr) + 1;
+    const int k =
+        parseExponent(*exponentStart == '+' ? exponentStart + 1 : exponentStart, result.ptr) + 1;
 
     Decimal d;
     for (int i = 0; i < 16; ++i) {
@@ -138,9 +141,7 @@ void appendExponentForm(std::string& out, const Decimal& d) {
 }
 
 // The magnitude of a Single whose exponent field is neither 0 nor all ones, as a host double (exact).
-double widenedMagnitude(Single x) {
-    return std::fabs(Numeric::Host::toHost(Numeric::toDouble(x)));
-}
+double widenedMagnitude(Single x) { return std::fabs(Numeric::Host::toHost(Numeric::toDouble(x))); }
 
 }  // namespace
 
@@ -159,7 +160,8 @@ std::string formatSingle(Single value) {
         // Such a pattern is read as if its field were an ordinary exponent (m x 2^105), so that the
         // text stays a number of the usual shape instead of depending on how the host widens an
         // infinity or NaN.
-        magnitude = std::ldexp(static_cast<double>(F::fraction(value) | (1u << 23)), 255 - 127 - 23);
+        magnitude =
+            std::ldexp(static_cast<double>(F::fraction(value) | (1u << 23)), 255 - 127 - 23);
     } else {
         magnitude = widenedMagnitude(value);
     }

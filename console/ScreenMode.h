@@ -27,10 +27,10 @@ struct ScreenModeDescriptor {
     std::uint8_t rows;
     std::uint16_t pixelWidth;
     std::uint16_t pixelHeight;
-    std::uint16_t displaySegment;   // display memory address (segment)
+    std::uint16_t displaySegment;  // display memory address (segment)
     std::uint8_t highestAttribute;  // the foreground limit of drawColour
     std::uint8_t highestPaletteColour;
-    std::uint16_t pageSizeKB;       // also the address step between pages
+    std::uint16_t pageSizeKB;  // also the address step between pages
     std::uint16_t displayMemoryKB;  // what the mode can address; last page = this / page size - 1
     std::uint8_t fillColour;
     std::uint8_t defaultForeground;

@@ -199,8 +199,8 @@ void loadDescriptor(State& state, const ScreenModeDescriptor& descriptor, bool c
 void setScreenMode(std::span<const Argument> arguments) {
     detail::requireByteArguments(arguments);
     detail::initialiseScreen();
-    const bool anyPresent =
-        std::any_of(arguments.begin(), arguments.end(), [](const Argument& a) { return a.has_value(); });
+    const bool anyPresent = std::any_of(arguments.begin(), arguments.end(),
+                                        [](const Argument& a) { return a.has_value(); });
     if (!anyPresent || arguments.size() > 4) {
         detail::illegalFunctionCall();
     }

@@ -20,7 +20,7 @@ constexpr std::array<Single, 4> arctangentSingle{{
 
 constexpr Single twoMinusRoot3{0x3E8930A3u};  // 0.26794919
 constexpr Single root3MinusOne{0x3F3B67AFu};  // 0.7320508
-constexpr Single root3{0x3FDDB3D7u};          // 1.7320508
+constexpr Single root3{0x3FDDB3D7u};  // 1.7320508
 
 // Base angles for k = 0 .. 3: 0, pi/6, pi/2, pi/3.
 constexpr std::array<Single, 4> baseAngle{{{0u}, {0x3F060A92u}, {0x3FC90FDBu}, {0x3F860A92u}}};
@@ -112,7 +112,8 @@ Single arctangent(Single x) {
         // one.
         const double angle = static_cast<double>(Host::toHost(baseAngle[k])) +
                              static_cast<double>(Host::toHost(baseAngleLow[k]));
-        const double p = static_cast<double>(Host::toHost(t)) + static_cast<double>(Host::toHost(inner));
+        const double p =
+            static_cast<double>(Host::toHost(t)) + static_cast<double>(Host::toHost(inner));
         result = Host::fromHost(static_cast<float>(k >= 2 ? angle - p : angle + p));
     }
     return Fields::sign(x) && !Fields::isZero(result) ? Fields::negate(result) : result;

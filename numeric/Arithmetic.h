@@ -178,8 +178,8 @@ template <FloatFormat T>
     constexpr auto normals = shiftedField<T>(Format<T>::allOnes - 1);
     const auto x = toHost(a);
     const auto y = toHost(b);
-    if ((bitsOf(x) << 1) - smallest >= normals ||
-        (bitsOf(y) << 1) - smallest >= normals) [[unlikely]] {
+    if ((bitsOf(x) << 1) - smallest >= normals || (bitsOf(y) << 1) - smallest >= normals)
+        [[unlikely]] {
         return compareCarefully(x, y);
     }
     return hostOrder(x, y);

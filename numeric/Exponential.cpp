@@ -100,7 +100,8 @@ Single exponential(Single x) {
     Single g = x;
     if (n != 0) {
         const float nValue = static_cast<float>(n);
-        g = Host::fromHost((xHost - nValue * Host::toHost(ln2HighSingle)) - nValue * Host::toHost(ln2LowSingle));
+        g = Host::fromHost((xHost - nValue * Host::toHost(ln2HighSingle)) -
+                           nValue * Host::toHost(ln2LowSingle));
     }
     return scaleByPowerOfTwo(exponentialKernel(g), n);
 }
@@ -124,13 +125,15 @@ Double exponential(Double x) {
     // n ln2_low lies in [2^-12.3, 0.22], at most 42 binades from that difference, and the result is +0
     // or a normal value. All the strict results.
     const double xHost = Host::toHost(x);
-    const WholeDouble whole = nearestWhole(Fields::absolute(Host::fromHost(xHost * Host::toHost(log2eDouble))));
+    const WholeDouble whole =
+        nearestWhole(Fields::absolute(Host::fromHost(xHost * Host::toHost(log2eDouble))));
     if (Fields::isZero(whole.value)) {
         return scaleByPowerOfTwo(exponentialKernel(x), 0);
     }
     const Double n = Fields::sign(x) ? Fields::negate(whole.value) : whole.value;
     const double nHost = Host::toHost(n);
-    const Double g = Host::fromHost((xHost - nHost * Host::toHost(ln2HighDouble)) - nHost * Host::toHost(ln2LowDouble));
+    const Double g = Host::fromHost((xHost - nHost * Host::toHost(ln2HighDouble)) -
+                                    nHost * Host::toHost(ln2LowDouble));
     const int count = static_cast<int>(nHost);
     return scaleByPowerOfTwo(exponentialKernel(g), count);
 }

@@ -47,8 +47,9 @@ template <typename T>
 concept FloatFormat = std::same_as<T, Single> || std::same_as<T, Double>;
 
 template <FloatFormat T>
-inline constexpr typename Format<T>::Bits fractionMask =
-    (typename Format<T>::Bits{1} << Format<T>::fractionBits) - 1;
+inline constexpr typename Format<T>::Bits fractionMask = (typename Format<T>::Bits{1}
+                                                          << Format<T>::fractionBits) -
+                                                         1;
 template <FloatFormat T>
 inline constexpr typename Format<T>::Bits exponentMask =
     static_cast<typename Format<T>::Bits>(Format<T>::allOnes) << Format<T>::fractionBits;
@@ -90,7 +91,7 @@ constexpr bool isSpecial(T x) {
 
 template <FloatFormat T>
 constexpr T pack(bool negative, typename Format<T>::Bits exponent,
-               typename Format<T>::Bits fractionBits) {
+                 typename Format<T>::Bits fractionBits) {
     using Bits = typename Format<T>::Bits;
     return T{(negative ? Format<T>::signBit : Bits{0}) | (exponent << Format<T>::fractionBits) |
              (fractionBits & fractionMask<T>)};

@@ -80,8 +80,12 @@ template <typename T, typename H, std::size_t N>
     return add(Host::fromHost(z + z), Host::fromHost(tail));
 }
 
-[[gnu::always_inline]] inline Single logOfReduced(Single m) { return logOfReduced<Single, float>(m, singleOne, logSingle); }
-[[gnu::always_inline]] inline Double logOfReduced(Double m) { return logOfReduced<Double, double>(m, doubleOne, logDouble); }
+[[gnu::always_inline]] inline Single logOfReduced(Single m) {
+    return logOfReduced<Single, float>(m, singleOne, logSingle);
+}
+[[gnu::always_inline]] inline Double logOfReduced(Double m) {
+    return logOfReduced<Double, double>(m, doubleOne, logDouble);
+}
 
 // Inline into the natural logarithm itself, so that its values stay in the host's registers.
 [[gnu::always_inline]] inline LogParts logPartsInline(Single x) {

@@ -29,7 +29,8 @@ inline Single power(Single base, Single exponent) {
     if (exponent == Single{0x40000000u}) {
         Census::count(Census::Op::powerSingle);
         const Single square = Host::fromHost(Host::toHost(base) * Host::toHost(base));
-        if ((square.bits << 1) - Host::shiftedField<Single>(2) < Host::shiftedField<Single>(253)) [[likely]] {
+        if ((square.bits << 1) - Host::shiftedField<Single>(2) < Host::shiftedField<Single>(253))
+            [[likely]] {
             Census::count(Census::Op::multiplySingle);
             return square;
         }

@@ -24,11 +24,11 @@ inline constexpr Double doubleHalf{0x3FE0000000000000ull};
 
 // ln 2 in two parts: the high part has few bits, so n times it is exact.
 inline constexpr Single ln2HighSingle{0x3F318000u};  // 0.693359375
-inline constexpr Single ln2LowSingle{0xB95E8083u};   // -0.00021219444
+inline constexpr Single ln2LowSingle{0xB95E8083u};  // -0.00021219444
 inline constexpr Double ln2HighDouble{0x3FE6300000000000ull};  // 0.693359375
-inline constexpr Double ln2LowDouble{0xBF2BD0105C610CA8ull};   // -2.1219444005469057e-4
-inline constexpr Single log2eSingle{0x3FB8AA3Bu};              // 1.442695
-inline constexpr Double log2eDouble{0x3FF71547652B82FEull};    // 1.4426950408889634
+inline constexpr Double ln2LowDouble{0xBF2BD0105C610CA8ull};  // -2.1219444005469057e-4
+inline constexpr Single log2eSingle{0x3FB8AA3Bu};  // 1.442695
+inline constexpr Double log2eDouble{0x3FF71547652B82FEull};  // 1.4426950408889634
 
 // The exponential's limits: above the first the result overflows, below the second it is +0.
 inline constexpr Single exponentialUpperSingle{0x42B17216u};  // 88.722824
@@ -91,16 +91,19 @@ inline H hostPolynomial(H u, const std::array<T, N>& c) {
 // take the strict steps otherwise.
 inline bool keptSum(float r) {
     const std::uint32_t bits = Host::fromHost(r).bits;
-    return (bits << 1) - Host::shiftedField<Single>(26) < Host::shiftedField<Single>(254 - 26 + 1) &&
+    return (bits << 1) - Host::shiftedField<Single>(26) <
+               Host::shiftedField<Single>(254 - 26 + 1) &&
            ((bits + 1) & fractionMask<Single>) != 0;
 }
 inline bool keptSum(double r) {
     const std::uint64_t bits = Host::fromHost(r).bits;
-    return (bits << 1) - Host::shiftedField<Double>(55) < Host::shiftedField<Double>(2046 - 55 + 1) &&
+    return (bits << 1) - Host::shiftedField<Double>(55) <
+               Host::shiftedField<Double>(2046 - 55 + 1) &&
            ((bits + 1) & fractionMask<Double>) != 0;
 }
 inline bool keptProduct(float r) {
-    return (Host::fromHost(r).bits << 1) - Host::shiftedField<Single>(2) < Host::shiftedField<Single>(253);
+    return (Host::fromHost(r).bits << 1) - Host::shiftedField<Single>(2) <
+           Host::shiftedField<Single>(253);
 }
 
 // A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.

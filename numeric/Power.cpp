@@ -74,8 +74,9 @@ Single generalPath(Single b, Single y) {
     const Single wLow = toSingle(subtract(w, toDouble(wHigh)));
     const std::int16_t n = roundToInteger(multiply(wHigh, log2eSingle));
     const Single nValue = singleFromInteger(n);
-    const Single g =
-        add(subtract(subtract(wHigh, multiply(nValue, ln2HighSingle)), multiply(nValue, ln2LowSingle)), wLow);
+    const Single g = add(
+        subtract(subtract(wHigh, multiply(nValue, ln2HighSingle)), multiply(nValue, ln2LowSingle)),
+        wLow);
     return scaleByPowerOfTwo(exponentialKernel(g), n);
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::uint32_t stateMask = 0xFF'FFFFu;
 constexpr std::uint32_t multiplier = 0xFD43FDu;  // 16598013
-constexpr std::uint32_t increment = 0xC39EC3u;   // 12820163
-constexpr Single twoTo24{0x4B800000u};           // 16777216.0
+constexpr std::uint32_t increment = 0xC39EC3u;  // 12820163
+constexpr Single twoTo24{0x4B800000u};  // 16777216.0
 
 RandomState state;
 

@@ -54,26 +54,26 @@ constexpr std::array<Double, 7> nearHalfPiDouble{{
 
 // pi/2 in two parts: pi/2 - |r| is exact with the high part (Sterbenz), the low part follows.
 constexpr Single halfPiHighSingle{0x3FC90FDBu};  // 1.5707964
-constexpr Single halfPiLowSingle{0xB33BBD2Eu};   // -4.371139e-08
+constexpr Single halfPiLowSingle{0xB33BBD2Eu};  // -4.371139e-08
 constexpr Double halfPiHighDouble{0x3FF921FB54442D18ull};
 constexpr Double halfPiLowDouble{0x3C91A62633145C07ull};  // 6.123233995736766e-17
 
 constexpr Single singleMinusHalf{0xBF000000u};
 constexpr Single singleOneOver24{0x3D2AAAABu};  // 0.041666668
-constexpr Single inversePiSingle{0x3EA2F983u};        // 0.31830987
-constexpr Double piDouble{0x400921FB54442D18ull};     // pi
+constexpr Single inversePiSingle{0x3EA2F983u};  // 0.31830987
+constexpr Double piDouble{0x400921FB54442D18ull};  // pi
 constexpr Double inversePiDouble{0x3FD45F306DC9C883ull};  // 0.3183098861837907
 // The Double pi once more, split so that m times each of its two parts is exact (26 and 24
 // significant bits against at most 27 in m), and the part of pi beyond the Double pi.
 constexpr Double piSplitHigh{0x400921FB50000000ull};  // 3.1415926218032837
-constexpr Double piSplitLow{0x3E6110B460000000ull};   // 3.1786509424591713e-08
+constexpr Double piSplitLow{0x3E6110B460000000ull};  // 3.1786509424591713e-08
 constexpr Double piBeyondDouble{0x3CA1A62633145C07ull};  // 1.2246467991473532e-16
-constexpr Double piHighDouble{0x400921F800000000ull};     // 3.1415863037109375
-constexpr Double piLowDouble{0x3EDAA22168C234C5ull};      // 6.349878855738463e-06
+constexpr Double piHighDouble{0x400921F800000000ull};  // 3.1415863037109375
+constexpr Double piLowDouble{0x3EDAA22168C234C5ull};  // 6.349878855738463e-06
 // The low part once more in two parts whose products with m are exact (26 and 24 significant bits
 // against at most 27 in m), and what the two parts of pi miss of pi.
 constexpr Double piLowSplitHigh{0x3EDAA22168000000ull};  // 6.349878844957857e-06
-constexpr Double piLowSplitLow{0x3D084698A0000000ull};   // 1.0780605906948477e-14
+constexpr Double piLowSplitLow{0x3D084698A0000000ull};  // 1.0780605906948477e-14
 constexpr Double piBeyondTwoParts{0xBB6CCEBA3F91F197ull};  // -1.9063223867960022e-22
 // pi in parts of 26 bits at fixed places (2^1 .. 2^-24, 2^-25 .. 2^-50, ...; piSplitHigh and
 // piSplitLow are the first two), from tools/piscan: m times each part is exact, and what the seven
@@ -112,14 +112,17 @@ T withSign(T value, bool negative) {
         }
         // sin(r + rLow) = sin r + rLow cos r; cos r = 1 - u/2 + u^2/24 is ample for a term that
         // small.
-        const Single cosR = add(singleOne, multiply(u, add(singleMinusHalf, multiply(u, singleOneOver24))));
+        const Single cosR =
+            add(singleOne, multiply(u, add(singleMinusHalf, multiply(u, singleOneOver24))));
         return add(r, add(t, multiply(rLow, cosR)));
     }
     // Towards pi/2 the remainder rLow moves d the other way.
-    const Single low = Fields::sign(r) ? add(halfPiLowSingle, rLow) : subtract(halfPiLowSingle, rLow);
+    const Single low =
+        Fields::sign(r) ? add(halfPiLowSingle, rLow) : subtract(halfPiLowSingle, rLow);
     const Single d = add(subtract(halfPiHighSingle, a), low);
     const Single v = multiply(d, d);
-    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
+    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))),
+                    Fields::sign(r));
 }
 
 // Where the steps below run on host floats they give the strict results; the ranges:
@@ -165,10 +168,12 @@ T withSign(T value, bool negative) {
         // small.
         Single cosR;
         if (rField >= 127 - 8) [[likely]] {
-            cosR = Host::fromHost(1.0f + u * (Host::toHost(singleMinusHalf) + u * Host::toHost(singleOneOver24)));
+            cosR = Host::fromHost(
+                1.0f + u * (Host::toHost(singleMinusHalf) + u * Host::toHost(singleOneOver24)));
         } else {
             const Single su = Host::fromHost(u);
-            cosR = add(singleOne, multiply(su, add(singleMinusHalf, multiply(su, singleOneOver24))));
+            cosR =
+                add(singleOne, multiply(su, add(singleMinusHalf, multiply(su, singleOneOver24))));
         }
         // The last three steps on the host, tested once (rLow and cos r are normal and non-zero).
         const float correction = Host::toHost(rLow) * Host::toHost(cosR);
@@ -206,7 +211,8 @@ T withSign(T value, bool negative) {
         return withSign(Host::fromHost(c), Fields::sign(r));
     }
     const Single v = multiply(d, d);
-    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))), Fields::sign(r));
+    return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))),
+                    Fields::sign(r));
 }
 
 Single sineKernel(Single r, Single rLow) { return sineKernelInline(r, rLow); }
@@ -228,7 +234,8 @@ Double sineKernel(Double r, Double rLow) {
                 const double u = x * x;
                 t = Host::fromHost((x * u) * hostPolynomial(u, sineDouble));
                 if (rField >= 1023 - 8) {
-                    cosR = Host::fromHost(1.0 + u * (Host::toHost(doubleMinusHalf) + u * Host::toHost(doubleOneOver24)));
+                    cosR = Host::fromHost(1.0 + u * (Host::toHost(doubleMinusHalf) +
+                                                     u * Host::toHost(doubleOneOver24)));
                 }
             } else {
                 const Double u = multiply(r, r);
@@ -251,7 +258,8 @@ Double sineKernel(Double r, Double rLow) {
         return add(r, multiply(multiply(r, u), polynomial(u, sineDouble)));
     }
     // Towards pi/2 the remainder rLow moves d the other way.
-    const Double low = Fields::sign(r) ? add(halfPiLowDouble, rLow) : subtract(halfPiLowDouble, rLow);
+    const Double low =
+        Fields::sign(r) ? add(halfPiLowDouble, rLow) : subtract(halfPiLowDouble, rLow);
     const Double d = add(subtract(halfPiHighDouble, a), low);
     const std::uint32_t dField = Fields::exponentField(d);
     if (dField >= 1023 - 8 && dField < 1023) [[likely]] {
@@ -260,10 +268,12 @@ Double sineKernel(Double r, Double rLow) {
         // the first pair and the third pair (in [2.73e-7, 2.76e-7]), none a power of two. v C(v) lies
         // in [2^-17.2, 0.5) and 1 minus it in (0.5, 1). All normal, all the strict results.
         const double v = Host::toHost(d) * Host::toHost(d);
-        return withSign(Host::fromHost(1.0 - v * hostPolynomial(v, nearHalfPiDouble)), Fields::sign(r));
+        return withSign(Host::fromHost(1.0 - v * hostPolynomial(v, nearHalfPiDouble)),
+                        Fields::sign(r));
     }
     const Double v = multiply(d, d);
-    return withSign(subtract(doubleOne, multiply(v, polynomial(v, nearHalfPiDouble))), Fields::sign(r));
+    return withSign(subtract(doubleOne, multiply(v, polynomial(v, nearHalfPiDouble))),
+                    Fields::sign(r));
 }
 
 // Close to a multiple of pi the remainder r = a - m pi is small, and its own error (the rounding of
@@ -282,12 +292,14 @@ Double sineKernel(Double r, Double rLow) {
     const double second = highHost - mh * Host::toHost(piSplitLow);
     const double exactHost = second - mh * Host::toHost(piBeyondDouble);
     const double differenceHost = exactHost - static_cast<double>(Host::toHost(narrowed));
-    if (keptSum(highHost) && keptSum(second) && keptSum(exactHost) && keptSum(differenceHost)) [[likely]] {
+    if (keptSum(highHost) && keptSum(second) && keptSum(exactHost) && keptSum(differenceHost))
+        [[likely]] {
         return toSingle(Host::fromHost(differenceHost));
     }
     const Double wm = toDouble(m);
     const Double high = subtract(toDouble(a), multiply(wm, piSplitHigh));
-    const Double exact = subtract(subtract(high, multiply(wm, piSplitLow)), multiply(wm, piBeyondDouble));
+    const Double exact =
+        subtract(subtract(high, multiply(wm, piSplitLow)), multiply(wm, piBeyondDouble));
     return toSingle(subtract(exact, toDouble(narrowed)));
 }
 
@@ -312,8 +324,10 @@ constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
     const double rBack = rh - hh;
     const double rError = (hh - (rh - rBack)) + (product - rBack);
     // The rounded m pi_low minus the exact one.
-    const double productError = (-(mh * Host::toHost(piLowSplitHigh)) - product) - mh * Host::toHost(piLowSplitLow);
-    return Host::fromHost(((highError + rError) + productError) - mh * Host::toHost(piBeyondTwoParts));
+    const double productError =
+        (-(mh * Host::toHost(piLowSplitHigh)) - product) - mh * Host::toHost(piLowSplitLow);
+    return Host::fromHost(((highError + rError) + productError) -
+                          mh * Host::toHost(piBeyondTwoParts));
 }
 
 // Below this the remainder a - m pi is formed anew from the parts of pi: what r and remainderBeyond
@@ -337,13 +351,15 @@ struct DoubleRemainder {
 // which the two-sum steps rely: every value is normal, 2^-200 or more, or +0.
 [[gnu::noinline]] DoubleRemainder remainderNearMultiple(Double a, Double m) {
     const double mh = Host::toHost(m);
-    const double t3 = ((Host::toHost(a) - mh * Host::toHost(piSplitHigh)) - mh * Host::toHost(piSplitLow)) -
-                      mh * Host::toHost(piPart3);
+    const double t3 =
+        ((Host::toHost(a) - mh * Host::toHost(piSplitHigh)) - mh * Host::toHost(piSplitLow)) -
+        mh * Host::toHost(piPart3);
     const double p4 = -(mh * Host::toHost(piPart4));
     const double s = t3 + p4;
     const double back = s - t3;
     const double error = (t3 - (s - back)) + (p4 - back);
-    const double tail = ((error - mh * Host::toHost(piPart5)) - mh * Host::toHost(piPart6)) - mh * Host::toHost(piPart7);
+    const double tail = ((error - mh * Host::toHost(piPart5)) - mh * Host::toHost(piPart6)) -
+                        mh * Host::toHost(piPart7);
     const double high = s + tail;
     const Double low = Host::fromHost(tail - (high - s));
     return {Host::fromHost(high), Fields::isZero(low) ? Double{0} : low};
@@ -382,9 +398,9 @@ inline Single reduceAndEvaluate(Single x) {
         negative = !negative;
     }
     // n - 1/2 is exact for n below 2^23: the host's difference (for n = 0, -1/2 as well).
-    const Single m = !cosine                            ? n.value
+    const Single m = !cosine                      ? n.value
                      : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
-                                                        : subtract(n.value, singleHalf);
+                                                  : subtract(n.value, singleHalf);
     if (!cosine && Fields::isZero(m)) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
         return withSign(sineKernelInline(a, Single{0}), negative);
@@ -394,7 +410,8 @@ inline Single reduceAndEvaluate(Single x) {
     // multiples of 2^-52 it is exactly +0 or at least 2^-52 (and below 16). Narrowing it gives a normal
     // Single or +0, and what the narrowing dropped is +0 or a multiple of 2^-104 that narrows to a
     // normal Single. All the strict results.
-    const double r = static_cast<double>(Host::toHost(a)) - static_cast<double>(Host::toHost(m)) * Host::toHost(piDouble);
+    const double r = static_cast<double>(Host::toHost(a)) -
+                     static_cast<double>(Host::toHost(m)) * Host::toHost(piDouble);
     const float narrowed = static_cast<float>(r);
     // What the narrowing dropped goes to the kernel as a first-order correction.
     const Single r1 = Host::fromHost(narrowed);
@@ -436,7 +453,8 @@ inline Double reduceAndEvaluate(Double x) {
         const DoubleRemainder exact = remainderNearMultiple(a, m);
         return withSign(sineKernel(exact.high, exact.low), negative);
     }
-    const Double rLow = Fields::isZero(m) ? Double{0} : remainderBeyond(a, m, Host::fromHost(high), r);
+    const Double rLow =
+        Fields::isZero(m) ? Double{0} : remainderBeyond(a, m, Host::fromHost(high), r);
     return withSign(sineKernel(r, rLow), negative);
 }
 

@@ -27,7 +27,8 @@ LinuxTicker::LinuxTicker() : originNanoseconds_(monotonicNow()) {}
 
 std::int64_t LinuxTicker::tickOffsetNanoseconds(std::int64_t tick) {
     // Split so the product stays far inside 64 bits for any tick count a run can reach.
-    return (tick / gridDenominator) * gridNumerator + (tick % gridDenominator) * gridNumerator / gridDenominator;
+    return (tick / gridDenominator) * gridNumerator +
+           (tick % gridDenominator) * gridNumerator / gridDenominator;
 }
 
 std::int64_t LinuxTicker::nextTick(std::int64_t elapsedNanoseconds) {

@@ -2,10 +2,10 @@
 // previous actions come back with the rest of the restore stack.
 #include "platform/Signals.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-
-#include <unistd.h>
 
 #include "platform/LateReports.h"
 #include "platform/RestoreStack.h"
@@ -48,7 +48,8 @@ struct sigaction previousBrokenPipe {};
 bool brokenPipeIsIgnored = false;
 struct sigaction previousFatal[signalLimit] {};
 bool fatalInstalled[signalLimit] = {};
-struct sigaction previousStop {}, previousContinue {}, previousResize {};
+struct sigaction previousStop {
+}, previousContinue{}, previousResize{};
 bool jobControlInstalled = false;
 bool resizeWatchInstalled = false;
 

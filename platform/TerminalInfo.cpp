@@ -2,12 +2,12 @@
 // again; the display formats its sequences from the copies.
 #include "platform/TerminalInfo.h"
 
+#include <ncurses.h>
+#include <term.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-
-#include <ncurses.h>
-#include <term.h>
 
 namespace Platform {
 
@@ -71,9 +71,10 @@ std::string missingScreenNote(const TerminalInfo& info, const char* terminalName
         return type + " has no cursor addressing" + remedy;
     }
     if (!colours) {
-        const std::string lack = info.colours >= 8  ? " has no sequence that sets a colour"
-                                 : info.colours > 1 ? " has only " + std::to_string(info.colours) + " colours"
-                                                    : " has no colours";
+        const std::string lack = info.colours >= 8 ? " has no sequence that sets a colour"
+                                 : info.colours > 1
+                                     ? " has only " + std::to_string(info.colours) + " colours"
+                                     : " has no colours";
         return type + lack + remedy;
     }
     return std::string();
@@ -114,7 +115,8 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     info.clearScreen = stringCapability("clear");
     info.resetAttributes = stringCapability("sgr0");
     info.bellSequence = stringCapability("bel");
-    info.leaveSequence = stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
+    info.leaveSequence =
+        stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
     info.enterSequence = stringCapability("smcup") + stringCapability("civis");
     TERMINAL* probed = cur_term;
     set_curterm(previous);

@@ -7,22 +7,22 @@
 namespace Platform {
 
 struct TerminalInfo {
-    bool known = false;             // the entry exists
-    int loadError = 0;              // errno when an entry could not be loaded for want of memory
+    bool known = false;  // the entry exists
+    int loadError = 0;  // errno when an entry could not be loaded for want of memory
     bool cursorAddressing = false;  // cup
-    bool hardcopy = false;          // hc or gn: no screen to draw on
-    int colours = 0;                // colors
-    bool directColour = false;      // RGB: colours given as 0xRRGGBB
-    bool autoMargins = false;       // am: writing the last column wraps
-    bool newlineGlitch = false;     // xenl: ... but only at the next character
+    bool hardcopy = false;  // hc or gn: no screen to draw on
+    int colours = 0;  // colors
+    bool directColour = false;  // RGB: colours given as 0xRRGGBB
+    bool autoMargins = false;  // am: writing the last column wraps
+    bool newlineGlitch = false;  // xenl: ... but only at the next character
     // The sequences the display writes (padding dropped; parameterised ones unformatted).
-    std::string cursorAddress;      // cup, row and column from 0
-    std::string foreground;         // setaf, else setf (then `ansiColours` is false)
-    std::string background;         // setab, else setb
+    std::string cursorAddress;  // cup, row and column from 0
+    std::string foreground;  // setaf, else setf (then `ansiColours` is false)
+    std::string background;  // setab, else setb
     bool ansiColours = true;
-    std::string clearScreen;        // clear
-    std::string resetAttributes;    // sgr0
-    std::string bellSequence;       // bel
+    std::string clearScreen;  // clear
+    std::string resetAttributes;  // sgr0
+    std::string bellSequence;  // bel
     // Leave the alternate screen, reset attributes, cursor visible (sgr0, rmcup, cnorm).
     std::string leaveSequence;
     // Enter the alternate screen, cursor hidden (smcup, civis).

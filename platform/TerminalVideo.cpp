@@ -10,8 +10,10 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <ncurses.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,9 +29,6 @@
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
 #include "platform/TerminalGlyphs.h"
-
-#include <ncurses.h>
-#include <term.h>
 
 namespace Platform {
 
@@ -185,21 +184,24 @@ bool TerminalVideo::prepare() {
             }
         }
         const int black = TerminalColours::terminalBlack(depth_);
-        blackBackground_ = formatted(info_.background, info_.ansiColours ? black : forOldColourSequence(black));
+        blackBackground_ =
+            formatted(info_.background, info_.ansiColours ? black : forOldColourSequence(black));
         for (std::size_t colour = 0; colour < colourSequences_.size(); ++colour) {
             // The nearest-colour search is far too slow for every cell of every flush.
-            const int wanted = TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
+            const int wanted =
+                TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
             colourSequences_[colour] =
-                blackBackground_ +
-                formatted(info_.foreground, info_.ansiColours ? wanted : forOldColourSequence(wanted));
+                blackBackground_ + formatted(info_.foreground, info_.ansiColours
+                                                                   ? wanted
+                                                                   : forOldColourSequence(wanted));
         }
         // On the black background, so that a terminal larger than the grid shows black around it.
         clearSequence_ = info_.resetAttributes + blackBackground_ + info_.clearScreen;
         out_.reserve(16 * 1024);
     } catch (const std::bad_alloc&) {
         prepareFailed_ = true;
-        noteFailure("velkra: the screen could not be set up on \"" + terminalName_ +
-                    "\" (" + std::strerror(ENOMEM) + "); free memory or raise the limit (ulimit -v)\n");
+        noteFailure("velkra: the screen could not be set up on \"" + terminalName_ + "\" (" +
+                    std::strerror(ENOMEM) + "); free memory or raise the limit (ulimit -v)\n");
         return false;
     }
     // Our own handlers for the window size and job control, installed before the screen is

@@ -28,7 +28,9 @@ public:
     bool supportsVideoMode(std::uint8_t videoMode) override;
     void setVideoMode(std::uint8_t videoMode) override;
     VideoState readVideoState() override { return grid_.readVideoState(); }
-    void setPalette(const Palette& colours, std::uint8_t border) override { grid_.setPalette(colours, border); }
+    void setPalette(const Palette& colours, std::uint8_t border) override {
+        grid_.setPalette(colours, border);
+    }
     void setPaletteEntry(std::uint8_t attribute, std::uint8_t colour) override {
         grid_.setPaletteEntry(attribute, colour);
     }
@@ -40,12 +42,12 @@ public:
     void setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) override {
         grid_.setCursorShape(startLine, stopLine);
     }
-    void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters, std::uint16_t count,
-                  std::uint8_t attribute) override {
+    void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
+                  std::uint16_t count, std::uint8_t attribute) override {
         grid_.writeRun(row, column, characters, count, attribute);
     }
-    void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top, std::uint8_t left,
-                  std::uint8_t bottom, std::uint8_t right) override {
+    void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top,
+                  std::uint8_t left, std::uint8_t bottom, std::uint8_t right) override {
         grid_.scrollUp(lines, fillAttribute, top, left, bottom, right);
     }
     // While the graphics mode is not shown, the byte goes to the terminal as it is.

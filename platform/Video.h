@@ -9,7 +9,7 @@
 namespace Platform {
 
 struct CursorState {
-    std::uint8_t row = 0;     // 0-based
+    std::uint8_t row = 0;  // 0-based
     std::uint8_t column = 0;  // 0-based
     std::uint8_t startLine = 6;
     std::uint8_t stopLine = 7;
@@ -21,7 +21,7 @@ struct VideoState {
     std::uint8_t columns = 80;
     std::uint8_t rows = 25;
     std::uint8_t activePage = 0;
-    bool colourDisplay = true;   // an EGA- or VGA-class colour adapter and display
+    bool colourDisplay = true;  // an EGA- or VGA-class colour adapter and display
 };
 
 using Palette = std::array<std::uint8_t, 16>;  // attribute -> 6-bit EGA colour

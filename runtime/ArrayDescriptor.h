@@ -6,12 +6,12 @@
 // Kinds of array, as flags. The program creates only far, dynamic, numeric arrays (01h); the other
 // flags are recorded in the descriptor and otherwise treated as a far array.
 namespace ArrayKind {
-inline constexpr std::uint8_t far = 0x01;             // storage outside the program's data
-inline constexpr std::uint8_t huge = 0x02;            // a block beyond 65536 bytes
-inline constexpr std::uint8_t fixedList = 0x10;       // also kept in the list of arrays at fixed places
+inline constexpr std::uint8_t far = 0x01;  // storage outside the program's data
+inline constexpr std::uint8_t huge = 0x02;  // a block beyond 65536 bytes
+inline constexpr std::uint8_t fixedList = 0x10;  // also kept in the list of arrays at fixed places
 inline constexpr std::uint8_t stringElements = 0x20;
-inline constexpr std::uint8_t staticStorage = 0x40;   // release clears instead of freeing
-inline constexpr std::uint8_t near = 0x80;            // storage in the program's own data heap
+inline constexpr std::uint8_t staticStorage = 0x40;  // release clears instead of freeing
+inline constexpr std::uint8_t near = 0x80;  // storage in the program's own data heap
 }  // namespace ArrayKind
 
 // One entry of the dimension table: count = upper - lower + 1 (1..32767) and the lower bound.
@@ -28,14 +28,15 @@ inline constexpr std::uint8_t maxArrayRank = 8;
 // The heap's block list is threaded through `link`. On the original machine that is a 16-bit offset
 // of the next descriptor in the program's data; here it is a plain pointer to it.
 struct ArrayDescriptor {
-    std::uint16_t dataOffset = 0;      // offset of the storage inside its block; 0 for a far array
-    std::uint16_t segment = 0;         // paragraph of the storage block; 0: not allocated
-    ArrayDescriptor* link = nullptr;   // next descriptor in the heap's block list (lower segment)
-    std::uint16_t size = 0;            // in paragraphs for a far array
-    std::uint8_t rank = 0;             // 0 until first dimensioned
-    std::uint8_t kind = 0;             // ArrayKind flags
-    std::uint16_t elementZeroOffset = 0;  // data offset - linear position of the lower bounds x size
-    std::uint16_t elementSize = 0;     // bytes per element
+    std::uint16_t dataOffset = 0;  // offset of the storage inside its block; 0 for a far array
+    std::uint16_t segment = 0;  // paragraph of the storage block; 0: not allocated
+    ArrayDescriptor* link = nullptr;  // next descriptor in the heap's block list (lower segment)
+    std::uint16_t size = 0;  // in paragraphs for a far array
+    std::uint8_t rank = 0;  // 0 until first dimensioned
+    std::uint8_t kind = 0;  // ArrayKind flags
+    std::uint16_t elementZeroOffset =
+        0;  // data offset - linear position of the lower bounds x size
+    std::uint16_t elementSize = 0;  // bytes per element
     ArrayDimension dimensions[maxArrayRank] = {};
 };
 

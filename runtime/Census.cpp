@@ -5,14 +5,41 @@ namespace Census {
 
 namespace {
 
-constexpr std::array<std::string_view, opCount> names{
-    "addSingle", "addDouble", "subtractSingle", "subtractDouble", "multiplySingle",
-    "multiplyDouble", "divideSingle", "divideDouble", "compareSingle", "compareDouble",
-    "toDouble", "toSingle", "roundToIntegerSingle", "roundToIntegerDouble", "floorSingle",
-    "sineSingle", "sineDouble", "cosineSingle", "cosineDouble", "tangentSingle",
-    "tangentDouble", "arctangentSingle", "exponentialSingle", "exponentialDouble",
-    "naturalLogSingle", "naturalLogDouble", "powerSingle", "random", "dimension",
-    "redimension", "arrayRelease", "heapAllocate", "heapRelease", "heapCompact", "arrayStore"};
+constexpr std::array<std::string_view, opCount> names{"addSingle",
+                                                      "addDouble",
+                                                      "subtractSingle",
+                                                      "subtractDouble",
+                                                      "multiplySingle",
+                                                      "multiplyDouble",
+                                                      "divideSingle",
+                                                      "divideDouble",
+                                                      "compareSingle",
+                                                      "compareDouble",
+                                                      "toDouble",
+                                                      "toSingle",
+                                                      "roundToIntegerSingle",
+                                                      "roundToIntegerDouble",
+                                                      "floorSingle",
+                                                      "sineSingle",
+                                                      "sineDouble",
+                                                      "cosineSingle",
+                                                      "cosineDouble",
+                                                      "tangentSingle",
+                                                      "tangentDouble",
+                                                      "arctangentSingle",
+                                                      "exponentialSingle",
+                                                      "exponentialDouble",
+                                                      "naturalLogSingle",
+                                                      "naturalLogDouble",
+                                                      "powerSingle",
+                                                      "random",
+                                                      "dimension",
+                                                      "redimension",
+                                                      "arrayRelease",
+                                                      "heapAllocate",
+                                                      "heapRelease",
+                                                      "heapCompact",
+                                                      "arrayStore"};
 
 // An operation added to Op without a name here would be named "" in every report.
 constexpr bool everyOperationNamed() {

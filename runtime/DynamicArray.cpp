@@ -43,15 +43,17 @@ void dimension(ArrayDescriptor& descriptor, std::uint8_t kind, std::uint8_t rank
             Runtime::raiseError(ErrorCodes::subscriptOutOfRange);
         }
         descriptor.dimensions[i] = ArrayDimension{static_cast<std::int16_t>(count), b.lower};
-        acc = static_cast<std::uint16_t>(static_cast<std::uint32_t>(acc) * static_cast<std::uint32_t>(count) -
-                                         static_cast<std::uint32_t>(static_cast<std::int32_t>(b.lower)));
+        acc = static_cast<std::uint16_t>(
+            static_cast<std::uint32_t>(acc) * static_cast<std::uint32_t>(count) -
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(b.lower)));
         // Once past 32 bits the total cannot fit whatever follows; stop before 64 bits overflow.
         if (!tooMany) {
             elements *= static_cast<std::uint64_t>(count);
             tooMany = elements > 0xFFFF'FFFFu;
         }
     }
-    descriptor.elementZeroOffset = static_cast<std::uint16_t>(static_cast<std::uint32_t>(acc) * elementSize);
+    descriptor.elementZeroOffset =
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(acc) * elementSize);
 
     const std::uint64_t total = elements * elementSize;
     if (tooMany || total > 0xFFFF'FFFFu) {

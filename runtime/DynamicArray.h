@@ -39,9 +39,9 @@ inline std::uint8_t* elementAddress(const ArrayDescriptor& descriptor, std::int3
     const std::uint16_t segment = descriptor.segment;
     const std::uint16_t zeroOffset = descriptor.elementZeroOffset;
     const std::uint16_t elementSize = descriptor.elementSize;
-    const auto offset = static_cast<std::uint16_t>(
-        static_cast<std::uint32_t>(zeroOffset) +
-        static_cast<std::uint32_t>(position) * static_cast<std::uint32_t>(elementSize));
+    const auto offset = static_cast<std::uint16_t>(static_cast<std::uint32_t>(zeroOffset) +
+                                                   static_cast<std::uint32_t>(position) *
+                                                       static_cast<std::uint32_t>(elementSize));
     return FarHeap::byteAddress(segment, offset);
 }
 

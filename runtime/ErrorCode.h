@@ -33,7 +33,7 @@ inline constexpr ErrorCode stackOverflow = 0x9A00;
 inline constexpr ErrorCode systemVersionTooOld = 0x9A04;
 
 // Class boundaries the report and the termination sequence test against.
-inline constexpr ErrorCode firstWithoutIn = 0x9400;      // no " in " before "module "
+inline constexpr ErrorCode firstWithoutIn = 0x9400;  // no " in " before "module "
 inline constexpr ErrorCode firstWithoutLocation = 0x9800;  // no location, no prompt, no end hook
 inline constexpr ErrorCode earliestStartupClass = 0x9A;
 

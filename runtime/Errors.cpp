@@ -1,6 +1,6 @@
 // The run-time error state, the error report, the key prompt and the termination sequence that
 // every end of the program goes through.
-#include "runtime/ProgramEnd.h"
+#include "runtime/Errors.h"
 
 #include <array>
 #include <cstdio>
@@ -11,10 +11,10 @@
 
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
-#include "runtime/Errors.h"
 #include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
+#include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
 namespace Runtime {

@@ -19,10 +19,10 @@ namespace Runtime {
 // (the run-time knows no console). Until then, and for any hook left empty, the report draws in
 // colour 7, no line end is noted and there is no screen to give back.
 struct ScreenHooks {
-    void (*endHook)() = nullptr;              // brings back the screen found at start
-    void (*noteLineEnd)() = nullptr;          // a CR LF written past the console's own output
-    std::uint8_t (*drawColour)() = nullptr;   // the colour the report's characters are drawn in
-    bool (*screenUsed)() = nullptr;           // whether the program's screen was ever set up
+    void (*endHook)() = nullptr;  // brings back the screen found at start
+    void (*noteLineEnd)() = nullptr;  // a CR LF written past the console's own output
+    std::uint8_t (*drawColour)() = nullptr;  // the colour the report's characters are drawn in
+    bool (*screenUsed)() = nullptr;  // whether the program's screen was ever set up
 };
 void setScreenHooks(const ScreenHooks& hooks);
 

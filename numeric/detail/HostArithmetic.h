@@ -59,7 +59,6 @@ inline constexpr typename Format<T>::Bits shiftedField(std::uint32_t field) {
     return typename Format<T>::Bits{field} << (Format<T>::fractionBits + 1);
 }
 
-
 // The format whose values a host type holds: Single for float, Double for double.
 template <typename H>
 using FormatOf = decltype(fromHost(H{}));

@@ -17,7 +17,7 @@ namespace Numeric {
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr unsigned flushToZero = 0x8000u;     // MXCSR bit 15
+constexpr unsigned flushToZero = 0x8000u;  // MXCSR bit 15
 constexpr unsigned denormalsAreZero = 0x0040u;  // MXCSR bit 6
 #elif defined(__aarch64__)
 // FPCR.FZ flushes subnormal operands and results; FPCR.FIZ (bit 0, only where the alternate

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"NoValue", {"--help=yes"}, Action::refuse, "--help=yes"},
                       ParseCase{"NoBundling", {"-hh"}, Action::refuse, "-hh"},
                       ParseCase{"HelpThenUnknown", {"--help", "--bogus"}, Action::help, ""},
-                      ParseCase{"UnknownThenHelp", {"--bogus", "--help"}, Action::refuse, "--bogus"},
+                      ParseCase{
+                          "UnknownThenHelp", {"--bogus", "--help"}, Action::refuse, "--bogus"},
                       ParseCase{"VersionThenHelp", {"--version", "--help"}, Action::version, ""}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
@@ -86,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"LineEnds", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
         RefusalCase{"Delete", "a\x7F", "a\\x7F"},
         // U+009B, the one-character CSI, in UTF-8; a lone C2 at the end is only a broken character.
-        RefusalCase{"EncodedC1", "\xC2\x9B" "2J", "\\xC2\\x9B2J"},
+        RefusalCase{"EncodedC1",
+                    "\xC2\x9B"
+                    "2J",
+                    "\\xC2\\x9B2J"},
         RefusalCase{"LoneLeadByte", "a\xC2", "a\xC2"},
         // Printable UTF-8 passes unchanged, also where a continuation byte lies in 80..9F.
         RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}),
@@ -108,8 +112,8 @@ TEST(CommandLineAnswer, HelpAndVersionGoToStandardOutput) {
         ASSERT_NE(out, nullptr);
         ASSERT_NE(err, nullptr);
         EXPECT_EQ(CommandLine::answer({action, {}}, out, err), 0);
-        EXPECT_EQ(contents(out), action == Action::help ? CommandLine::helpText()
-                                                        : CommandLine::versionText());
+        EXPECT_EQ(contents(out),
+                  action == Action::help ? CommandLine::helpText() : CommandLine::versionText());
         EXPECT_EQ(contents(err), "");
         std::fclose(out);
         std::fclose(err);

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr std::uint32_t fourBits = 0x40800000;       // 4.0
+constexpr std::uint32_t fourBits = 0x40800000;  // 4.0
 constexpr std::uint32_t thousandOneBits = 0x447A4000;  // 1001.0
 constexpr std::uint32_t lnPiApproxBits = 0x3F928682;  // 1.1447299
-constexpr std::uint32_t fillValueBits = 0x410FBB1E;   // 8.983183
-constexpr std::uint32_t sixBits = 0x40C00000;         // 6.0
+constexpr std::uint32_t fillValueBits = 0x410FBB1E;  // 8.983183
+constexpr std::uint32_t sixBits = 0x40C00000;  // 6.0
 constexpr Single two{0x40000000};
 
 // Steps first..last of a run, with passIndex and stepIndex as the driver's loops set them.
@@ -193,8 +193,8 @@ TEST_F(Kernel, StateDigestForComparingBuilds) {
     WorkloadKernel::setStatementHook(&digestWorkY);
     for (int k = 1; k <= steps; ++k) {
         runSteps(k, k);
-        for (const Observed<Single>* v : {&Program::scratchX, &Program::workY, &Program::scratchZ,
-                                          &Program::fillIndex}) {
+        for (const Observed<Single>* v :
+             {&Program::scratchX, &Program::workY, &Program::scratchZ, &Program::fillIndex}) {
             digest.add(v->get().bits);
         }
         digest.add(Numeric::randomState().value);

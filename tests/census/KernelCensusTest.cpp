@@ -64,8 +64,9 @@ std::string differences(const Counts& actual, const Counts& expected) {
     std::string text;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] != expected[i]) {
-            text += std::string(Census::nameOf(static_cast<Op>(i))) + ": " + std::to_string(actual[i]) + " counted, " +
-                    std::to_string(expected[i]) + " expected\n";
+            text += std::string(Census::nameOf(static_cast<Op>(i))) + ": " +
+                    std::to_string(actual[i]) + " counted, " + std::to_string(expected[i]) +
+                    " expected\n";
         }
     }
     return text;
@@ -100,16 +101,25 @@ void record(int statement) {
 Counts ownOperations(int statement) {
     switch (statement) {
     case 1:  // ln(piApprox) + (stepIndex - stepIndex), widened, stored as Single
-        return countsOf({{Op::naturalLogDouble, 1}, {Op::subtractSingle, 1}, {Op::toDouble, 1},
-                         {Op::addDouble, 1}, {Op::toSingle, 1}});
+        return countsOf({{Op::naturalLogDouble, 1},
+                         {Op::subtractSingle, 1},
+                         {Op::toDouble, 1},
+                         {Op::addDouble, 1},
+                         {Op::toSingle, 1}});
     case 2:  // sin(cos(tan(atn(passIndex))))
-        return countsOf({{Op::arctangentSingle, 1}, {Op::tangentSingle, 1},
-                         {Op::cosineSingle, 1}, {Op::sineSingle, 1}});
+        return countsOf({{Op::arctangentSingle, 1},
+                         {Op::tangentSingle, 1},
+                         {Op::cosineSingle, 1},
+                         {Op::sineSingle, 1}});
     case 3:  // floor(workY) + floor(workY + 2)
         return countsOf({{Op::floorSingle, 2}, {Op::addSingle, 2}});
     case 4:  // random(10) x workY - sin(piApprox), widened, stored as Single
-        return countsOf({{Op::random, 1}, {Op::multiplySingle, 1}, {Op::sineDouble, 1},
-                         {Op::toDouble, 1}, {Op::subtractDouble, 1}, {Op::toSingle, 1}});
+        return countsOf({{Op::random, 1},
+                         {Op::multiplySingle, 1},
+                         {Op::sineDouble, 1},
+                         {Op::toDouble, 1},
+                         {Op::subtractDouble, 1},
+                         {Op::toSingle, 1}});
     case 5:  // floor(ln 1024)
         return countsOf({{Op::naturalLogSingle, 1}, {Op::floorSingle, 1}});
     case 6:  // ln(workY + 2)
@@ -125,11 +135,16 @@ Counts ownOperations(int statement) {
     case 11:
     case 13:
     case 14:  // a re-dimension: release the block, dimension and allocate anew
-        return countsOf({{Op::redimension, 1}, {Op::arrayRelease, 1}, {Op::heapRelease, 1},
-                         {Op::dimension, 1}, {Op::heapAllocate, 1}});
+        return countsOf({{Op::redimension, 1},
+                         {Op::arrayRelease, 1},
+                         {Op::heapRelease, 1},
+                         {Op::dimension, 1},
+                         {Op::heapAllocate, 1}});
     case 12:  // 1000 runs of the body, 1001 tests of the counter
-        return countsOf({{Op::compareSingle, 1001}, {Op::roundToIntegerSingle, 1000},
-                         {Op::arrayStore, 1000}, {Op::addSingle, 1000}});
+        return countsOf({{Op::compareSingle, 1001},
+                         {Op::roundToIntegerSingle, 1000},
+                         {Op::arrayStore, 1000},
+                         {Op::addSingle, 1000}});
     default:
         return Counts{};
     }
@@ -200,9 +215,8 @@ TEST_F(KernelCensus, EveryStatementCountsExactlyItsOperationsInEveryStep) {
             const std::size_t i = static_cast<std::size_t>(s);
             const Counts counted = marks[i + 1].counts - marks[i].counts;
             const Counts expected = ownOperations(s) + insideMathCalls(s);
-            EXPECT_EQ(counted, expected)
-                << "step " << stepNumber << ", statement " << s << ":\n"
-                << differences(counted, expected);
+            EXPECT_EQ(counted, expected) << "step " << stepNumber << ", statement " << s << ":\n"
+                                         << differences(counted, expected);
         }
     }
 }

@@ -37,22 +37,16 @@ TEST_P(Locate, AcceptsOrRefusesWithError5) {
     }
 }
 
-
-
 INSTANTIATE_TEST_SUITE_P(
     Console, Locate,
     ::testing::Values(
-        LocateCase{"Row1", {1, 1}, true, 1, 1},
-        LocateCase{"WindowBottom", {24, 80}, true, 24, 80},
-        LocateCase{"LastScreenRow", {25, 1}, true, 25, 1},
-        LocateCase{"RowOnly", {12}, true, 12, 9},
+        LocateCase{"Row1", {1, 1}, true, 1, 1}, LocateCase{"WindowBottom", {24, 80}, true, 24, 80},
+        LocateCase{"LastScreenRow", {25, 1}, true, 25, 1}, LocateCase{"RowOnly", {12}, true, 12, 9},
         LocateCase{"ColumnOnly", {absent, 3}, true, 7, 3},
         LocateCase{"NothingGiven", {}, true, 7, 9},
         LocateCase{"CursorShape", {absent, absent, 0, 6, 7}, true, 7, 9},
-        LocateCase{"Row0", {0, 1}, false, 0, 0},
-        LocateCase{"Row26", {26, 1}, false, 0, 0},
-        LocateCase{"Column0", {5, 0}, false, 0, 0},
-        LocateCase{"Column81", {5, 81}, false, 0, 0},
+        LocateCase{"Row0", {0, 1}, false, 0, 0}, LocateCase{"Row26", {26, 1}, false, 0, 0},
+        LocateCase{"Column0", {5, 0}, false, 0, 0}, LocateCase{"Column81", {5, 81}, false, 0, 0},
         LocateCase{"ArgumentAbove255", {256, 1}, false, 0, 0},
         LocateCase{"NegativeArgument", {5, -1}, false, 0, 0},
         LocateCase{"VisibleFlag2", {5, 1, 2}, false, 0, 0},

@@ -12,11 +12,11 @@ namespace {
 
 struct FitCase {
     const char* name;
-    int startColumn;    // the cursor column on row 5 before the item (81: a wrap is pending)
+    int startColumn;  // the cursor column on row 5 before the item (81: a wrap is pending)
     std::size_t length;
-    int firstRow;       // where the item's first character lands
+    int firstRow;  // where the item's first character lands
     int firstColumn;
-    int endRow;         // the cursor after the item
+    int endRow;  // the cursor after the item
     int endColumn;
 };
 
@@ -45,15 +45,15 @@ TEST_P(FitRule, PlacesTheItemAndLeavesTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, FitRule,
-    ::testing::Values(
-        FitCase{"TooLongAt75MovesToNextRow", 75, 7, 6, 1, 6, 8},
-        FitCase{"FitsExactlyAt74LeavesWrapPending", 74, 7, 5, 74, 5, 81},
-        FitCase{"HundredCharactersFromColumn1WrapWithoutLineEndFirst", 1, 100, 5, 1, 6, 21},
-        FitCase{"FullLineLeavesWrapPending", 1, 80, 5, 1, 5, 81},
-        FitCase{"PendingWrapMovesAnyItem", 81, 1, 6, 1, 6, 2},
-        FitCase{"LongItemAtColumn2MovesFirst", 2, 256, 6, 1, 9, 17},
-        FitCase{"LongItemAtColumn1StaysPut", 1, 256, 5, 1, 8, 17},
-        FitCase{"EmptyItemAtColumn80StaysPut", 80, 0, 5, 80, 5, 80}),
+    ::testing::Values(FitCase{"TooLongAt75MovesToNextRow", 75, 7, 6, 1, 6, 8},
+                      FitCase{"FitsExactlyAt74LeavesWrapPending", 74, 7, 5, 74, 5, 81},
+                      FitCase{"HundredCharactersFromColumn1WrapWithoutLineEndFirst", 1, 100, 5, 1,
+                              6, 21},
+                      FitCase{"FullLineLeavesWrapPending", 1, 80, 5, 1, 5, 81},
+                      FitCase{"PendingWrapMovesAnyItem", 81, 1, 6, 1, 6, 2},
+                      FitCase{"LongItemAtColumn2MovesFirst", 2, 256, 6, 1, 9, 17},
+                      FitCase{"LongItemAtColumn1StaysPut", 1, 256, 5, 1, 8, 17},
+                      FitCase{"EmptyItemAtColumn80StaysPut", 80, 0, 5, 80, 5, 80}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ConsoleTest, HundredCharacterItemFillsTheRowThenContinuesBelow) {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Console, PrintZones,
 struct ControlCase {
     const char* name;
     std::uint8_t code;
-    int row, column;        // cursor before
+    int row, column;  // cursor before
     int endRow, endColumn;  // cursor after
 };
 
@@ -161,28 +161,24 @@ TEST_P(ControlCodes, MoveTheCursorAndDrawNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, ControlCodes,
-    ::testing::Values(ControlCase{"Beep", 7, 5, 10, 5, 10},
-                      ControlCase{"LineFeed", 10, 5, 10, 6, 1},
-                      ControlCase{"Return", 13, 5, 10, 6, 1},
-                      ControlCase{"Home", 11, 5, 10, 1, 1},
-                      ControlCase{"RightInLine", 28, 5, 10, 5, 11},
-                      ControlCase{"RightFromLastColumn", 28, 5, 80, 6, 1},
-                      ControlCase{"RightAtWindowBottomEnd", 28, 24, 80, 24, 80},
-                      ControlCase{"RightOnRow25End", 28, 25, 80, 25, 80},
-                      ControlCase{"LeftInLine", 29, 5, 10, 5, 9},
-                      ControlCase{"LeftFromFirstColumn", 29, 5, 1, 4, 80},
-                      ControlCase{"LeftAtWindowTop", 29, 1, 1, 1, 1},
-                      ControlCase{"LeftOnRow25", 29, 25, 1, 25, 1},
-                      ControlCase{"Up", 30, 5, 10, 4, 10},
-                      ControlCase{"UpAtWindowTop", 30, 1, 10, 1, 10},
-                      ControlCase{"UpOnRow25", 30, 25, 10, 25, 10},
-                      ControlCase{"Down", 31, 5, 10, 6, 10},
-                      ControlCase{"DownAtWindowBottom", 31, 24, 10, 24, 10},
-                      ControlCase{"DownOnRow25", 31, 25, 10, 25, 10},
-                      ControlCase{"TabFromColumn1", 9, 5, 1, 5, 9},
-                      ControlCase{"TabFromColumn5", 9, 5, 5, 5, 9},
-                      ControlCase{"TabFromATabStopMovesAWholeStop", 9, 5, 9, 5, 17},
-                      ControlCase{"TabFromColumn80LeavesWrapPending", 9, 5, 80, 5, 81}),
+    ::testing::Values(
+        ControlCase{"Beep", 7, 5, 10, 5, 10}, ControlCase{"LineFeed", 10, 5, 10, 6, 1},
+        ControlCase{"Return", 13, 5, 10, 6, 1}, ControlCase{"Home", 11, 5, 10, 1, 1},
+        ControlCase{"RightInLine", 28, 5, 10, 5, 11},
+        ControlCase{"RightFromLastColumn", 28, 5, 80, 6, 1},
+        ControlCase{"RightAtWindowBottomEnd", 28, 24, 80, 24, 80},
+        ControlCase{"RightOnRow25End", 28, 25, 80, 25, 80},
+        ControlCase{"LeftInLine", 29, 5, 10, 5, 9},
+        ControlCase{"LeftFromFirstColumn", 29, 5, 1, 4, 80},
+        ControlCase{"LeftAtWindowTop", 29, 1, 1, 1, 1},
+        ControlCase{"LeftOnRow25", 29, 25, 1, 25, 1}, ControlCase{"Up", 30, 5, 10, 4, 10},
+        ControlCase{"UpAtWindowTop", 30, 1, 10, 1, 10},
+        ControlCase{"UpOnRow25", 30, 25, 10, 25, 10}, ControlCase{"Down", 31, 5, 10, 6, 10},
+        ControlCase{"DownAtWindowBottom", 31, 24, 10, 24, 10},
+        ControlCase{"DownOnRow25", 31, 25, 10, 25, 10},
+        ControlCase{"TabFromColumn1", 9, 5, 1, 5, 9}, ControlCase{"TabFromColumn5", 9, 5, 5, 5, 9},
+        ControlCase{"TabFromATabStopMovesAWholeStop", 9, 5, 9, 5, 17},
+        ControlCase{"TabFromColumn80LeavesWrapPending", 9, 5, 80, 5, 81}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ConsoleTest, TabDrawsBlanksAndBeepGoesToTheDevice) {
@@ -270,7 +266,7 @@ TEST(ConsoleRuns, PrintableTextGoesOutInOneRunPerLinePiece) {
 TEST_F(ConsoleTest, ShorterProgressValuesLeaveNoStaleCharacters) {
     startInMode9();
     Console::setColor(5);
-    const Single values[] = {Single{0x3FE66666u}, Single{0x40000000u},   // 1.8, 2
+    const Single values[] = {Single{0x3FE66666u}, Single{0x40000000u},  // 1.8, 2
                              Single{0x42C7999Au}, Single{0x42C80000u}};  // 99.8, 100
     for (const Single value : values) {
         Console::locate(5, 1);

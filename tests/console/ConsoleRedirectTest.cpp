@@ -21,7 +21,7 @@ protected:
 struct ByteCase {
     const char* name;
     std::string first;  // printed with PrintEnd::none
-    std::string second; // printed with PrintEnd::lineEnd
+    std::string second;  // printed with PrintEnd::lineEnd
     std::string bytes;
 };
 
@@ -38,17 +38,16 @@ TEST_P(RedirectedBytes, AreWrittenOneByteAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, RedirectedBytes,
-    ::testing::Values(
-        ByteCase{"LineEndIsReturnLineFeed", "ab", "c", "abc\r\n"},
-        ByteCase{"EmptyLine", "", "", "\r\n"},
-        ByteCase{"LineFeedAndReturnBothBecomeCrLf", "a\nb\rc", "", "a\r\nb\r\nc\r\n"},
-        ByteCase{"TooLongItemMovesToANewLine", std::string(75, 'x'), "1234567",
-                 std::string(75, 'x') + "\r\n1234567\r\n"},
-        ByteCase{"ExactFitStaysOnTheLine", std::string(73, 'x'), "1234567",
-                 std::string(73, 'x') + "1234567\r\n"},
-        ByteCase{"NoWrapInsideALongItem", "", std::string(100, 'w'),
-                 std::string(100, 'w') + "\r\n"},
-        ByteCase{"ControlBytesPassThrough", "\a\x0c\x1c", "", "\a\x0c\x1c\r\n"}),
+    ::testing::Values(ByteCase{"LineEndIsReturnLineFeed", "ab", "c", "abc\r\n"},
+                      ByteCase{"EmptyLine", "", "", "\r\n"},
+                      ByteCase{"LineFeedAndReturnBothBecomeCrLf", "a\nb\rc", "", "a\r\nb\r\nc\r\n"},
+                      ByteCase{"TooLongItemMovesToANewLine", std::string(75, 'x'), "1234567",
+                               std::string(75, 'x') + "\r\n1234567\r\n"},
+                      ByteCase{"ExactFitStaysOnTheLine", std::string(73, 'x'), "1234567",
+                               std::string(73, 'x') + "1234567\r\n"},
+                      ByteCase{"NoWrapInsideALongItem", "", std::string(100, 'w'),
+                               std::string(100, 'w') + "\r\n"},
+                      ByteCase{"ControlBytesPassThrough", "\a\x0c\x1c", "", "\a\x0c\x1c\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RedirectedConsole, OutputColumnCountsPrintedBytesAndResetsAtLineControls) {

@@ -1,12 +1,12 @@
 // formatSingle on hand-picked values: the printed forms the program is known to show, the rounding
 // and notation boundaries, zeros and subnormal patterns, and every progress percentage.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "console/Format.h"
 #include "numeric/Arithmetic.h"
@@ -80,11 +80,19 @@ std::string exampleName(const ::testing::TestParamInfo<Example>& info) {
     std::string name;
     for (const char c : std::string(info.param.text)) {
         switch (c) {
-        case ' ': break;
-        case '.': name += 'p'; break;
-        case '-': name += "minus"; break;
-        case '+': break;
-        default: name += c; break;
+        case ' ':
+            break;
+        case '.':
+            name += 'p';
+            break;
+        case '-':
+            name += "minus";
+            break;
+        case '+':
+            break;
+        default:
+            name += c;
+            break;
         }
     }
     char bits[10];
@@ -96,7 +104,8 @@ class FormatExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(FormatExample, PrintsExpectedText) {
     const Example& e = GetParam();
-    EXPECT_EQ(formatSingle(Single{e.bits}), e.text) << std::hex << "bits " << e.bits << " (" << e.note << ")";
+    EXPECT_EQ(formatSingle(Single{e.bits}), e.text)
+        << std::hex << "bits " << e.bits << " (" << e.note << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatExample, ::testing::ValuesIn(examples), exampleName);

@@ -3,6 +3,8 @@
 // roundings are done on 64-bit integers and the text is laid out by padding and cutting strings.
 // Sampled bit patterns cover every exponent field, both signs, edge fractions and the Singles around
 // every power of ten.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/Format.h"
 

@@ -10,8 +10,6 @@ using namespace TestSupport;
 
 namespace {
 
-
-
 TEST_F(ConsoleTest, Mode9GivesABlank80x25ScreenWithWindowRows1To24) {
     grid.poke(2, 2, 'k', 7);
     startInMode9();
@@ -28,8 +26,8 @@ TEST_F(ConsoleTest, Mode9GivesABlank80x25ScreenWithWindowRows1To24) {
     EXPECT_EQ(s.drawColour, 15);
     EXPECT_EQ(s.fillColour, 0);
     EXPECT_EQ(s.lastPage, 1);
-    EXPECT_EQ(grid.palette(), (Platform::Palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61,
-                                                 62, 63}));
+    EXPECT_EQ(grid.palette(),
+              (Platform::Palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}));
     EXPECT_EQ(grid.border(), 0);
     expectCursor(1, 1);
 }
@@ -73,9 +71,9 @@ TEST_P(RefusedScreenMode, RaisesError5AndLeavesTheState) {
 INSTANTIATE_TEST_SUITE_P(
     Console, RefusedScreenMode,
     ::testing::Values(ModeCase{"Mode1", {1}}, ModeCase{"Mode2", {2}}, ModeCase{"Mode11", {11}},
-                      ModeCase{"Mode12", {12}}, ModeCase{"Mode13", {13}},
-                      ModeCase{"Mode14", {14}}, ModeCase{"Mode256", {256}},
-                      ModeCase{"NoArgument", {}}, ModeCase{"OnlyAbsentArguments", {absent, absent}},
+                      ModeCase{"Mode12", {12}}, ModeCase{"Mode13", {13}}, ModeCase{"Mode14", {14}},
+                      ModeCase{"Mode256", {256}}, ModeCase{"NoArgument", {}},
+                      ModeCase{"OnlyAbsentArguments", {absent, absent}},
                       ModeCase{"FiveArguments", {9, 0, 0, 0, 0}},
                       ModeCase{"ActivePageBeyondLast", {9, absent, 2, 0}},
                       ModeCase{"VisualPageBeyondLast", {9, absent, 0, 2}},
@@ -143,8 +141,7 @@ TEST_P(SetColor, InMode9AcceptsOrRefusesWithError5) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, SetColor,
-    ::testing::Values(ColourCase{"Foreground15", {15}, true},
-                      ColourCase{"Foreground0", {0}, true},
+    ::testing::Values(ColourCase{"Foreground15", {15}, true}, ColourCase{"Foreground0", {0}, true},
                       ColourCase{"Foreground16", {16}, false},
                       ColourCase{"Foreground256", {256}, false},
                       ColourCase{"Background63", {absent, 63}, true},

@@ -2,7 +2,6 @@
 // stream with the right status, and never touch the terminal's screen. In tmux every byte the
 // program writes to the terminal is recorded: it must be the answer's text and nothing else.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -27,7 +26,7 @@ const std::string tryHelp = "Try 'velkra --help' for more information.\n";
 struct ArgumentCase {
     const char* name;
     std::string arguments;  // as written on a shell's command line
-    std::string out;        // expected standard output; "help" stands for the usage text
+    std::string out;  // expected standard output; "help" stands for the usage text
     std::string err;
     int status;
 };
@@ -69,7 +68,8 @@ class CommandLineAnswers : public ::testing::TestWithParam<ArgumentCase> {};
 TEST_P(CommandLineAnswers, GoToTheirStreamWithTheirStatus) {
     const ArgumentCase& c = GetParam();
     int status = -1;
-    const std::string out = runCommand(shellQuote(velkra) + " " + c.arguments + " 2>/dev/null", &status);
+    const std::string out =
+        runCommand(shellQuote(velkra) + " " + c.arguments + " 2>/dev/null", &status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(out, expectedOut(c));
     const std::string err =
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Help", "--help", "help", "", 0},
         ArgumentCase{"ShortHelp", "-h", "help", "", 0},
         ArgumentCase{"Version", "--version", std::string("velkra ") + VELKRA_VERSION + "\n", "", 0},
-        ArgumentCase{"Unknown", "--bogus", "", "velkra: unrecognised argument '--bogus'\n" + tryHelp,
-                     2},
+        ArgumentCase{"Unknown", "--bogus", "",
+                     "velkra: unrecognised argument '--bogus'\n" + tryHelp, 2},
         // An argument that is itself an escape sequence reaches the terminal only as text.
         ArgumentCase{"EscapeSequence", "\"$(printf '\\033[?1049h\\033[2J')\"", "",
                      "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2}),
@@ -123,8 +123,8 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     const std::string help = runCommand(shellQuote(velkra) + " --help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: velkra", 0), 0u) << help;
-    for (const char* landmark : {"benchmark", "redirected", "CR LF", "--version", "\n  0 ", "\n  2 ",
-                                 "\n  255 ", "man velkra"}) {
+    for (const char* landmark : {"benchmark", "redirected", "CR LF", "--version", "\n  0 ",
+                                 "\n  2 ", "\n  255 ", "man velkra"}) {
         EXPECT_NE(help.find(landmark), std::string::npos) << landmark << "\n" << help;
     }
     std::istringstream lines(help);
@@ -135,7 +135,8 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
 
 TEST(CommandLineVersion, IsTheNameAndThreeNumbers) {
     const std::string version = runCommand(shellQuote(velkra) + " --version");
-    EXPECT_TRUE(std::regex_match(version, std::regex("velkra [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version;
+    EXPECT_TRUE(std::regex_match(version, std::regex("velkra [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version;
 }
 
 }  // namespace

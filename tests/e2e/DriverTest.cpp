@@ -43,8 +43,9 @@ std::string readFile(const std::string& path) {
 // standard output to a fresh file; returns the exit status.
 int runDetached(const std::string& command, const std::string& outFile) {
     int status = 0;
-    runCommand("timeout 600 setsid -w sh -c " + shellQuote(command + " > " + outFile + " < /dev/null") +
-                   "; echo $? > " + outFile + ".status",
+    runCommand("timeout 600 setsid -w sh -c " +
+                   shellQuote(command + " > " + outFile + " < /dev/null") + "; echo $? > " +
+                   outFile + ".status",
                &status);
     std::ifstream in(outFile + ".status");
     int code = -1;
@@ -93,7 +94,8 @@ class DriverResult : public ::testing::TestWithParam<ClockRun> {};
 TEST_P(DriverResult, RedirectedStreamHoldsEveryLineAndTheElapsedSeconds) {
     const ClockRun& run = GetParam();
     const std::string out = scratchFile("clock");
-    const int status = runDetached(std::string(VELKRA_CLOCKTEST_PATH) + " " + run.start + " " + run.end, out);
+    const int status =
+        runDetached(std::string(VELKRA_CLOCKTEST_PATH) + " " + run.start + " " + run.end, out);
     const std::string stream = readFile(out);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stream, expectedStreamBeforeResult() + run.result + " \r\n");
@@ -103,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     ClockReadings, DriverResult,
     ::testing::Values(ClockRun{"12:34:44.44", "12:34:56.78", " 12.33984"},  // not 12.34
                       ClockRun{"10:00:00.45", "10:00:30.10", " 29.65234"},
-                      ClockRun{"08:00:00.00", "08:00:00.00", " 0"},          // within one reading
-                      ClockRun{"23:59:58.00", "00:00:05.00", " 7"},          // across midnight
+                      ClockRun{"08:00:00.00", "08:00:00.00", " 0"},  // within one reading
+                      ClockRun{"23:59:58.00", "00:00:05.00", " 7"},  // across midnight
                       ClockRun{"23:59:59.99", "00:00:00.00", " .0078125"}),
     [](const ::testing::TestParamInfo<ClockRun>& param) {
         std::string name = std::string("From") + param.param.start + "To" + param.param.end;
@@ -133,8 +135,8 @@ protected:
         stty_ = scratchFile("stty");
         // The terminal's modes before and after the run, to compare.
         session_ = std::make_unique<TestSupport::TmuxSession>(
-            "stty -a > " + stty_ + ".before; " + std::string(VELKRA_PATH) + "; code=$?; stty -a > " +
-            stty_ + ".after; exit $code");
+            "stty -a > " + stty_ + ".before; " + std::string(VELKRA_PATH) +
+            "; code=$?; stty -a > " + stty_ + ".after; exit $code");
     }
     std::string stty_;
     std::unique_ptr<TestSupport::TmuxSession> session_;
@@ -168,9 +170,11 @@ TEST_F(ProgramScreen, ShowsBannerProgressAndResultThenGivesTheTerminalBack) {
     ASSERT_NE(progressAt, std::string::npos);
     const std::string beforeBanner = coloured.substr(0, bannerAt);
     const std::string beforeProgress = coloured.substr(bannerAt, progressAt - bannerAt);
-    EXPECT_TRUE(std::regex_search(beforeBanner, std::regex(R"(\x1b\[[0-9;]*(31|38;5;1|38;2;170;0;0|38;5;124)[;m])")))
+    EXPECT_TRUE(std::regex_search(
+        beforeBanner, std::regex(R"(\x1b\[[0-9;]*(31|38;5;1|38;2;170;0;0|38;5;124)[;m])")))
         << beforeBanner;
-    EXPECT_TRUE(std::regex_search(beforeProgress, std::regex(R"(\x1b\[[0-9;]*(35|38;5;5|38;2;170;0;170|38;5;127)[;m])")))
+    EXPECT_TRUE(std::regex_search(
+        beforeProgress, std::regex(R"(\x1b\[[0-9;]*(35|38;5;5|38;2;170;0;170|38;5;127)[;m])")))
         << beforeProgress;
 
     // Any key ends the wait; the normal screen comes back with the cursor shown and the modes found.

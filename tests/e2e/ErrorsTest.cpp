@@ -2,7 +2,6 @@
 // stands (plain text before the screen is used, the program's screen after), redirected and failing
 // standard output, the set-up class without prompt, and a terminal that cannot show the screen.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -90,7 +89,8 @@ TEST(ErrorEnd, AfterModeSetReportOnTheProgramScreenThenNormalScreenBack) {
     EXPECT_GE(rowMatching(rows, "Overflow in module VELKRA  " + location), 0) << joined(rows);
     EXPECT_EQ(s.format("#{alternate_on}"), "1");
     EXPECT_EQ(answerPrompt(s), 255) << s.capture();
-    EXPECT_TRUE(s.waitFor([](const std::string& screen) { return screen.find("Overflow") == std::string::npos; }, 5s))
+    EXPECT_TRUE(s.waitFor(
+        [](const std::string& screen) { return screen.find("Overflow") == std::string::npos; }, 5s))
         << s.capture();
     EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "0 1");
 }
@@ -159,10 +159,11 @@ TEST(ErrorEnd, UnwritableOutputReportsDeviceErrorOnStandardError) {
         std::string command;
     };
     const Case cases[] = {
-        {"full disk", velkra + " > /dev/full 2> " + shellQuote(err) + "; echo $? > " + shellQuote(status)},
+        {"full disk",
+         velkra + " > /dev/full 2> " + shellQuote(err) + "; echo $? > " + shellQuote(status)},
         // The reader leaves after the first line; the writer must not die of it.
-        {"closed pipe", "{ " + velkra + " 2> " + shellQuote(err) + "; echo $? > " + shellQuote(status) +
-                            "; } | head -1 > " + shellQuote(head)},
+        {"closed pipe", "{ " + velkra + " 2> " + shellQuote(err) + "; echo $? > " +
+                            shellQuote(status) + "; } | head -1 > " + shellQuote(head)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,6 @@
 // (standard output a write-only terminal, a pipe, a failing device, a terminal that cannot show
 // the screen), what it had to say is readable on the normal screen afterwards.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <csignal>
@@ -45,9 +44,12 @@ public:
         : base_(::testing::TempDir() + "velkra-term-" + tag + "-" + std::to_string(::getpid())),
           session_("ulimit -c 0; stty -a > " + base_ + ".before; sh -c " +
                        shellQuote("echo $$ > " + base_ + ".pid; exec " + program) +
-                       "; code=$?; stty -a > " + base_ + ".after; stty -icanon min 0 time 3; dd bs=8192 count=1 of=" +
-                       base_ + ".keys 2>/dev/null; exit $code",
-                   {.width = 80, .height = 25, .env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}}) {}
+                       "; code=$?; stty -a > " + base_ +
+                       ".after; stty -icanon min 0 time 3; dd bs=8192 count=1 of=" + base_ +
+                       ".keys 2>/dev/null; exit $code",
+                   {.width = 80,
+                    .height = 25,
+                    .env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}}) {}
 
     ~TerminalRun() {
         for (const char* suffix : {".before", ".after", ".pid", ".keys"}) {
@@ -125,7 +127,9 @@ TEST(TerminalKeys, BreakStopAndLettersDuringTheRunChangeNothingAndReachTheShellA
     s.sendLiteral("q");
     EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
     run.expectGivenBack();
-    EXPECT_EQ(run.keysLeft(), "\x03\x1c\x1a\x13" "abcq");
+    EXPECT_EQ(run.keysLeft(),
+              "\x03\x1c\x1a\x13"
+              "abcq");
 }
 
 // Every signal whose default action ends the process, during the run and at the final wait.
@@ -150,17 +154,17 @@ TEST_P(TerminalFatalSignal, GivesTheTerminalBackBeforeTheProcessDiesOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, TerminalFatalSignal,
-    ::testing::Values(FatalCase{SIGTERM, "TERM"}, FatalCase{SIGHUP, "HUP"}, FatalCase{SIGQUIT, "QUIT"},
-                      FatalCase{SIGUSR1, "USR1"}, FatalCase{SIGUSR2, "USR2"}, FatalCase{SIGALRM, "ALRM"},
-                      FatalCase{SIGVTALRM, "VTALRM"}, FatalCase{SIGPROF, "PROF"},
-                      FatalCase{SIGXCPU, "XCPU"}, FatalCase{SIGXFSZ, "XFSZ"}, FatalCase{SIGTRAP, "TRAP"},
-                      FatalCase{SIGSYS, "SYS"}, FatalCase{SIGBUS, "BUS"}, FatalCase{SIGFPE, "FPE"},
-                      FatalCase{SIGILL, "ILL"}, FatalCase{SIGSEGV, "SEGV"}, FatalCase{SIGABRT, "ABRT"},
-                      FatalCase{SIGSTKFLT, "STKFLT"}, FatalCase{SIGPWR, "PWR"}, FatalCase{SIGIO, "IO"},
-                      FatalCase{SIGRTMIN, "RTMIN"}, FatalCase{SIGRTMAX, "RTMAX"},
-                      FatalCase{SIGUSR1, "USR1AtTheFinalWait", true},
-                      FatalCase{SIGALRM, "ALRMAtTheFinalWait", true},
-                      FatalCase{SIGTERM, "TERMAtTheFinalWait", true}),
+    ::testing::Values(
+        FatalCase{SIGTERM, "TERM"}, FatalCase{SIGHUP, "HUP"}, FatalCase{SIGQUIT, "QUIT"},
+        FatalCase{SIGUSR1, "USR1"}, FatalCase{SIGUSR2, "USR2"}, FatalCase{SIGALRM, "ALRM"},
+        FatalCase{SIGVTALRM, "VTALRM"}, FatalCase{SIGPROF, "PROF"}, FatalCase{SIGXCPU, "XCPU"},
+        FatalCase{SIGXFSZ, "XFSZ"}, FatalCase{SIGTRAP, "TRAP"}, FatalCase{SIGSYS, "SYS"},
+        FatalCase{SIGBUS, "BUS"}, FatalCase{SIGFPE, "FPE"}, FatalCase{SIGILL, "ILL"},
+        FatalCase{SIGSEGV, "SEGV"}, FatalCase{SIGABRT, "ABRT"}, FatalCase{SIGSTKFLT, "STKFLT"},
+        FatalCase{SIGPWR, "PWR"}, FatalCase{SIGIO, "IO"}, FatalCase{SIGRTMIN, "RTMIN"},
+        FatalCase{SIGRTMAX, "RTMAX"}, FatalCase{SIGUSR1, "USR1AtTheFinalWait", true},
+        FatalCase{SIGALRM, "ALRMAtTheFinalWait", true},
+        FatalCase{SIGTERM, "TERMAtTheFinalWait", true}),
     [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
 void expectWholeScreen(TmuxSession& s) {
@@ -178,7 +182,9 @@ TEST(TerminalResize, AResizeDuringTheRunOrTheFinalWaitIsRedrawnAtTheFullSize) {
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
 
     s.resize(50, 12);
-    EXPECT_TRUE(s.waitFor([](const std::string& screen) { return screen.find("MIT licence.") == std::string::npos; }, 5s));
+    EXPECT_TRUE(s.waitFor(
+        [](const std::string& screen) { return screen.find("MIT licence.") == std::string::npos; },
+        5s));
     s.resize(80, 25);
     // The right-hand part of the rights line was cut off by the narrow window: only a redraw
     // brings it back.
@@ -188,7 +194,9 @@ TEST(TerminalResize, AResizeDuringTheRunOrTheFinalWaitIsRedrawnAtTheFullSize) {
 
     // The same during the final wait, which looks after the screen while it waits.
     s.resize(40, 10);
-    EXPECT_TRUE(s.waitFor([](const std::string& screen) { return screen.find("MIT licence.") == std::string::npos; }, 5s));
+    EXPECT_TRUE(s.waitFor(
+        [](const std::string& screen) { return screen.find("MIT licence.") == std::string::npos; },
+        5s));
     s.resize(80, 25);
     EXPECT_TRUE(s.waitForText("MIT licence.", 5s)) << s.capture();
     expectWholeScreen(s);
@@ -209,7 +217,8 @@ TEST(TerminalStop, AStopAndContinueRedrawsTheScreenAndTheRunGoesOn) {
     // While stopped the terminal is wiped (a reset); the banner rows are never drawn again by
     // the run, so they come back only through the redraw on continue.
     s.tmux("send-keys -t 0 -R");
-    EXPECT_TRUE(s.waitFor([](const std::string& screen) { return screen.find("Velkra") == std::string::npos; }, 5s));
+    EXPECT_TRUE(s.waitFor(
+        [](const std::string& screen) { return screen.find("Velkra") == std::string::npos; }, 5s));
     run.signal(SIGCONT);
     EXPECT_TRUE(s.waitForText("MIT licence.", 5s)) << s.capture();
 
@@ -247,14 +256,18 @@ TEST(TerminalStop, UnderAJobControlShellTheStoppedProgramLeavesTheScreenAndFgBri
 
     s.sendLiteral("fg");
     s.sendKeys("Enter");
-    EXPECT_TRUE(s.waitFor([&](const std::string& screen) {
-        return screen.find("MIT licence.") != std::string::npos &&
-               s.format("#{alternate_on} #{cursor_flag}") == "1 0";
-    }, 5s)) << s.capture();
+    EXPECT_TRUE(s.waitFor(
+        [&](const std::string& screen) {
+            return screen.find("MIT licence.") != std::string::npos &&
+                   s.format("#{alternate_on} #{cursor_flag}") == "1 0";
+        },
+        5s))
+        << s.capture();
     ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
     expectWholeScreen(s);
     s.sendLiteral("k");
-    EXPECT_TRUE(s.waitFor([&](const std::string&) { return s.format("#{alternate_on}") == "0"; }, 10s));
+    EXPECT_TRUE(
+        s.waitFor([&](const std::string&) { return s.format("#{alternate_on}") == "0"; }, 10s));
     ::unlink(pidFile.c_str());
 }
 
@@ -262,8 +275,11 @@ TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey)
     const std::string out = ::testing::TempDir() + "velkra-term-out-" + std::to_string(::getpid());
     TerminalRun run(termTest + " 0 > " + out, "redirected");
     TmuxSession& s = run.session();
-    EXPECT_TRUE(s.waitFor([&](const std::string&) { return readFile(out).find("Result:") != std::string::npos; }, 120s));
-    EXPECT_TRUE(s.waitFor([&](const std::string&) { return s.format("#{alternate_on}") == "1"; }, 5s));
+    EXPECT_TRUE(s.waitFor(
+        [&](const std::string&) { return readFile(out).find("Result:") != std::string::npos; },
+        120s));
+    EXPECT_TRUE(
+        s.waitFor([&](const std::string&) { return s.format("#{alternate_on}") == "1"; }, 5s));
     EXPECT_EQ(s.capture().find_first_not_of("\n "), std::string::npos) << s.capture();
     s.sendLiteral("z");
     EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
@@ -337,24 +353,47 @@ INSTANTIATE_TEST_SUITE_P(
         AfterwardsCase{"WriteOnlyDevTty", termTest + " 0 > /dev/tty", "Result:", true, 0, {}},
         AfterwardsCase{"WriteOnlyPaneTty", termTest + " 0 > \"$(tty)\"", "Result:", true, 0, {}},
         // A display that cannot be set up is an error, and the line after it says why.
-        AfterwardsCase{"FailedSetUp", errorTest + " display", promptText.c_str(), false, 255,
-                       {"Illegal function call in module VELKRA   at address",
-                        "velkra: the description of terminal type \"xterm-256color\" could not be "
-                        "loaded (Cannot allocate memory); free memory or raise the limit (ulimit -v)"}},
-        AfterwardsCase{"DumbTerminal", "env TERM=dumb " + velkra, promptText.c_str(), false, 255,
+        AfterwardsCase{
+            "FailedSetUp",
+            errorTest + " display",
+            promptText.c_str(),
+            false,
+            255,
+            {"Illegal function call in module VELKRA   at address",
+             "velkra: the description of terminal type \"xterm-256color\" could not be "
+             "loaded (Cannot allocate memory); free memory or raise the limit (ulimit -v)"}},
+        AfterwardsCase{"DumbTerminal",
+                       "env TERM=dumb " + velkra,
+                       promptText.c_str(),
+                       false,
+                       255,
                        {"Illegal function call in module VELKRA   at address",
                         "velkra: terminal type \"dumb\" has no cursor addressing or colours; run "
                         "it in a colour terminal (TERM such as xterm-256color)"}},
         // A pipe's reader prints on this terminal: nothing of it is drawn over or erased.
-        AfterwardsCase{"TeeOfThePipeline", "bash -o pipefail -c " + shellQuote(velkra + " | tee /dev/null"),
-                       "Result:", false, 0, {"Progress:  99.8 %", "Progress:  100 %", "Result:"}},
+        AfterwardsCase{"TeeOfThePipeline",
+                       "bash -o pipefail -c " + shellQuote(velkra + " | tee /dev/null"),
+                       "Result:",
+                       false,
+                       0,
+                       {"Progress:  99.8 %", "Progress:  100 %", "Result:"}},
         // Error 57 goes to standard error while the screen may be shown; it is read afterwards.
-        AfterwardsCase{"HeadOfThePipeline", "bash -o pipefail -c " + shellQuote(velkra + " | head -1"),
-                       "", false, 255, {"Velkra", deviceError}},
+        AfterwardsCase{"HeadOfThePipeline",
+                       "bash -o pipefail -c " + shellQuote(velkra + " | head -1"),
+                       "",
+                       false,
+                       255,
+                       {"Velkra", deviceError}},
         AfterwardsCase{"FullDevice", velkra + " > /dev/full", "", false, 255, {deviceError}},
         // No prompt holds a report drawn on the program's screen: it is written again afterwards.
-        AfterwardsCase{"ReportWithoutPrompt", errorTest + " pass 2 6 < /dev/null", "", false, 255,
+        AfterwardsCase{"ReportWithoutPrompt",
+                       errorTest + " pass 2 6 < /dev/null",
+                       "",
+                       false,
+                       255,
                        {"Overflow in module VELKRA   at address"}}),
-    [](const ::testing::TestParamInfo<AfterwardsCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<AfterwardsCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -105,16 +105,17 @@ TEST(HostState, FlushingSubnormalsChangesNoResult) {
     writeControl(readControl() | flushing);
     Runtime::ErrorTrap trap;
     // The operations whose host results can be subnormal, and the narrowing of such values.
-    for (const Operation op : {Operation::addSS, Operation::addDD, Operation::subtractDD,
-                               Operation::multiplySS, Operation::multiplyDD, Operation::multiplySD,
-                               Operation::divideSS, Operation::divideDD, Operation::divideDS,
-                               Operation::toSingle, Operation::toDouble, Operation::compareDD}) {
+    for (const Operation op :
+         {Operation::addSS, Operation::addDD, Operation::subtractDD, Operation::multiplySS,
+          Operation::multiplyDD, Operation::multiplySD, Operation::divideSS, Operation::divideDD,
+          Operation::divideDS, Operation::toSingle, Operation::toDouble, Operation::compareDD}) {
         TestSupport::OperandSource source(0xF12u + static_cast<std::uint64_t>(op));
         int mismatches = 0;
         std::string first;
         for (int i = 0; i < 40'000; ++i) {
             const auto operands = source.next(op);
-            const auto fast = TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
+            const auto fast =
+                TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
             const auto reference =
                 TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
             if (!(fast == reference) && mismatches++ == 0) {

@@ -34,9 +34,9 @@ struct Vector {
 
 // Every file the tests read; a missing one fails.
 const char* const vectorFiles[] = {
-    "edge_cases",      "add_single",      "add_double",      "subtract_single", "subtract_double",
-    "multiply_single", "multiply_double", "divide_single",   "divide_double",   "compare_single",
-    "compare_double",  "to_double",       "to_single",       "round_single",    "round_double",
+    "edge_cases",      "add_single",      "add_double",    "subtract_single", "subtract_double",
+    "multiply_single", "multiply_double", "divide_single", "divide_double",   "compare_single",
+    "compare_double",  "to_double",       "to_single",     "round_single",    "round_double",
 };
 
 constexpr int mismatchesShown = 10;
@@ -119,16 +119,18 @@ TEST_P(ArithmeticVectors, BothImplementationsGiveTheRecordedOutcome) {
     ASSERT_FALSE(vectors.empty());
     int mismatches = 0;
     std::string shown;
-    const auto check = [&](const char* implementation, const Vector& v, const TestSupport::Outcome& outcome) {
+    const auto check = [&](const char* implementation, const Vector& v,
+                           const TestSupport::Outcome& outcome) {
         const std::string got = TestSupport::describeOutcome(v.op, outcome);
         if (got != v.expected && ++mismatches <= mismatchesShown) {
-            shown += "  line " + std::to_string(v.line) + ", " + implementation + " gives " + got + ": " +
-                     v.text + "\n";
+            shown += "  line " + std::to_string(v.line) + ", " + implementation + " gives " + got +
+                     ": " + v.text + "\n";
         }
     };
     for (const auto& v : vectors) {
         check("fast path", v, TestSupport::evaluate(Implementation::fast, v.op, v.a, v.b));
-        check("reference model", v, TestSupport::evaluate(Implementation::reference, v.op, v.a, v.b));
+        check("reference model", v,
+              TestSupport::evaluate(Implementation::reference, v.op, v.a, v.b));
         if (TestSupport::isRounding(v.op)) {
             check("portable rounding", v, TestSupport::portableRounding(v.op, v.a));
         }
@@ -137,6 +139,8 @@ TEST_P(ArithmeticVectors, BothImplementationsGiveTheRecordedOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, ArithmeticVectors, ::testing::ValuesIn(vectorFiles),
-                         [](const ::testing::TestParamInfo<const char*>& file) { return std::string(file.param); });
+                         [](const ::testing::TestParamInfo<const char*>& file) {
+                             return std::string(file.param);
+                         });
 
 }  // namespace

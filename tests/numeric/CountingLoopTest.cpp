@@ -65,11 +65,13 @@ std::string hex(std::uint32_t bits) {
 }
 
 // Runs the loop both ways, at most `runs` runs of the body; the first difference, or "".
-std::string firstDifference(std::uint32_t start, std::uint32_t step, std::uint32_t limit, int runs) {
+std::string firstDifference(std::uint32_t start, std::uint32_t step, std::uint32_t limit,
+                            int runs) {
     const std::string loop = hex(start) + " step " + hex(step) + " to " + hex(limit) + ": ";
     Single counter{start};
     for (int run = 0; run < runs; ++run) {
-        const Outcome order = evaluate(Implementation::reference, Operation::compareSS, counter.bits, limit);
+        const Outcome order =
+            evaluate(Implementation::reference, Operation::compareSS, counter.bits, limit);
         const bool greater = Numeric::Counting::greater(counter, Single{limit});
         if (order.raised || greater != (order.value == 1)) {
             return loop + "comparison of " + hex(counter.bits);
@@ -77,12 +79,14 @@ std::string firstDifference(std::uint32_t start, std::uint32_t step, std::uint32
         if (greater) {
             return "";
         }
-        const Outcome rounded = evaluate(Implementation::reference, Operation::roundSingle, counter.bits, 0);
+        const Outcome rounded =
+            evaluate(Implementation::reference, Operation::roundSingle, counter.bits, 0);
         const std::int16_t index = Numeric::Counting::roundToInteger(counter);
         if (rounded.raised || static_cast<std::uint64_t>(std::int64_t{index}) != rounded.value) {
             return loop + "rounding of " + hex(counter.bits);
         }
-        const Outcome sum = evaluate(Implementation::reference, Operation::addSS, counter.bits, step);
+        const Outcome sum =
+            evaluate(Implementation::reference, Operation::addSS, counter.bits, step);
         const Single next = Numeric::Counting::add(counter, Single{step});
         if (sum.raised || next.bits != static_cast<std::uint32_t>(sum.value)) {
             return loop + "sum of " + hex(counter.bits);
@@ -98,7 +102,8 @@ TEST(CountingLoop, EveryOperationOfAnAdmittedLoopIsTheModels) {
     Runtime::ErrorTrap trap;
     std::mt19937 random(0xC0047);
     const auto pattern = [&random](std::uint32_t lowestField, std::uint32_t highestField) {
-        const std::uint32_t field = std::uniform_int_distribution<std::uint32_t>(lowestField, highestField)(random);
+        const std::uint32_t field =
+            std::uniform_int_distribution<std::uint32_t>(lowestField, highestField)(random);
         const std::uint32_t fraction = (random() & 1) != 0 ? 0 : random() & 0x7FFFFF;
         return field << 23 | fraction;
     };

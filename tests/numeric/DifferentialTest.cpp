@@ -53,7 +53,8 @@ Outcome portableRounding(Operation op, std::uint64_t a, std::uint64_t) {
     return TestSupport::portableRounding(op, a);
 }
 
-Disagreements compareImplementations(Candidate candidate, Operation op, std::uint64_t seed, int pairs) {
+Disagreements compareImplementations(Candidate candidate, Operation op, std::uint64_t seed,
+                                     int pairs) {
     Runtime::ErrorTrap trap;
     TestSupport::OperandSource source(seed);
     Disagreements found;
@@ -95,8 +96,8 @@ protected:
 
 TEST_P(Differential, FastPathMatchesReferenceModel) {
     const Operation op = GetParam();
-    const auto found = compareImplementations(&fastPath, op, 0x5EED'0000u + static_cast<std::uint64_t>(op),
-                                              pairsPerOperation);
+    const auto found = compareImplementations(
+        &fastPath, op, 0x5EED'0000u + static_cast<std::uint64_t>(op), pairsPerOperation);
     EXPECT_EQ(found.count, 0u) << report(found);
 }
 
@@ -111,19 +112,21 @@ std::string caseName(const ::testing::TestParamInfo<Operation>& param) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryOperation, Differential, ::testing::ValuesIn(everyOperation()),
+                         caseName);
 
 class PortableRounding : public ::testing::TestWithParam<Operation> {};
 
 // The mismatches show as "fast", the side that a host without x86's conversion runs.
 TEST_P(PortableRounding, MatchesReferenceModel) {
     const Operation op = GetParam();
-    const auto found = compareImplementations(&portableRounding, op,
-                                              0x5EED'1000u + static_cast<std::uint64_t>(op), pairsPerOperation);
+    const auto found = compareImplementations(
+        &portableRounding, op, 0x5EED'1000u + static_cast<std::uint64_t>(op), pairsPerOperation);
     EXPECT_EQ(found.count, 0u) << report(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, PortableRounding,
-                         ::testing::Values(Operation::roundSingle, Operation::roundDouble), caseName);
+                         ::testing::Values(Operation::roundSingle, Operation::roundDouble),
+                         caseName);
 
 }  // namespace

@@ -25,20 +25,25 @@ struct Frozen {
 };
 
 constexpr Frozen frozenPatternDigests[] = {
-    {"floor", 0xF403772057B548D9},        {"sine", 0x42BEA4527507324C},
-    {"cosine", 0xAAB9E6AD5167406B},       {"tangent", 0x993B456DA18CD4AC},
-    {"arctangent", 0xF71F7C5B6262672A},   {"exponential", 0x8EC040BF168CEA32},
-    {"naturalLog", 0x0B972977852A1ACE},   {"power", 0xBB0B7F0739EE7E05},
-    {"sineDouble", 0x61676ABA80C8F097},   {"naturalLogDouble", 0x3C911FB8B47F4C59},
+    {"floor", 0xF403772057B548D9},
+    {"sine", 0x42BEA4527507324C},
+    {"cosine", 0xAAB9E6AD5167406B},
+    {"tangent", 0x993B456DA18CD4AC},
+    {"arctangent", 0xF71F7C5B6262672A},
+    {"exponential", 0x8EC040BF168CEA32},
+    {"naturalLog", 0x0B972977852A1ACE},
+    {"power", 0xBB0B7F0739EE7E05},
+    {"sineDouble", 0x61676ABA80C8F097},
+    {"naturalLogDouble", 0x3C911FB8B47F4C59},
     {"exponentialDouble", 0x790E293C835818CD},
 };
 
 constexpr std::uint64_t samples = MathDigests::sampleChunk;
 
 constexpr Frozen frozenSampledDigests[] = {
-    {"powerWhole", 0xBF1858EED0A3FA25},     {"powerGeneral", 0xA34CAF94D9DFB093},
-    {"sineDouble", 0x4A5F8ECD73032AD5},     {"cosineDouble", 0x61D94D59EFB764DA},
-    {"tangentDouble", 0xD926A16C7B3CD862},  {"naturalLogDouble", 0xD367C9FD9BAF8E53},
+    {"powerWhole", 0xBF1858EED0A3FA25},        {"powerGeneral", 0xA34CAF94D9DFB093},
+    {"sineDouble", 0x4A5F8ECD73032AD5},        {"cosineDouble", 0x61D94D59EFB764DA},
+    {"tangentDouble", 0xD926A16C7B3CD862},     {"naturalLogDouble", 0xD367C9FD9BAF8E53},
     {"exponentialDouble", 0x3B44D101B4B3BD42},
 };
 
@@ -67,10 +72,12 @@ class PatternDigest : public ::testing::TestWithParam<MathDigests::PatternCase> 
 
 TEST_P(PatternDigest, IsTheFrozenOne) {
     const Runtime::ErrorTrap trap;
-    EXPECT_EQ(hex(MathDigests::patternDigest(GetParam())), frozenDigest(frozenPatternDigests, GetParam().name));
+    EXPECT_EQ(hex(MathDigests::patternDigest(GetParam())),
+              frozenDigest(frozenPatternDigests, GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFunction, PatternDigest, ::testing::ValuesIn(MathDigests::patternCases()),
+INSTANTIATE_TEST_SUITE_P(EveryFunction, PatternDigest,
+                         ::testing::ValuesIn(MathDigests::patternCases()),
                          caseName<MathDigests::PatternCase>);
 
 class SampledDigest : public ::testing::TestWithParam<MathDigests::SampledCase> {};
@@ -81,7 +88,8 @@ TEST_P(SampledDigest, IsTheFrozenOne) {
               frozenDigest(frozenSampledDigests, GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(PowerAndDoubles, SampledDigest, ::testing::ValuesIn(MathDigests::sampledCases()),
+INSTANTIATE_TEST_SUITE_P(PowerAndDoubles, SampledDigest,
+                         ::testing::ValuesIn(MathDigests::sampledCases()),
                          caseName<MathDigests::SampledCase>);
 
 }  // namespace

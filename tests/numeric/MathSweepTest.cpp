@@ -27,7 +27,9 @@ using TestSupport::orderOf;
 using TestSupport::roundedDouble;
 using TestSupport::roundedSingle;
 
-float valueOf(std::uint32_t bits) { return (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits); }
+float valueOf(std::uint32_t bits) {
+    return (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits);
+}
 
 // The inputs: the stride across all finite patterns, and 64 patterns on each side of every
 // threshold, in both signs.
@@ -64,8 +66,9 @@ struct Mismatch {
 };
 
 void sweep(const char* name, const std::function<Single(Single)>& model,
-           const std::function<long double(long double)>& exact, const std::function<bool(float)>& inDomain,
-           const std::function<Rule(float)>& rule, const std::vector<std::uint32_t>& patterns) {
+           const std::function<long double(long double)>& exact,
+           const std::function<bool(float)>& inDomain, const std::function<Rule(float)>& rule,
+           const std::vector<std::uint32_t>& patterns) {
     const Runtime::ErrorTrap trap;
     std::vector<Mismatch> mismatches;
     std::size_t checked = 0;
@@ -85,8 +88,9 @@ void sweep(const char* name, const std::function<Single(Single)>& model,
         }
         if (r.error != 0 || raised != 0) {
             if (raised != r.error) {
-                mismatches.push_back({bits, result.bits, 0, "error " + std::to_string(raised) +
-                                                                " instead of " + std::to_string(r.error)});
+                mismatches.push_back(
+                    {bits, result.bits, 0,
+                     "error " + std::to_string(raised) + " instead of " + std::to_string(r.error)});
             }
             continue;
         }
@@ -103,10 +107,12 @@ void sweep(const char* name, const std::function<Single(Single)>& model,
         }
     }
     EXPECT_GT(checked, 1000u) << name;
-    EXPECT_TRUE(mismatches.empty()) << name << ": " << mismatches.size() << " of " << checked << " inputs";
+    EXPECT_TRUE(mismatches.empty())
+        << name << ": " << mismatches.size() << " of " << checked << " inputs";
     for (std::size_t i = 0; i < mismatches.size() && i < 8; ++i) {
         const Mismatch& m = mismatches[i];
-        std::printf("  %s(%08X) -> %08X, expected %08X: %s\n", name, m.input, m.result, m.expected, m.what.c_str());
+        std::printf("  %s(%08X) -> %08X, expected %08X: %s\n", name, m.input, m.result, m.expected,
+                    m.what.c_str());
     }
 }
 
@@ -115,7 +121,9 @@ bool always(float) { return true; }
 constexpr float trigonometricLimit = 0x1p27f;
 constexpr float accurateTrigonometry = 1.0e6f;
 
-bool trigonometricDomain(float x) { return std::fabs(x) <= accurateTrigonometry || std::fabs(x) >= trigonometricLimit; }
+bool trigonometricDomain(float x) {
+    return std::fabs(x) <= accurateTrigonometry || std::fabs(x) >= trigonometricLimit;
+}
 
 Rule trigonometricRule(float x, int ulps) {
     if (std::fabs(x) >= trigonometricLimit) {
@@ -139,56 +147,70 @@ const std::initializer_list<std::uint32_t> trigonometricThresholds{
 };
 
 TEST(MathSweep, Sine) {
-    sweep("sine", static_cast<Single (*)(Single)>(Numeric::sine), [](long double x) { return std::sin(x); },
-          trigonometricDomain, [](float x) { return trigonometricRule(x, 1); }, inputs(trigonometricThresholds));
+    sweep(
+        "sine", static_cast<Single (*)(Single)>(Numeric::sine),
+        [](long double x) { return std::sin(x); }, trigonometricDomain,
+        [](float x) { return trigonometricRule(x, 1); }, inputs(trigonometricThresholds));
 }
 
 TEST(MathSweep, Cosine) {
-    sweep("cosine", static_cast<Single (*)(Single)>(Numeric::cosine), [](long double x) { return std::cos(x); },
-          trigonometricDomain, [](float x) { return trigonometricRule(x, 2); }, inputs(trigonometricThresholds));
+    sweep(
+        "cosine", static_cast<Single (*)(Single)>(Numeric::cosine),
+        [](long double x) { return std::cos(x); }, trigonometricDomain,
+        [](float x) { return trigonometricRule(x, 2); }, inputs(trigonometricThresholds));
 }
 
 TEST(MathSweep, Tangent) {
-    sweep("tangent", static_cast<Single (*)(Single)>(Numeric::tangent), [](long double x) { return std::tan(x); },
-          trigonometricDomain, [](float x) { return trigonometricRule(x, 2); }, inputs(trigonometricThresholds));
+    sweep(
+        "tangent", static_cast<Single (*)(Single)>(Numeric::tangent),
+        [](long double x) { return std::tan(x); }, trigonometricDomain,
+        [](float x) { return trigonometricRule(x, 2); }, inputs(trigonometricThresholds));
 }
 
 TEST(MathSweep, Arctangent) {
-    sweep("arctangent", Numeric::arctangent, [](long double x) { return std::atan(x); }, always,
-          [](float) { return Rule{}; },
-          inputs({0x3A00'0000u, 0x3E89'30A3u, 0x3F80'0000u, 0x406E'D9EBu}));
+    sweep(
+        "arctangent", Numeric::arctangent, [](long double x) { return std::atan(x); }, always,
+        [](float) { return Rule{}; },
+        inputs({0x3A00'0000u, 0x3E89'30A3u, 0x3F80'0000u, 0x406E'D9EBu}));
 }
 
 TEST(MathSweep, Exponential) {
-    sweep("exponential", static_cast<Single (*)(Single)>(Numeric::exponential),
-          [](long double x) { return std::exp(x); }, always,
-          [](float x) {
-              if (x > 88.722824f) {
-                  return Rule{ErrorCodes::overflow, 0, 0.0L};
-              }
-              if (x < -87.336533f) {
-                  return Rule{0, 0, 0.0L, true};
-              }
-              return Rule{};
-          },
-          inputs({0x42B1'7216u, 0xC2AE'AC4Eu, 0x3300'0000u, 0x3EB1'7218u, 0x3F80'0000u}));
+    sweep(
+        "exponential", static_cast<Single (*)(Single)>(Numeric::exponential),
+        [](long double x) { return std::exp(x); }, always,
+        [](float x) {
+            if (x > 88.722824f) {
+                return Rule{ErrorCodes::overflow, 0, 0.0L};
+            }
+            if (x < -87.336533f) {
+                return Rule{0, 0, 0.0L, true};
+            }
+            return Rule{};
+        },
+        inputs({0x42B1'7216u, 0xC2AE'AC4Eu, 0x3300'0000u, 0x3EB1'7218u, 0x3F80'0000u}));
 }
 
 TEST(MathSweep, NaturalLog) {
-    sweep("naturalLog", static_cast<Single (*)(Single)>(Numeric::naturalLog),
-          [](long double x) { return std::log(x); }, always,
-          [](float x) {
-              if (x <= 0.0f || std::signbit(x)) {
-                  return Rule{ErrorCodes::illegalFunctionCall, 0, 0.0L};
-              }
-              return Rule{};
-          },
-          inputs({0x3F35'04F3u, 0x3FB5'04F3u, 0x3F80'0000u, 0x0080'0000u, 0x7F7F'FFFFu, 0x4B35'04F3u}));
+    sweep(
+        "naturalLog", static_cast<Single (*)(Single)>(Numeric::naturalLog),
+        [](long double x) { return std::log(x); }, always,
+        [](float x) {
+            if (x <= 0.0f || std::signbit(x)) {
+                return Rule{ErrorCodes::illegalFunctionCall, 0, 0.0L};
+            }
+            return Rule{};
+        },
+        inputs(
+            {0x3F35'04F3u, 0x3FB5'04F3u, 0x3F80'0000u, 0x0080'0000u, 0x7F7F'FFFFu, 0x4B35'04F3u}));
 }
 
 TEST(MathSweep, FloorIsExact) {
-    sweep("floor", Numeric::floor, [](long double x) { return std::floor(x); }, always,
-          [](float) { return Rule{0, 0, 0.0L}; }, inputs({0x4B00'0000u, 0x3F80'0000u, 0x3F00'0000u}));
+    sweep(
+        "floor", Numeric::floor, [](long double x) { return std::floor(x); }, always,
+        [](float) {
+            return Rule{0, 0, 0.0L};
+        },
+        inputs({0x4B00'0000u, 0x3F80'0000u, 0x3F00'0000u}));
 }
 
 // Power's general path on seeded random pairs whose result lies in the normal range.
@@ -199,7 +221,8 @@ TEST(MathSweep, PowerGeneralPath) {
     int checked = 0;
     int failures = 0;
     for (int i = 0; i < 200000; ++i) {
-        const auto b = static_cast<std::uint32_t>((engine() % 253 + 1) << 23 | (engine() & 0x7F'FFFFu));
+        const auto b =
+            static_cast<std::uint32_t>((engine() % 253 + 1) << 23 | (engine() & 0x7F'FFFFu));
         float y = static_cast<float>(std::exp2(logMagnitude(engine)));
         if ((engine() & 1u) != 0) {
             y = -y;
@@ -207,16 +230,18 @@ TEST(MathSweep, PowerGeneralPath) {
         if (y == std::trunc(y) && std::fabs(y) <= 8.0f) {
             continue;
         }
-        const long double e = std::pow(static_cast<long double>(std::bit_cast<float>(b)), static_cast<long double>(y));
-        if (e > static_cast<long double>(FLT_MAX) * 0.99999L || e < static_cast<long double>(FLT_MIN) * 1.00001L) {
+        const long double e = std::pow(static_cast<long double>(std::bit_cast<float>(b)),
+                                       static_cast<long double>(y));
+        if (e > static_cast<long double>(FLT_MAX) * 0.99999L ||
+            e < static_cast<long double>(FLT_MIN) * 1.00001L) {
             continue;
         }
         ++checked;
         const Single r = Numeric::power(Single{b}, Numeric::Host::fromHost(y));
         const std::int64_t distance = std::llabs(orderOf(r.bits) - orderOf(roundedSingle(e)));
         if (distance > 1 && ++failures <= 8) {
-            std::printf("  power(%08X, %08X) -> %08X: %lld ulps\n", b, std::bit_cast<std::uint32_t>(y), r.bits,
-                        static_cast<long long>(distance));
+            std::printf("  power(%08X, %08X) -> %08X: %lld ulps\n", b,
+                        std::bit_cast<std::uint32_t>(y), r.bits, static_cast<long long>(distance));
         }
     }
     EXPECT_GT(checked, 10000);
@@ -225,20 +250,22 @@ TEST(MathSweep, PowerGeneralPath) {
 
 // The Double forms the workload calls, on seeded random arguments, against long double.
 template <typename F, typename G>
-void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField, std::uint32_t highField, bool negative) {
+void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField,
+                 std::uint32_t highField, bool negative) {
     std::mt19937_64 engine(lowField * 7919u + highField);
     int failures = 0;
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t field = lowField + engine() % (highField - lowField);
-        const std::uint64_t bits = (negative && (engine() & 1u) != 0 ? 0x8000'0000'0000'0000ull : 0u) | (field << 52) |
-                                   (engine() & 0xF'FFFF'FFFF'FFFFull);
+        const std::uint64_t bits =
+            (negative && (engine() & 1u) != 0 ? 0x8000'0000'0000'0000ull : 0u) | (field << 52) |
+            (engine() & 0xF'FFFF'FFFF'FFFFull);
         const double x = std::bit_cast<double>(bits);
         const long double e = exact(static_cast<long double>(x));
         const Double r = model(Double{bits});
-        const std::int64_t distance =
-            std::llabs(orderOf(r.bits) - orderOf(roundedDouble(e)));
+        const std::int64_t distance = std::llabs(orderOf(r.bits) - orderOf(roundedDouble(e)));
         if (distance > 1 && ++failures <= 8) {
-            std::printf("  %s(%016llX) -> %016llX: %lld ulps\n", name, static_cast<unsigned long long>(bits),
+            std::printf("  %s(%016llX) -> %016llX: %lld ulps\n", name,
+                        static_cast<unsigned long long>(bits),
                         static_cast<unsigned long long>(r.bits), static_cast<long long>(distance));
         }
     }
@@ -255,7 +282,8 @@ TEST(MathSweep, DoubleSineCloseToMultiplesOfPi) {
     }
     const std::uint64_t bits = 0x419F398BB932B933ull;
     const long double e = std::cos(static_cast<long double>(std::bit_cast<double>(bits)));
-    EXPECT_LE(std::llabs(orderOf(Numeric::cosine(Double{bits}).bits) - orderOf(roundedDouble(e))), 1);
+    EXPECT_LE(std::llabs(orderOf(Numeric::cosine(Double{bits}).bits) - orderOf(roundedDouble(e))),
+              1);
 }
 
 // The arguments closest to multiples of pi and pi/2 below 2^27 where the Double sine or cosine
@@ -280,7 +308,8 @@ constexpr NearMultiple nearMultiples[] = {
     {0x419B951F1572EBA5ull, 0xBC6F54F5227A4E84ull, 0x3FF0000000000000ull},
     {0x419DD37756B1F980ull, 0x3FF0000000000000ull, 0x3CD27D0601DABC96ull},
     {0x419E6821CB71708Cull, 0xBCD5993C3660FDA2ull, 0xBFF0000000000000ull},
-    {0x4046C6CBC45DC8DEull, 0x3FF0000000000000ull, 0xBC26D61B58C99C43ull},  // the smallest remainder
+    {0x4046C6CBC45DC8DEull, 0x3FF0000000000000ull,
+     0xBC26D61B58C99C43ull},  // the smallest remainder
 };
 
 TEST(MathSweep, DoubleSineAndCosineClosestToMultiplesOfPi) {
@@ -290,20 +319,25 @@ TEST(MathSweep, DoubleSineAndCosineClosestToMultiplesOfPi) {
             const Double x{c.argument | sign};
             EXPECT_LE(std::llabs(orderOf(Numeric::sine(x).bits) - orderOf(c.sine ^ sign)), 1)
                 << "sine " << std::hex << x.bits;
-            EXPECT_LE(std::llabs(orderOf(Numeric::cosine(x).bits) - orderOf(c.cosine)), 1) << "cosine " << std::hex << x.bits;
+            EXPECT_LE(std::llabs(orderOf(Numeric::cosine(x).bits) - orderOf(c.cosine)), 1)
+                << "cosine " << std::hex << x.bits;
         }
     }
 }
 
 TEST(MathSweep, DoubleSineAndLog) {
-    sweepDouble("sine", static_cast<Double (*)(Double)>(Numeric::sine), [](long double x) { return std::sin(x); },
-                1023 - 26, 1023 + 27, true);
-    sweepDouble("cosine", static_cast<Double (*)(Double)>(Numeric::cosine), [](long double x) { return std::cos(x); },
-                1023 - 26, 1023 + 27, true);
-    sweepDouble("naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                [](long double x) { return std::log(x); }, 1, 2047, false);
-    sweepDouble("naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                [](long double x) { return std::log(x); }, 1022, 1024, false);
+    sweepDouble(
+        "sine", static_cast<Double (*)(Double)>(Numeric::sine),
+        [](long double x) { return std::sin(x); }, 1023 - 26, 1023 + 27, true);
+    sweepDouble(
+        "cosine", static_cast<Double (*)(Double)>(Numeric::cosine),
+        [](long double x) { return std::cos(x); }, 1023 - 26, 1023 + 27, true);
+    sweepDouble(
+        "naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),
+        [](long double x) { return std::log(x); }, 1, 2047, false);
+    sweepDouble(
+        "naturalLog", static_cast<Double (*)(Double)>(Numeric::naturalLog),
+        [](long double x) { return std::log(x); }, 1022, 1024, false);
 }
 
 }  // namespace

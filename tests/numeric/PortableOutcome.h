@@ -8,8 +8,8 @@
 
 #include "numeric/Types.h"
 #include "numeric/detail/PortableRounding.h"
-#include "support/numeric/Agreement.h"
 #include "runtime/ErrorCode.h"
+#include "support/numeric/Agreement.h"
 
 namespace TestSupport {
 

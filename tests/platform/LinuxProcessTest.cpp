@@ -1,8 +1,7 @@
 // The Linux process adapter on real descriptors: what counts as the console, the output buffer and
 // its flush, failures that must be reported, standard error, and the exit.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -13,8 +13,8 @@ using Platform::LinuxTicker;
 TEST(LinuxTicker, TheGridHasEighteenPointTwoTicksASecond) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
         {0, 0},
-        {1, 54'945'054},            // 1 / 18.2 s, cut to whole nanoseconds
-        {91, 5'000'000'000},        // 5 s exactly
+        {1, 54'945'054},  // 1 / 18.2 s, cut to whole nanoseconds
+        {91, 5'000'000'000},  // 5 s exactly
         {182, 10'000'000'000},
         {183, 10'054'945'054},
         {18'200'000, 1'000'000'000'000'000},  // 11.5 days of ticks without overflow
@@ -27,7 +27,12 @@ TEST(LinuxTicker, TheGridHasEighteenPointTwoTicksASecond) {
 TEST(LinuxTicker, TheNextTickLiesStrictlyAfterNow) {
     const std::int64_t tick5 = LinuxTicker::tickOffsetNanoseconds(5);
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {-1, 0}, {0, 1}, {1, 1}, {tick5 - 1, 5}, {tick5, 6}, {tick5 + 1, 6},
+        {-1, 0},
+        {0, 1},
+        {1, 1},
+        {tick5 - 1, 5},
+        {tick5, 6},
+        {tick5 + 1, 6},
         {LinuxTicker::tickOffsetNanoseconds(18'200'000), 18'200'001},
     };
     for (const auto& [elapsed, next] : cases) {

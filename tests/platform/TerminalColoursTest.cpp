@@ -40,15 +40,18 @@ TEST(TerminalColours, DefaultPaletteColoursAtEveryDepth) {
         SCOPED_TRACE(static_cast<int>(c.colour));
         EXPECT_EQ(Platform::TerminalColours::egaColour(c.colour), c.rgb);
         EXPECT_EQ(Platform::TerminalColours::terminalColour(c.colour, Depth::direct), c.direct);
-        EXPECT_EQ(Platform::TerminalColours::terminalColour(c.colour, Depth::indexed256), c.indexed256);
+        EXPECT_EQ(Platform::TerminalColours::terminalColour(c.colour, Depth::indexed256),
+                  c.indexed256);
         EXPECT_EQ(Platform::TerminalColours::terminalColour(c.colour, Depth::sixteen), c.sixteen);
         EXPECT_EQ(Platform::TerminalColours::terminalColour(c.colour, Depth::eight), c.eight);
     }
 }
 
 TEST(TerminalColours, OnlyTheSixLowBitsCount) {
-    EXPECT_EQ(Platform::TerminalColours::egaColour(0x44), Platform::TerminalColours::egaColour(0x04));
-    EXPECT_EQ(Platform::TerminalColours::egaColour(0xFF), Platform::TerminalColours::egaColour(0x3F));
+    EXPECT_EQ(Platform::TerminalColours::egaColour(0x44),
+              Platform::TerminalColours::egaColour(0x04));
+    EXPECT_EQ(Platform::TerminalColours::egaColour(0xFF),
+              Platform::TerminalColours::egaColour(0x3F));
 }
 
 TEST(TerminalColours, TheBestFormTheTerminalOffersIsChosen) {

@@ -30,7 +30,8 @@ TEST(TerminalGlyphs, EveryByteButTheBlanksHasItsOwnGlyph) {
     std::set<char32_t> seen;
     int blanks = 0;
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t glyph = Platform::TerminalGlyphs::unicodeGlyph(static_cast<std::uint8_t>(byte));
+        const char32_t glyph =
+            Platform::TerminalGlyphs::unicodeGlyph(static_cast<std::uint8_t>(byte));
         if (glyph == U' ') {
             ++blanks;
             continue;

@@ -27,14 +27,20 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
         std::string note;
     };
     const Case cases[] = {
-        {info(true, false, 0), "dumb", "velkra: terminal type \"dumb\" has no cursor addressing or colours" + remedy},
+        {info(true, false, 0), "dumb",
+         "velkra: terminal type \"dumb\" has no cursor addressing or colours" + remedy},
         {info(true, true, 0), "vt100", "velkra: terminal type \"vt100\" has no colours" + remedy},
         {info(true, true, 2), "mono", "velkra: terminal type \"mono\" has only 2 colours" + remedy},
-        {info(true, false, 8), "glass", "velkra: terminal type \"glass\" has no cursor addressing" + remedy},
-        {info(true, true, 8, true), "tty33", "velkra: terminal type \"tty33\" prints on paper and has no screen" + remedy},
-        {info(false, false, 0), "nosuch", "velkra: terminal type \"nosuch\" is not known here (no terminfo entry)" + remedy},
-        {info(false, false, 0), "", "velkra: the terminal type is not set (TERM is empty)" + remedy},
-        {info(false, false, 0), nullptr, "velkra: the terminal type is not set (TERM is empty)" + remedy},
+        {info(true, false, 8), "glass",
+         "velkra: terminal type \"glass\" has no cursor addressing" + remedy},
+        {info(true, true, 8, true), "tty33",
+         "velkra: terminal type \"tty33\" prints on paper and has no screen" + remedy},
+        {info(false, false, 0), "nosuch",
+         "velkra: terminal type \"nosuch\" is not known here (no terminfo entry)" + remedy},
+        {info(false, false, 0), "",
+         "velkra: the terminal type is not set (TERM is empty)" + remedy},
+        {info(false, false, 0), nullptr,
+         "velkra: the terminal type is not set (TERM is empty)" + remedy},
         {info(true, true, 256), "xterm-256color", ""},
         {[] {
              Platform::TerminalInfo i;
@@ -46,7 +52,8 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
          "allocate memory); free memory or raise the limit (ulimit -v)\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Platform::missingScreenNote(c.info, c.name), c.note) << (c.name ? c.name : "(none)");
+        EXPECT_EQ(Platform::missingScreenNote(c.info, c.name), c.note)
+            << (c.name ? c.name : "(none)");
     }
 }
 

@@ -17,7 +17,9 @@ class TerminalScreen {
 public:
     // A colour as the terminal holds it: -1 the default, 0..255 an index, direct | 0xRRGGBB.
     static constexpr int direct = 0x1000000;
-    static int rgb(int red, int green, int blue) { return direct | (red << 16) | (green << 8) | blue; }
+    static int rgb(int red, int green, int blue) {
+        return direct | (red << 16) | (green << 8) | blue;
+    }
 
     struct Cell {
         char32_t glyph = U' ';
@@ -44,8 +46,9 @@ public:
     // The window changes size: what fits stays.
     void resize(int rows, int columns) {
         for (auto* screen : {&normal_, &alternate_}) {
-            std::vector<std::vector<Cell>> resized(static_cast<std::size_t>(rows),
-                                                   std::vector<Cell>(static_cast<std::size_t>(columns)));
+            std::vector<std::vector<Cell>> resized(
+                static_cast<std::size_t>(rows),
+                std::vector<Cell>(static_cast<std::size_t>(columns)));
             for (int r = 0; r < std::min(rows, rows_); ++r) {
                 for (int c = 0; c < std::min(columns, columns_); ++c) {
                     resized[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
@@ -92,7 +95,8 @@ private:
     using Grid = std::vector<std::vector<Cell>>;
 
     Grid blank() const {
-        return Grid(static_cast<std::size_t>(rows_), std::vector<Cell>(static_cast<std::size_t>(columns_)));
+        return Grid(static_cast<std::size_t>(rows_),
+                    std::vector<Cell>(static_cast<std::size_t>(columns_)));
     }
     Grid& shown() { return alternate ? alternate_ : normal_; }
     const Grid& shown() const { return alternate ? alternate_ : normal_; }

@@ -177,8 +177,8 @@ TEST(TerminalDisplay, CodePageGlyphsShowAsTheirUnicodeCharacters) {
 
 TEST(TerminalDisplay, TerminalsThatCannotShowTheProgramsMode) {
     const std::pair<const char*, bool> cases[] = {
-        {"xterm-256color", true}, {"xterm", true},  {"dumb", false},
-        {"xterm-mono", false},    {"", false},      {"no-such-terminal-type", false},
+        {"xterm-256color", true}, {"xterm", true}, {"dumb", false},
+        {"xterm-mono", false},    {"", false},     {"no-such-terminal-type", false},
         {nullptr, false},
     };
     for (const auto& [name, can] : cases) {
@@ -315,8 +315,10 @@ protected:
             std::ofstream out(source);
             out << "velkra-direct|direct-colour test terminal,\n"
                    "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
-                   "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-                   "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                   "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+                   "%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                   "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/"
+                   "%{255}%&%d:%p1%{255}%&%d%;m,\n"
                    "\tuse=xterm-256color,\n";
         }
         const std::string command = "mkdir -p " + directory_ + " && tic -x -o " + directory_ + " " +

@@ -23,18 +23,19 @@ TEST_P(ClockConversion, GivesTheSingleNearestToTheHundredths) {
     const Platform::Devices previous = Platform::install(devices);
     const Single seconds = Clock::secondsSinceMidnight();
     Platform::install(previous);
-    EXPECT_EQ(seconds.bits, GetParam().bits) << GetParam().time << std::hex << " got " << seconds.bits;
+    EXPECT_EQ(seconds.bits, GetParam().bits)
+        << GetParam().time << std::hex << " got " << seconds.bits;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TimesOfDay, ClockConversion,
-    ::testing::Values(ClockCase{"00:00:00.00", 0x00000000},   // 0
-                      ClockCase{"00:00:00.01", 0x3C23D70A},   // 0.0099999998
-                      ClockCase{"00:01:00.00", 0x42700000},   // 60
-                      ClockCase{"10:00:00.45", 0x470CA073},   // 36000.44921875
-                      ClockCase{"10:00:30.10", 0x470CBE1A},   // 36030.1015625
-                      ClockCase{"12:34:44.44", 0x4730E471},   // 45284.44140625
-                      ClockCase{"12:34:56.78", 0x4730F0C8},   // 45296.78125
-                      ClockCase{"23:59:59.99", 0x47A8BFFF}));  // 86399.9921875, the largest
+INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClockConversion,
+                         ::testing::Values(ClockCase{"00:00:00.00", 0x00000000},  // 0
+                                           ClockCase{"00:00:00.01", 0x3C23D70A},  // 0.0099999998
+                                           ClockCase{"00:01:00.00", 0x42700000},  // 60
+                                           ClockCase{"10:00:00.45", 0x470CA073},  // 36000.44921875
+                                           ClockCase{"10:00:30.10", 0x470CBE1A},  // 36030.1015625
+                                           ClockCase{"12:34:44.44", 0x4730E471},  // 45284.44140625
+                                           ClockCase{"12:34:56.78", 0x4730F0C8},  // 45296.78125
+                                           ClockCase{"23:59:59.99",
+                                                     0x47A8BFFF}));  // 86399.9921875, the largest
 
 }  // namespace

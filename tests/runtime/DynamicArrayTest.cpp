@@ -85,15 +85,14 @@ TEST_P(ArraySizes, BlockIsRoundedUpToWholeParagraphs) {
     EXPECT_LE(last + 4, block + c.paragraphs * 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DynamicArray, ArraySizes,
-    ::testing::Values(SizeCase{1, 1000, 250, 0xFFFC},   // 4000 bytes
-                      SizeCase{1, 300, 75, 0xFFFC},     // 1200 bytes
-                      SizeCase{1, 10, 3, 0xFFFC},       // 40 bytes take 48
-                      SizeCase{1, 1, 1, 0xFFFC},        // one element
-                      SizeCase{-5, 5, 3, 20},
-                      SizeCase{1, 16384, 4096, 0xFFFC}  // exactly 65536 bytes: offsets wrap
-                      ));
+INSTANTIATE_TEST_SUITE_P(DynamicArray, ArraySizes,
+                         ::testing::Values(SizeCase{1, 1000, 250, 0xFFFC},  // 4000 bytes
+                                           SizeCase{1, 300, 75, 0xFFFC},  // 1200 bytes
+                                           SizeCase{1, 10, 3, 0xFFFC},  // 40 bytes take 48
+                                           SizeCase{1, 1, 1, 0xFFFC},  // one element
+                                           SizeCase{-5, 5, 3, 20}, SizeCase{1, 16384, 4096, 0xFFFC}
+                                           // exactly 65536 bytes: offsets wrap
+                                           ));
 
 TEST_F(ArrayTest, TwoDimensionsUseHornersRule) {
     const std::array<ArrayBounds, 2> b{ArrayBounds{1, 3}, ArrayBounds{0, 4}};
@@ -101,9 +100,10 @@ TEST_F(ArrayTest, TwoDimensionsUseHornersRule) {
     EXPECT_EQ(array.dimensions[0].count, 3);
     EXPECT_EQ(array.dimensions[1].count, 5);
     EXPECT_EQ(array.elementZeroOffset, static_cast<std::uint16_t>(-20));  // -(1 x 5 + 0) x 4
-    EXPECT_EQ(array.size, 4);                                             // 60 bytes
+    EXPECT_EQ(array.size, 4);  // 60 bytes
     // Element (2, 3): position 2 x 5 + 3 = 13, the ninth element in row order.
-    EXPECT_EQ(DynamicArray::elementAddress(array, 13), FarHeap::paragraphAddress(array.segment) + 32);
+    EXPECT_EQ(DynamicArray::elementAddress(array, 13),
+              FarHeap::paragraphAddress(array.segment) + 32);
 }
 
 // Each failing dimension: its error and what the descriptor holds afterwards. The descriptor starts
@@ -116,7 +116,8 @@ struct DimensionFailure {
     bool fieldsUpdated;  // rank, kind and element size already hold the new values
 };
 
-class DimensionFailures : public ArrayTest, public ::testing::WithParamInterface<DimensionFailure> {};
+class DimensionFailures : public ArrayTest,
+                          public ::testing::WithParamInterface<DimensionFailure> {};
 
 TEST_P(DimensionFailures, RaiseAndLeaveTheArrayWithoutStorage) {
     const DimensionFailure& c = GetParam();
@@ -145,13 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
     DynamicArray, DimensionFailures,
     ::testing::Values(
         DimensionFailure{"UpperBelowLower", {{5, 4}}, 4, ErrorCodes::subscriptOutOfRange, true},
-        DimensionFailure{"CountOf65536", {{-32768, 32767}}, 4, ErrorCodes::subscriptOutOfRange, true},
+        DimensionFailure{
+            "CountOf65536", {{-32768, 32767}}, 4, ErrorCodes::subscriptOutOfRange, true},
         DimensionFailure{"CountOf32768", {{0, 32767}}, 1, ErrorCodes::subscriptOutOfRange, true},
-        DimensionFailure{"SecondDimensionOutOfOrder", {{1, 10}, {3, 2}}, 4,
-                         ErrorCodes::subscriptOutOfRange, true},
+        DimensionFailure{"SecondDimensionOutOfOrder",
+                         {{1, 10}, {3, 2}},
+                         4,
+                         ErrorCodes::subscriptOutOfRange,
+                         true},
         DimensionFailure{"Bytes65540", {{1, 16385}}, 4, ErrorCodes::subscriptOutOfRange, true},
-        DimensionFailure{"TotalBeyond32Bits", {{1, 32767}, {1, 32767}, {1, 32767}}, 4,
-                         ErrorCodes::subscriptOutOfRange, true},
+        DimensionFailure{"TotalBeyond32Bits",
+                         {{1, 32767}, {1, 32767}, {1, 32767}},
+                         4,
+                         ErrorCodes::subscriptOutOfRange,
+                         true},
         DimensionFailure{"MoreDimensionsThanTheDescriptorHolds",
                          std::vector<ArrayBounds>(maxArrayRank + 1, ArrayBounds{1, 1}), 4,
                          ErrorCodes::subscriptOutOfRange, false}),
@@ -242,7 +250,7 @@ TEST_F(ArrayTest, ReleaseKeepsTheShapeForTheNextRankCheck) {
 TEST_F(ArrayTest, ElementsFollowTheirBlockWhenCompactionMovesIt) {
     FarHeap::initialiseForTest(1000);
     ArrayDescriptor above;
-    dimension1(above, 1, 100);   // 25 paragraphs at the top
+    dimension1(above, 1, 100);  // 25 paragraphs at the top
     dimension1(array, 1, 1000);  // 250 below them
     for (std::int32_t i = 1; i <= 1000; ++i) {
         DynamicArray::storeSingle(array, i, Single{static_cast<std::uint32_t>(i)});

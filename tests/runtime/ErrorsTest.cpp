@@ -28,7 +28,8 @@ const ReportCase reportCases[] = {
     {6, "\r\nOverflow in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n", 255},
     {1, "\r\nUnprintable error in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n", 255},
     {254, "\r\nUnprintable error in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n", 255},
-    {0x9007, "\r\nOut of stack space in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n", 255},
+    {0x9007, "\r\nOut of stack space in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n",
+     255},
     // Class 94h: its text ends in " in " itself, so none is added.
     {0x9400, "\r\nNo line number in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n", 255},
     // STOP is reported but leaves the exit code alone.
@@ -144,7 +145,8 @@ TEST_F(RunEnd, FailedOutputReportsDeviceErrorOnStandardError) {
     EXPECT_EQ(run(), 255);
     EXPECT_TRUE(std::regex_match(
         process.errors,
-        std::regex("\r\nDevice I/O error in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+        std::regex(
+            "\r\nDevice I/O error in module VELKRA   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
         << process.errors;
 }
 

@@ -19,7 +19,8 @@ using TestSupport::raisedBy;
 // the byte's place in the paragraph, so that a block moved in the wrong order shows.
 void stamp(const ArrayDescriptor& d) {
     for (std::uint32_t p = 0; p < d.size; ++p) {
-        std::uint8_t* paragraph = FarHeap::paragraphAddress(static_cast<std::uint16_t>(d.segment + p));
+        std::uint8_t* paragraph =
+            FarHeap::paragraphAddress(static_cast<std::uint16_t>(d.segment + p));
         for (std::uint8_t b = 0; b < 16; ++b) {
             paragraph[b] = static_cast<std::uint8_t>(p * 7 + b + 1);
         }
@@ -165,7 +166,8 @@ TEST(FarHeapCompaction, LargeBlocksMoveIntactInOverlappingPieces) {
 struct Damage {
     std::string name;
     std::function<void(ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor& stranger)> damage;
-    std::function<void(ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor& stranger)> operation;
+    std::function<void(ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor& stranger)>
+        operation;
 };
 
 class DamagedList : public ::testing::TestWithParam<Damage> {};
@@ -184,7 +186,9 @@ TEST_P(DamagedList, IsFarHeapCorrupt) {
 
 void compactHeap(ArrayDescriptor&, ArrayDescriptor&, ArrayDescriptor&) { FarHeap::compact(); }
 void releaseB(ArrayDescriptor&, ArrayDescriptor& b, ArrayDescriptor&) { FarHeap::release(b); }
-void releaseStranger(ArrayDescriptor&, ArrayDescriptor&, ArrayDescriptor& s) { FarHeap::release(s); }
+void releaseStranger(ArrayDescriptor&, ArrayDescriptor&, ArrayDescriptor& s) {
+    FarHeap::release(s);
+}
 void allocateTooMuch(ArrayDescriptor&, ArrayDescriptor&, ArrayDescriptor& s) {
     (void)FarHeap::allocate(s, 71);  // fits no gap, so compaction runs
 }
@@ -195,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ReleaseOfADescriptorNeverAllocated",
                [](ArrayDescriptor&, ArrayDescriptor&, ArrayDescriptor& s) { s.segment = 50; },
                releaseStranger},
-        Damage{"ReleaseTwice", [](ArrayDescriptor&, ArrayDescriptor& b, ArrayDescriptor&) {
+        Damage{"ReleaseTwice",
+               [](ArrayDescriptor&, ArrayDescriptor& b, ArrayDescriptor&) {
                    FarHeap::release(b);
                    b.segment = 71;
                },

@@ -77,8 +77,9 @@ struct TimedCase {
 
 TEST_F(KeyWait, TimedWaitLastsEighteenPointTwoTicksASecondRoundedToNearest) {
     const TimedCase cases[] = {
-        {1, 18},  {2, 36},  {3, 55},  {4, 73},   {5, 91},
-        {7, 127}, {8, 146}, {10, 182}, {131071, 18 * 131071 + 26214},
+        {1, 18},  {2, 36},   {3, 55},
+        {4, 73},  {5, 91},   {7, 127},
+        {8, 146}, {10, 182}, {131071, 18 * 131071 + 26214},
     };
     for (const TimedCase& c : cases) {
         ScriptedTerminal terminal({0});

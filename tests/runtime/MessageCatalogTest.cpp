@@ -51,13 +51,15 @@ TEST(MessageCatalog, EntriesReadExactly) {
 
 TEST(MessageCatalog, IdsWithoutEntryFindNothing) {
     for (const int id : {0x0000, 0x1001, 0x1008, 0x8002, 0x9A01, 0xFFFF}) {
-        EXPECT_FALSE(MessageCatalog::lookup(static_cast<std::uint16_t>(id)).has_value()) << std::hex << id;
+        EXPECT_FALSE(MessageCatalog::lookup(static_cast<std::uint16_t>(id)).has_value())
+            << std::hex << id;
     }
 }
 
 TEST(MessageCatalog, OrdinaryNumbersWithoutEntryAreUnprintable) {
     for (const int code : {1, 8, 12, 60, 77, 81, 254, 255}) {
-        EXPECT_EQ(MessageCatalog::errorText(static_cast<ErrorCode>(code)), "Unprintable error") << code;
+        EXPECT_EQ(MessageCatalog::errorText(static_cast<ErrorCode>(code)), "Unprintable error")
+            << code;
     }
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/GridVideo.h"
-#include "support/CountingVideo.h"
 #include "platform/Keyboard.h"
 #include "platform/Ticker.h"
+#include "support/CountingVideo.h"
 #include "support/FakeProcess.h"
 
 namespace TestSupport {

@@ -12,7 +12,8 @@ namespace TestSupport {
 
 class ScriptedClock final : public Platform::TimeSource {
 public:
-    explicit ScriptedClock(std::vector<Platform::TimeOfDay> readings) : readings_(std::move(readings)) {}
+    explicit ScriptedClock(std::vector<Platform::TimeOfDay> readings)
+        : readings_(std::move(readings)) {}
 
     Platform::TimeOfDay now() override {
         const Platform::TimeOfDay t = readings_.at(next_);

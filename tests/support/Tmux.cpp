@@ -63,7 +63,8 @@ std::string trimRight(std::string s) {
 
 }  // namespace
 
-TmuxSession::TmuxSession(const std::string& command, TmuxOptions options) : socket_(uniqueSocket()) {
+TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
+    : socket_(uniqueSocket()) {
     std::ostringstream env;
     for (const auto& [name, value] : options.env) {
         env << name << "=" << shellQuote(value) << " ";
@@ -72,9 +73,9 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options) : sock
     // exit status goes to a file.
     statusFile_ = "/tmp/" + socket_ + ".status";
     ::unlink(statusFile_.c_str());
-    const std::string wrapped = "env " + env.str() + "sh -c " + shellQuote(command) + "; echo $? > " +
-                                statusFile_ + ".tmp; mv " + statusFile_ + ".tmp " + statusFile_ +
-                                "; exec sleep 3600";
+    const std::string wrapped = "env " + env.str() + "sh -c " + shellQuote(command) +
+                                "; echo $? > " + statusFile_ + ".tmp; mv " + statusFile_ + ".tmp " +
+                                statusFile_ + "; exec sleep 3600";
     std::ostringstream start;
     start << "tmux -L " << socket_ << " -f /dev/null new-session -d -x " << options.width << " -y "
           << options.height << " " << shellQuote(wrapped) << " \\; set-option -g status off 2>&1";
@@ -128,8 +129,9 @@ bool TmuxSession::waitFor(const std::function<bool(const std::string&)>& predica
 }
 
 bool TmuxSession::waitForText(const std::string& needle, std::chrono::milliseconds deadline) {
-    return waitFor([&](const std::string& screen) { return screen.find(needle) != std::string::npos; },
-                   deadline);
+    return waitFor(
+        [&](const std::string& screen) { return screen.find(needle) != std::string::npos; },
+        deadline);
 }
 
 void TmuxSession::sendKeys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }

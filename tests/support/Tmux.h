@@ -36,7 +36,7 @@ public:
                  std::chrono::milliseconds deadline);
     bool waitForText(const std::string& needle, std::chrono::milliseconds deadline);
 
-    void sendKeys(const std::string& keys);     // tmux key names: "a", "C-c", "Enter"
+    void sendKeys(const std::string& keys);  // tmux key names: "a", "C-c", "Enter"
     void sendLiteral(const std::string& text);  // send-keys -l
 
     // The command's exit status once it has ended (the pane itself stays, showing its last screen).

@@ -22,7 +22,7 @@ using Real = long double;
 struct Target {
     std::string name;
     std::function<Real(Real)> remainder;  // F(u): the ideal P(u)
-    std::function<Real(Real)> weight;     // |d(result)/dP| / |result|
+    std::function<Real(Real)> weight;  // |d(result)/dP| / |result|
     Real low;
     Real high;
 };
@@ -216,7 +216,8 @@ std::vector<Real> fit(const Target& target, std::vector<Real> coefficients, std:
         }
         Real total = 0.0L;
         for (std::size_t i = 0; i < nodes; ++i) {
-            const Real e = std::fabs(target.weight(u[i]) * (evaluate(best, u[i]) - target.remainder(u[i])));
+            const Real e =
+                std::fabs(target.weight(u[i]) * (evaluate(best, u[i]) - target.remainder(u[i])));
             // A node whose error is already at the rounding floor keeps a little weight, so the
             // system never loses rank.
             lambda[i] *= std::max(e, 1e-30L);
@@ -237,7 +238,8 @@ Real maximumRelativeError(const Target& target, const std::vector<Real>& c) {
     const int samples = 20000;
     for (int i = 0; i <= samples; ++i) {
         const Real x = target.low + (target.high - target.low) * static_cast<Real>(i) / samples;
-        worst = std::max(worst, std::fabs(target.weight(x) * (evaluate(c, x) - target.remainder(x))));
+        worst =
+            std::max(worst, std::fabs(target.weight(x) * (evaluate(c, x) - target.remainder(x))));
     }
     return worst;
 }
@@ -252,12 +254,14 @@ void generate(const Target& target, std::size_t degree, Format format) {
             c = fit(target, c, k + 1);
         }
     }
-    std::printf("%s (degree %zu): max relative error %.3Lg unrounded, %.3Lg with rounded coefficients\n",
-                target.name.c_str(), degree, unrounded, maximumRelativeError(target, c));
+    std::printf(
+        "%s (degree %zu): max relative error %.3Lg unrounded, %.3Lg with rounded coefficients\n",
+        target.name.c_str(), degree, unrounded, maximumRelativeError(target, c));
     for (std::size_t k = 0; k <= degree; ++k) {
         if (format == Format::single) {
             const float f = static_cast<float>(c[k]);
-            std::printf("    0x%08Xu,  // %.9g\n", std::bit_cast<std::uint32_t>(f), static_cast<double>(f));
+            std::printf("    0x%08Xu,  // %.9g\n", std::bit_cast<std::uint32_t>(f),
+                        static_cast<double>(f));
         } else {
             const double d = static_cast<double>(c[k]);
             std::printf("    0x%016llXull,  // %.17g\n",

@@ -45,7 +45,8 @@ struct Tally {
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr, "velkra_difftest: %s\n", problem);
-    std::fprintf(stderr, "usage: velkra_difftest [--pairs N] [--threads T] [--seed S] [--op NAME]...\n");
+    std::fprintf(stderr,
+                 "usage: velkra_difftest [--pairs N] [--threads T] [--seed S] [--op NAME]...\n");
     std::exit(2);
 }
 
@@ -118,13 +119,14 @@ int main(int argc, char** argv) {
             // Batches go round the operations; each has its own stream from the seed and its index.
             const std::size_t slot = index % opCount;
             const Operation op = options.operations[slot];
-            TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^ (index << 8) ^
-                                                     static_cast<std::uint64_t>(op));
+            TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^
+                                              (index << 8) ^ static_cast<std::uint64_t>(op));
             const std::uint64_t count = std::min(batch, options.pairs - index * batch);
             std::uint64_t found = 0;
             for (std::uint64_t i = 0; i < count; ++i) {
                 const auto operands = source.next(op);
-                const auto fast = TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
+                const auto fast =
+                    TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
                 const auto reference =
                     TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
                 if (!(fast == reference)) {
@@ -159,12 +161,15 @@ int main(int argc, char** argv) {
         const std::uint64_t mismatches = tallies[i].mismatches;
         total += checked;
         totalMismatches += mismatches;
-        std::printf("%-14s %14llu %12llu\n", std::string(TestSupport::nameOf(options.operations[i])).c_str(),
-                    static_cast<unsigned long long>(checked), static_cast<unsigned long long>(mismatches));
+        std::printf("%-14s %14llu %12llu\n",
+                    std::string(TestSupport::nameOf(options.operations[i])).c_str(),
+                    static_cast<unsigned long long>(checked),
+                    static_cast<unsigned long long>(mismatches));
     }
     std::printf("%-14s %14llu %12llu   (%.1f s, %u threads, seed %llu)\n", "all",
-                static_cast<unsigned long long>(total), static_cast<unsigned long long>(totalMismatches),
-                seconds, options.threads, static_cast<unsigned long long>(options.seed));
+                static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(totalMismatches), seconds, options.threads,
+                static_cast<unsigned long long>(options.seed));
     for (const auto& line : firstMismatches) {
         std::printf("  %s\n", line.c_str());
     }

@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto fast = TestSupport::evaluate(Implementation::fast, op, a, b);
     const auto reference = TestSupport::evaluate(Implementation::reference, op, a, b);
     if (!(fast == reference)) {
-        std::fprintf(stderr, "%s\n", TestSupport::describeMismatch(op, a, b, fast, reference).c_str());
+        std::fprintf(stderr, "%s\n",
+                     TestSupport::describeMismatch(op, a, b, fast, reference).c_str());
         std::abort();
     }
     return 0;

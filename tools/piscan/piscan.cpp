@@ -71,7 +71,9 @@ Fixed minus(const Fixed& a, const Fixed& b) {
     return s;
 }
 
-bool less(const Fixed& a, const Fixed& b) { return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()); }
+bool less(const Fixed& a, const Fixed& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
 
 bool isZero(const Fixed& a) {
     return std::all_of(a.begin(), a.end(), [](std::uint32_t l) { return l == 0; });
@@ -181,7 +183,8 @@ Pair square(double a) {
 Pair toPair(const Fixed& f) {
     Pair sum{0.0, 0.0};
     for (std::size_t i = 0; i < limbCount; ++i) {
-        sum = plus(sum, Pair{std::ldexp(static_cast<double>(f[i]), -32 * static_cast<int>(i)), 0.0});
+        sum =
+            plus(sum, Pair{std::ldexp(static_cast<double>(f[i]), -32 * static_cast<int>(i)), 0.0});
     }
     return sum;
 }
@@ -205,9 +208,9 @@ Pair cosineOf(Pair r) {
 
 struct Worst {
     std::uint64_t checked = 0;
-    std::uint64_t beyondOne = 0;   // more than one unit from the correctly rounded value
-    std::int64_t distance = 0;     // in units, to the correctly rounded value
-    double error = 0.0;            // in units, to the exact value
+    std::uint64_t beyondOne = 0;  // more than one unit from the correctly rounded value
+    std::int64_t distance = 0;  // in units, to the correctly rounded value
+    double error = 0.0;  // in units, to the exact value
     double argument = 0.0;
     std::uint64_t result = 0;
     std::uint64_t rounded = 0;
@@ -227,8 +230,9 @@ struct Worst {
 
 void record(Worst& w, double x, double result, Pair exact, std::vector<double>& offenders) {
     const double rounded = exact.hi;  // |lo| <= half a unit of hi: hi is the value rounded
-    const std::int64_t distance = std::abs(TestSupport::orderOf(std::bit_cast<std::uint64_t>(result)) -
-                                           TestSupport::orderOf(std::bit_cast<std::uint64_t>(rounded)));
+    const std::int64_t distance =
+        std::abs(TestSupport::orderOf(std::bit_cast<std::uint64_t>(result)) -
+                 TestSupport::orderOf(std::bit_cast<std::uint64_t>(rounded)));
     int exponent = 0;
     std::frexp(rounded, &exponent);
     const double unit = std::ldexp(1.0, exponent - 53);
@@ -287,26 +291,35 @@ void scanRange(const Fixed& h, std::uint32_t first, std::uint32_t last, int spre
             // x = j pi/2 + R: by j mod 4, sin x is sin R, cos R, -sin R, -cos R and cos x is cos R,
             // -sin R, -cos R, sin R.
             const unsigned quarter = j % 4;
-            const Pair sx = quarter == 0 ? sr : quarter == 1 ? cr : quarter == 2 ? negated(sr) : negated(cr);
-            const Pair cx = quarter == 0 ? cr : quarter == 1 ? negated(sr) : quarter == 2 ? negated(cr) : sr;
+            const Pair sx = quarter == 0   ? sr
+                            : quarter == 1 ? cr
+                            : quarter == 2 ? negated(sr)
+                                           : negated(cr);
+            const Pair cx = quarter == 0   ? cr
+                            : quarter == 1 ? negated(sr)
+                            : quarter == 2 ? negated(cr)
+                                           : sr;
             const Double arg = Numeric::Host::fromHost(x);
             const double sine = Numeric::Host::toHost(Numeric::sine(arg));
             const double cosine = Numeric::Host::toHost(Numeric::cosine(arg));
             record(t.sine, x, sine, sx, t.offenders);
             record(t.cosine, x, cosine, cx, t.offenders);
             std::vector<double> none;
-            record(t.nearZero, x, quarter % 2 == 0 ? sine : cosine, quarter % 2 == 0 ? sx : cx, none);
+            record(t.nearZero, x, quarter % 2 == 0 ? sine : cosine, quarter % 2 == 0 ? sx : cx,
+                   none);
         }
     }
 }
 
 void print(const char* name, const Worst& w) {
-    std::printf("%-7s %11llu checked, %llu more than one unit off; worst %.3f units (%lld from the rounded value) at "
-                "%016llX (%.17g): %016llX, rounded %016llX\n",
-                name, static_cast<unsigned long long>(w.checked), static_cast<unsigned long long>(w.beyondOne),
-                w.error, static_cast<long long>(w.distance),
-                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(w.argument)), w.argument,
-                static_cast<unsigned long long>(w.result), static_cast<unsigned long long>(w.rounded));
+    std::printf(
+        "%-7s %11llu checked, %llu more than one unit off; worst %.3f units (%lld from the rounded "
+        "value) at "
+        "%016llX (%.17g): %016llX, rounded %016llX\n",
+        name, static_cast<unsigned long long>(w.checked),
+        static_cast<unsigned long long>(w.beyondOne), w.error, static_cast<long long>(w.distance),
+        static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(w.argument)), w.argument,
+        static_cast<unsigned long long>(w.result), static_cast<unsigned long long>(w.rounded));
 }
 
 // The exact sine and cosine of Doubles close to a multiple of pi/2, rounded, beside the model's.
@@ -331,8 +344,14 @@ int printAt(const Fixed& h, int count, char** hexArguments) {
         const Pair sr = sineOf(r);
         const Pair cr = cosineOf(r);
         const unsigned quarter = whole % 4;
-        const Pair sx = quarter == 0 ? sr : quarter == 1 ? cr : quarter == 2 ? negated(sr) : negated(cr);
-        const Pair cx = quarter == 0 ? cr : quarter == 1 ? negated(sr) : quarter == 2 ? negated(cr) : sr;
+        const Pair sx = quarter == 0   ? sr
+                        : quarter == 1 ? cr
+                        : quarter == 2 ? negated(sr)
+                                       : negated(cr);
+        const Pair cx = quarter == 0   ? cr
+                        : quarter == 1 ? negated(sr)
+                        : quarter == 2 ? negated(cr)
+                                       : sr;
         const Double arg = Numeric::Host::fromHost(x);
         std::printf("%016llX  sine %016llX (model %016llX)  cosine %016llX (model %016llX)\n",
                     static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(x)),
@@ -357,15 +376,18 @@ int main(int argc, char** argv) {
     }
     const int spread = argc > 1 ? std::atoi(argv[1]) : 2;
     const auto top = static_cast<std::uint32_t>(0x1p27 / 1.5707963267948966);
-    const std::uint32_t first = argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)) : 1;
-    const std::uint32_t last = argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)) : top + 1;
+    const std::uint32_t first =
+        argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)) : 1;
+    const std::uint32_t last =
+        argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)) : top + 1;
 
     const Fixed h = halfPi();
     // The constant checks itself against the Double pi/2 and the part of pi/2 beyond it.
     const Pair hp = toPair(h);
     if (std::bit_cast<std::uint64_t>(hp.hi) != 0x3FF921FB54442D18ull ||
         std::bit_cast<std::uint64_t>(hp.lo) != 0x3C91A62633145C07ull) {
-        std::printf("pi/2 came out wrong: %016llX %016llX\n", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(hp.hi)),
+        std::printf("pi/2 came out wrong: %016llX %016llX\n",
+                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(hp.hi)),
                     static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(hp.lo)));
         return 1;
     }
@@ -390,7 +412,8 @@ int main(int argc, char** argv) {
                 total.smallestRemainder = mine.smallestRemainder;
                 total.smallestAt = mine.smallestAt;
             }
-            total.offenders.insert(total.offenders.end(), mine.offenders.begin(), mine.offenders.end());
+            total.offenders.insert(total.offenders.end(), mine.offenders.begin(),
+                                   mine.offenders.end());
         });
     }
     for (auto& t : pool) {
@@ -403,11 +426,14 @@ int main(int argc, char** argv) {
     print("near 0", total.nearZero);
     std::printf("smallest remainder %.3e (2^%.1f) at %016llX (%.17g)\n", total.smallestRemainder,
                 std::log2(total.smallestRemainder),
-                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(total.smallestAt)), total.smallestAt);
+                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(total.smallestAt)),
+                total.smallestAt);
     std::sort(total.offenders.begin(), total.offenders.end());
     for (std::size_t i = 0; i < std::min<std::size_t>(total.offenders.size(), 20); ++i) {
-        std::printf("  beyond one unit: %016llX (%.17g)\n",
-                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(total.offenders[i])), total.offenders[i]);
+        std::printf(
+            "  beyond one unit: %016llX (%.17g)\n",
+            static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(total.offenders[i])),
+            total.offenders[i]);
     }
     return total.sine.beyondOne + total.cosine.beyondOne == 0 ? 0 : 2;
 }

@@ -86,27 +86,32 @@ struct Tally {
 };
 
 void printHeader() {
-    std::printf("%-26s %12s %9s %10s %10s %9s %9s %s\n", "function", "inputs", "max ulp", "correct %",
-                "off by 1", "by 2", "more", "worst input");
+    std::printf("%-26s %12s %9s %10s %10s %9s %9s %s\n", "function", "inputs", "max ulp",
+                "correct %", "off by 1", "by 2", "more", "worst input");
 }
 
 void printRow(const std::string& name, const Tally& t, bool doubleInput) {
-    const double share = t.checked == 0 ? 0.0 : 100.0 * static_cast<double>(t.exact) / static_cast<double>(t.checked);
+    const double share =
+        t.checked == 0 ? 0.0
+                       : 100.0 * static_cast<double>(t.exact) / static_cast<double>(t.checked);
     if (doubleInput) {
         std::printf("%-26s %12llu %9lld %10.4f %10llu %9llu %9llu %016llX\n", name.c_str(),
-                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
-                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.off2),
+                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst),
+                    share, static_cast<unsigned long long>(t.off1),
+                    static_cast<unsigned long long>(t.off2),
                     static_cast<unsigned long long>(t.offMore),
                     static_cast<unsigned long long>(t.worstInput));
     } else {
         std::printf("%-26s %12llu %9lld %10.4f %10llu %9llu %9llu %08llX\n", name.c_str(),
-                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst), share,
-                    static_cast<unsigned long long>(t.off1), static_cast<unsigned long long>(t.off2),
+                    static_cast<unsigned long long>(t.checked), static_cast<long long>(t.worst),
+                    share, static_cast<unsigned long long>(t.off1),
+                    static_cast<unsigned long long>(t.off2),
                     static_cast<unsigned long long>(t.offMore),
                     static_cast<unsigned long long>(t.worstInput));
     }
     if (t.errors != 0) {
-        std::printf("%-26s %llu inputs raised an error\n", "", static_cast<unsigned long long>(t.errors));
+        std::printf("%-26s %llu inputs raised an error\n", "",
+                    static_cast<unsigned long long>(t.errors));
     }
     std::fflush(stdout);
 }
@@ -114,7 +119,8 @@ void printRow(const std::string& name, const Tally& t, bool doubleInput) {
 unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // Runs work(first, last, tally) over [0, count) in chunks on every core.
-Tally parallel(std::uint64_t count, const std::function<void(std::uint64_t, std::uint64_t, Tally&)>& work) {
+Tally parallel(std::uint64_t count,
+               const std::function<void(std::uint64_t, std::uint64_t, Tally&)>& work) {
     const std::uint64_t chunk = 1u << 20;
     std::atomic<std::uint64_t> next{0};
     std::mutex mutex;
@@ -141,7 +147,8 @@ Tally parallel(std::uint64_t count, const std::function<void(std::uint64_t, std:
 }
 
 // Every Single pattern accepted by `inDomain`.
-Tally sweepSingle(const std::function<Single(Single)>& model, const std::function<long double(long double)>& exact,
+Tally sweepSingle(const std::function<Single(Single)>& model,
+                  const std::function<long double(long double)>& exact,
                   const std::function<bool(std::uint32_t)>& inDomain) {
     return parallel(1ull << 32, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         for (std::uint64_t i = first; i < last; ++i) {
@@ -163,8 +170,9 @@ Tally sweepSingle(const std::function<Single(Single)>& model, const std::functio
     });
 }
 
-Tally sampleDouble(const std::function<Double(Double)>& model, const std::function<long double(long double)>& exact,
-                   std::uint32_t lowField, std::uint32_t highField, bool allowNegative, std::uint64_t samples) {
+Tally sampleDouble(const std::function<Double(Double)>& model,
+                   const std::function<long double(long double)>& exact, std::uint32_t lowField,
+                   std::uint32_t highField, bool allowNegative, std::uint64_t samples) {
     return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + lowField);
         for (std::uint64_t i = first; i < last; ++i) {
@@ -176,7 +184,8 @@ Tally sampleDouble(const std::function<Double(Double)>& model, const std::functi
                 ++tally.errors;
                 continue;
             }
-            const std::uint64_t expected = roundedDouble(exact(static_cast<long double>(std::bit_cast<double>(bits))));
+            const std::uint64_t expected =
+                roundedDouble(exact(static_cast<long double>(std::bit_cast<double>(bits))));
             tally.record(std::llabs(orderOf(result) - orderOf(expected)), bits);
         }
     });
@@ -189,7 +198,8 @@ Tally samplePower(std::uint64_t samples) {
         std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + 7);
         std::uniform_real_distribution<double> logMagnitude(-20.0, 10.0);
         for (std::uint64_t i = first; i < last; ++i) {
-            const std::uint64_t field = engine() % 253 + 1;  // one draw per statement: a fixed order
+            const std::uint64_t field =
+                engine() % 253 + 1;  // one draw per statement: a fixed order
             const std::uint64_t fraction = engine() & 0x7F'FFFFu;
             const auto b = static_cast<std::uint32_t>(field << 23 | fraction);
             float y = static_cast<float>(std::exp2(logMagnitude(engine)));
@@ -201,8 +211,8 @@ Tally samplePower(std::uint64_t samples) {
             if (fy == std::trunc(fy) && std::fabs(fy) <= 8.0f) {
                 continue;
             }
-            const long double exactValue = std::pow(static_cast<long double>(std::bit_cast<float>(b)),
-                                                    static_cast<long double>(fy));
+            const long double exactValue = std::pow(
+                static_cast<long double>(std::bit_cast<float>(b)), static_cast<long double>(fy));
             if (exactValue > static_cast<long double>(FLT_MAX) * 0.99999L ||
                 exactValue < static_cast<long double>(FLT_MIN) * 1.00001L) {
                 continue;  // the range limits are checked by the tests
@@ -224,7 +234,8 @@ Tally samplePower(std::uint64_t samples) {
 void printDigests() {
     const Runtime::ErrorTrap trap;
     for (const auto& c : MathDigests::patternCases()) {
-        std::printf("%-18s %016llX\n", c.name, static_cast<unsigned long long>(MathDigests::patternDigest(c)));
+        std::printf("%-18s %016llX\n", c.name,
+                    static_cast<unsigned long long>(MathDigests::patternDigest(c)));
     }
 }
 
@@ -238,8 +249,9 @@ using MathDigests::resultOrError;
 constexpr std::uint64_t digestChunk = MathDigests::sampleChunk;
 
 // hashChunk(chunkIndex, first, last) gives the hash of inputs [first, last).
-std::uint64_t chunkedDigest(std::uint64_t count,
-                            const std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint64_t)>& hashChunk) {
+std::uint64_t chunkedDigest(
+    std::uint64_t count,
+    const std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint64_t)>& hashChunk) {
     const std::uint64_t chunks = (count + digestChunk - 1) / digestChunk;
     std::vector<std::uint64_t> slots(chunks);
     std::atomic<std::uint64_t> next{0};
@@ -276,24 +288,27 @@ void printFullDigests(const std::vector<std::string>& only) {
         if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) {
             continue;
         }
-        const std::uint64_t hash = chunkedDigest(1ull << 32, [f = f](std::uint64_t, std::uint64_t first, std::uint64_t last) {
-            std::uint64_t h = fnvOffset;
-            for (std::uint64_t i = first; i < last; ++i) {
-                const Single x{static_cast<std::uint32_t>(i)};
-                h = (h ^ resultOrError([&] { return std::uint64_t{f(x).bits}; })) * fnvPrime;
-            }
-            return h;
-        });
-        std::printf("%-18s %016llX (all 2^32 patterns)\n", name, static_cast<unsigned long long>(hash));
+        const std::uint64_t hash = chunkedDigest(
+            1ull << 32, [f = f](std::uint64_t, std::uint64_t first, std::uint64_t last) {
+                std::uint64_t h = fnvOffset;
+                for (std::uint64_t i = first; i < last; ++i) {
+                    const Single x{static_cast<std::uint32_t>(i)};
+                    h = (h ^ resultOrError([&] { return std::uint64_t{f(x).bits}; })) * fnvPrime;
+                }
+                return h;
+            });
+        std::printf("%-18s %016llX (all 2^32 patterns)\n", name,
+                    static_cast<unsigned long long>(hash));
         std::fflush(stdout);
     }
 }
 
 void printSampledDigests(std::uint64_t samples) {
     for (const auto& c : MathDigests::sampledCases()) {
-        const std::uint64_t hash = chunkedDigest(samples, [&](std::uint64_t chunk, std::uint64_t first, std::uint64_t last) {
-            return MathDigests::sampledChunkHash(c, chunk, first, last);
-        });
+        const std::uint64_t hash = chunkedDigest(
+            samples, [&](std::uint64_t chunk, std::uint64_t first, std::uint64_t last) {
+                return MathDigests::sampledChunkHash(c, chunk, first, last);
+            });
         std::printf("%-18s %016llX (%llu samples)\n", c.name, static_cast<unsigned long long>(hash),
                     static_cast<unsigned long long>(samples));
         std::fflush(stdout);
@@ -338,28 +353,56 @@ int main(int argc, char** argv) {
     auto tanl_ = [](long double x) { return std::tan(x); };
 
     if (want("floor")) {
-        printRow("floor", sweepSingle(Numeric::floor, [](long double x) { return std::floor(x); },
-                                      [](std::uint32_t) { return true; }), false);
+        printRow("floor",
+                 sweepSingle(
+                     Numeric::floor, [](long double x) { return std::floor(x); },
+                     [](std::uint32_t) { return true; }),
+                 false);
     }
     if (want("sine")) {
-        printRow("sine |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, upToMillion), false);
-        printRow("sine 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, trigNonTrivial), false);
-        printRow("sine 1e6<|x|<2^27", sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, millionToLimit), false);
+        printRow("sine |x|<=1e6",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, upToMillion),
+                 false);
+        printRow("sine 2^-11<=|x|<=1e6",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, trigNonTrivial),
+                 false);
+        printRow("sine 1e6<|x|<2^27",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, millionToLimit),
+                 false);
     }
     if (want("cosine")) {
-        printRow("cosine |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, upToMillion), false);
-        printRow("cosine 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, trigNonTrivial), false);
-        printRow("cosine 1e6<|x|<2^27", sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, millionToLimit), false);
+        printRow("cosine |x|<=1e6",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, upToMillion),
+                 false);
+        printRow(
+            "cosine 2^-11<=|x|<=1e6",
+            sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, trigNonTrivial),
+            false);
+        printRow(
+            "cosine 1e6<|x|<2^27",
+            sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, millionToLimit),
+            false);
     }
     if (want("tangent")) {
-        printRow("tangent |x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, upToMillion), false);
-        printRow("tangent 2^-11<=|x|<=1e6", sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, trigNonTrivial), false);
+        printRow("tangent |x|<=1e6",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, upToMillion),
+                 false);
+        printRow(
+            "tangent 2^-11<=|x|<=1e6",
+            sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, trigNonTrivial),
+            false);
     }
     if (want("arctangent")) {
-        printRow("arctangent", sweepSingle(Numeric::arctangent, [](long double x) { return std::atan(x); },
-                                           [](std::uint32_t) { return true; }), false);
-        printRow("arctangent |x|>=2^-11", sweepSingle(Numeric::arctangent, [](long double x) { return std::atan(x); },
-                                           [](std::uint32_t bits) { return magnitudeOf(bits) >= 0x1p-11f; }), false);
+        printRow("arctangent",
+                 sweepSingle(
+                     Numeric::arctangent, [](long double x) { return std::atan(x); },
+                     [](std::uint32_t) { return true; }),
+                 false);
+        printRow("arctangent |x|>=2^-11",
+                 sweepSingle(
+                     Numeric::arctangent, [](long double x) { return std::atan(x); },
+                     [](std::uint32_t bits) { return magnitudeOf(bits) >= 0x1p-11f; }),
+                 false);
     }
     if (want("exponential")) {
         auto inRange = [](std::uint32_t bits) {
@@ -367,41 +410,63 @@ int main(int argc, char** argv) {
             return !normal(bits) || (x <= 88.722824f && x >= -87.336533f);
         };
         auto exp_ = [](long double x) { return std::exp(x); };
-        printRow("exponential", sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_, inRange), false);
-        printRow("exponential |x|>=2^-25", sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_,
-                 [&](std::uint32_t bits) { return inRange(bits) && magnitudeOf(bits) >= 0x1p-25f; }), false);
+        printRow("exponential",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_, inRange),
+                 false);
+        printRow("exponential |x|>=2^-25",
+                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_,
+                             [&](std::uint32_t bits) {
+                                 return inRange(bits) && magnitudeOf(bits) >= 0x1p-25f;
+                             }),
+                 false);
     }
     if (want("log")) {
-        printRow("naturalLog", sweepSingle(static_cast<Single (*)(Single)>(Numeric::naturalLog),
-                                           [](long double x) { return std::log(x); },
-                                           [](std::uint32_t bits) { return normal(bits) && (bits >> 31) == 0; }), false);
+        printRow("naturalLog",
+                 sweepSingle(
+                     static_cast<Single (*)(Single)>(Numeric::naturalLog),
+                     [](long double x) { return std::log(x); },
+                     [](std::uint32_t bits) { return normal(bits) && (bits >> 31) == 0; }),
+                 false);
     }
     if (want("power")) {
         printRow("power general (10^8 pairs)", samplePower(100'000'000), true);
     }
     const std::uint64_t doubleSamples = 10'000'000;
     if (want("sineDouble")) {
-        printRow("sine Double 2^-26..2^27", sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
-                                                  1023 - 26, 1023 + 27, true, doubleSamples), true);
-        printRow("sine Double |x|<8", sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
-                                                  1023 - 26, 1023 + 3, true, doubleSamples), true);
+        printRow("sine Double 2^-26..2^27",
+                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
+                              1023 + 27, true, doubleSamples),
+                 true);
+        printRow("sine Double |x|<8",
+                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
+                              1023 + 3, true, doubleSamples),
+                 true);
     }
     if (want("cosineDouble")) {
-        printRow("cosine Double 2^-26..2^27", sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_,
-                                                    1023 - 26, 1023 + 27, true, doubleSamples), true);
+        printRow("cosine Double 2^-26..2^27",
+                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_, 1023 - 26,
+                              1023 + 27, true, doubleSamples),
+                 true);
     }
     if (want("logDouble")) {
-        printRow("naturalLog Double", sampleDouble(static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                                                   [](long double x) { return std::log(x); }, 1, 2047, false,
-                                                   doubleSamples), true);
-        printRow("naturalLog Double [0.5,2)", sampleDouble(static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                                                   [](long double x) { return std::log(x); }, 1022, 1024, false,
-                                                   doubleSamples), true);
+        printRow("naturalLog Double",
+                 sampleDouble(
+                     static_cast<Double (*)(Double)>(Numeric::naturalLog),
+                     [](long double x) { return std::log(x); }, 1, 2047, false, doubleSamples),
+                 true);
+        printRow("naturalLog Double [0.5,2)",
+                 sampleDouble(
+                     static_cast<Double (*)(Double)>(Numeric::naturalLog),
+                     [](long double x) { return std::log(x); }, 1022, 1024, false, doubleSamples),
+                 true);
     }
     if (want("exponentialDouble")) {
-        printRow("exponential Double", sampleDouble(static_cast<Double (*)(Double)>(Numeric::exponential),
-                                                    [](long double x) { return std::exp(x); }, 1023 - 54, 1023 + 9,
-                                                    true, doubleSamples), true);
+        printRow("exponential Double",
+                 sampleDouble(
+                     static_cast<Double (*)(Double)>(Numeric::exponential),
+                     [](long double x) { return std::exp(x); }, 1023 - 54, 1023 + 9, true,
+                     doubleSamples),
+                 true);
     }
     return 0;
 }

@@ -59,11 +59,14 @@ bool write(const std::string& directory, const File& file) {
     const Operation op = file.op;
     const std::uint64_t seed = seedBase + static_cast<std::uint64_t>(op);
     const std::string name(TestSupport::nameOf(op));
-    std::fprintf(out,
-                 "# %s: %d distinct operands from the targeted operand source (seed %" PRIX64 "), each with\n"
-                 "# the reference model's outcome. Written by tools/vectors; regenerate rather than edit.\n"
-                 "# Format as in edge_cases.txt: operation, operands in hex, \"->\", the expected outcome.\n",
-                 name.c_str(), linesPerFile, seed);
+    std::fprintf(
+        out,
+        "# %s: %d distinct operands from the targeted operand source (seed %" PRIX64
+        "), each with\n"
+        "# the reference model's outcome. Written by tools/vectors; regenerate rather than edit.\n"
+        "# Format as in edge_cases.txt: operation, operands in hex, \"->\", the expected "
+        "outcome.\n",
+        name.c_str(), linesPerFile, seed);
     TestSupport::OperandSource source(seed);
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
     while (static_cast<int>(seen.size()) < linesPerFile) {
@@ -75,7 +78,8 @@ bool write(const std::string& directory, const File& file) {
         if (!TestSupport::isUnary(op)) {
             line += " " + hex(operands.b, TestSupport::rightIsDouble(op));
         }
-        const auto outcome = TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
+        const auto outcome =
+            TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
         line += " -> " + TestSupport::describeOutcome(op, outcome);
         std::fprintf(out, "%s\n", line.c_str());
     }

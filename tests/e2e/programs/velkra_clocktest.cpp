@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: velkra_clocktest HH:MM:SS.cc HH:MM:SS.cc\n");
         return 2;
     }
-    static TestSupport::ScriptedClock clock({TestSupport::ScriptedClock::parse(argv[1]),
-                                             TestSupport::ScriptedClock::parse(argv[2])});
+    static TestSupport::ScriptedClock clock(
+        {TestSupport::ScriptedClock::parse(argv[1]), TestSupport::ScriptedClock::parse(argv[2])});
     static AbsentKeyboard keyboard;
     Platform::installLinuxDevices();
     Platform::Devices devices = Platform::devices();

@@ -9,6 +9,8 @@
 // CODE is decimal or 0x-hex (0x9804 for the heap's own class). A trailing "slow MS" makes every
 // pass take at least MS milliseconds, for tests that need a run in progress.
 #include <dlfcn.h>
+#include <ncurses.h>
+#include <term.h>
 #include <time.h>
 
 #include <cerrno>
@@ -27,9 +29,6 @@
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
-#include <ncurses.h>
-#include <term.h>
-
 namespace {
 
 bool failDisplaySetUp = false;
@@ -39,9 +38,10 @@ long raisedPass = 0;
 long passMilliseconds = 0;
 
 [[noreturn]] void usage() {
-    std::fputs("usage: velkra_errortest before CODE | pass N CODE | startup arena|heap|stack | run"
-               " | display [slow MS]\n",
-               stderr);
+    std::fputs(
+        "usage: velkra_errortest before CODE | pass N CODE | startup arena|heap|stack | run"
+        " | display [slow MS]\n",
+        stderr);
     std::exit(2);
 }
 

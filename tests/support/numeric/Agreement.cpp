@@ -42,55 +42,116 @@ Outcome valueOf(std::int16_t integer) {
 template <typename Ops>
 Outcome run(Operation op, std::uint64_t a, std::uint64_t b) {
     switch (op) {
-        case Operation::addSS: return valueOf(Ops::add(single(a), single(b)));
-        case Operation::addDD: return valueOf(Ops::add(dbl(a), dbl(b)));
-        case Operation::addSD: return valueOf(Ops::add(single(a), dbl(b)));
-        case Operation::addDS: return valueOf(Ops::add(dbl(a), single(b)));
-        case Operation::subtractSS: return valueOf(Ops::subtract(single(a), single(b)));
-        case Operation::subtractDD: return valueOf(Ops::subtract(dbl(a), dbl(b)));
-        case Operation::subtractSD: return valueOf(Ops::subtract(single(a), dbl(b)));
-        case Operation::subtractDS: return valueOf(Ops::subtract(dbl(a), single(b)));
-        case Operation::multiplySS: return valueOf(Ops::multiply(single(a), single(b)));
-        case Operation::multiplyDD: return valueOf(Ops::multiply(dbl(a), dbl(b)));
-        case Operation::multiplySD: return valueOf(Ops::multiply(single(a), dbl(b)));
-        case Operation::multiplyDS: return valueOf(Ops::multiply(dbl(a), single(b)));
-        case Operation::divideSS: return valueOf(Ops::divide(single(a), single(b)));
-        case Operation::divideDD: return valueOf(Ops::divide(dbl(a), dbl(b)));
-        case Operation::divideSD: return valueOf(Ops::divide(single(a), dbl(b)));
-        case Operation::divideDS: return valueOf(Ops::divide(dbl(a), single(b)));
-        case Operation::compareSS: return valueOf(Ops::compare(single(a), single(b)));
-        case Operation::compareDD: return valueOf(Ops::compare(dbl(a), dbl(b)));
-        case Operation::compareSD: return valueOf(Ops::compare(single(a), dbl(b)));
-        case Operation::compareDS: return valueOf(Ops::compare(dbl(a), single(b)));
-        case Operation::toDouble: return valueOf(Ops::toDouble(single(a)));
-        case Operation::toSingle: return valueOf(Ops::toSingle(dbl(a)));
-        case Operation::roundSingle: return valueOf(Ops::roundToInteger(single(a)));
-        case Operation::roundDouble: return valueOf(Ops::roundToInteger(dbl(a)));
-        case Operation::count_: break;
+    case Operation::addSS:
+        return valueOf(Ops::add(single(a), single(b)));
+    case Operation::addDD:
+        return valueOf(Ops::add(dbl(a), dbl(b)));
+    case Operation::addSD:
+        return valueOf(Ops::add(single(a), dbl(b)));
+    case Operation::addDS:
+        return valueOf(Ops::add(dbl(a), single(b)));
+    case Operation::subtractSS:
+        return valueOf(Ops::subtract(single(a), single(b)));
+    case Operation::subtractDD:
+        return valueOf(Ops::subtract(dbl(a), dbl(b)));
+    case Operation::subtractSD:
+        return valueOf(Ops::subtract(single(a), dbl(b)));
+    case Operation::subtractDS:
+        return valueOf(Ops::subtract(dbl(a), single(b)));
+    case Operation::multiplySS:
+        return valueOf(Ops::multiply(single(a), single(b)));
+    case Operation::multiplyDD:
+        return valueOf(Ops::multiply(dbl(a), dbl(b)));
+    case Operation::multiplySD:
+        return valueOf(Ops::multiply(single(a), dbl(b)));
+    case Operation::multiplyDS:
+        return valueOf(Ops::multiply(dbl(a), single(b)));
+    case Operation::divideSS:
+        return valueOf(Ops::divide(single(a), single(b)));
+    case Operation::divideDD:
+        return valueOf(Ops::divide(dbl(a), dbl(b)));
+    case Operation::divideSD:
+        return valueOf(Ops::divide(single(a), dbl(b)));
+    case Operation::divideDS:
+        return valueOf(Ops::divide(dbl(a), single(b)));
+    case Operation::compareSS:
+        return valueOf(Ops::compare(single(a), single(b)));
+    case Operation::compareDD:
+        return valueOf(Ops::compare(dbl(a), dbl(b)));
+    case Operation::compareSD:
+        return valueOf(Ops::compare(single(a), dbl(b)));
+    case Operation::compareDS:
+        return valueOf(Ops::compare(dbl(a), single(b)));
+    case Operation::toDouble:
+        return valueOf(Ops::toDouble(single(a)));
+    case Operation::toSingle:
+        return valueOf(Ops::toSingle(dbl(a)));
+    case Operation::roundSingle:
+        return valueOf(Ops::roundToInteger(single(a)));
+    case Operation::roundDouble:
+        return valueOf(Ops::roundToInteger(dbl(a)));
+    case Operation::count_:
+        break;
     }
     return Outcome{};
 }
 
 struct FastOps {
-    template <typename A, typename B> static auto add(A a, B b) { return Numeric::add(a, b); }
-    template <typename A, typename B> static auto subtract(A a, B b) { return Numeric::subtract(a, b); }
-    template <typename A, typename B> static auto multiply(A a, B b) { return Numeric::multiply(a, b); }
-    template <typename A, typename B> static auto divide(A a, B b) { return Numeric::divide(a, b); }
-    template <typename A, typename B> static auto compare(A a, B b) { return Numeric::compare(a, b); }
+    template <typename A, typename B>
+    static auto add(A a, B b) {
+        return Numeric::add(a, b);
+    }
+    template <typename A, typename B>
+    static auto subtract(A a, B b) {
+        return Numeric::subtract(a, b);
+    }
+    template <typename A, typename B>
+    static auto multiply(A a, B b) {
+        return Numeric::multiply(a, b);
+    }
+    template <typename A, typename B>
+    static auto divide(A a, B b) {
+        return Numeric::divide(a, b);
+    }
+    template <typename A, typename B>
+    static auto compare(A a, B b) {
+        return Numeric::compare(a, b);
+    }
     static Double toDouble(Single x) { return Numeric::toDouble(x); }
     static Single toSingle(Double x) { return Numeric::toSingle(x); }
-    template <typename A> static std::int16_t roundToInteger(A x) { return Numeric::roundToInteger(x); }
+    template <typename A>
+    static std::int16_t roundToInteger(A x) {
+        return Numeric::roundToInteger(x);
+    }
 };
 
 struct ReferenceOps {
-    template <typename A, typename B> static auto add(A a, B b) { return Reference::add(a, b); }
-    template <typename A, typename B> static auto subtract(A a, B b) { return Reference::subtract(a, b); }
-    template <typename A, typename B> static auto multiply(A a, B b) { return Reference::multiply(a, b); }
-    template <typename A, typename B> static auto divide(A a, B b) { return Reference::divide(a, b); }
-    template <typename A, typename B> static auto compare(A a, B b) { return Reference::compare(a, b); }
+    template <typename A, typename B>
+    static auto add(A a, B b) {
+        return Reference::add(a, b);
+    }
+    template <typename A, typename B>
+    static auto subtract(A a, B b) {
+        return Reference::subtract(a, b);
+    }
+    template <typename A, typename B>
+    static auto multiply(A a, B b) {
+        return Reference::multiply(a, b);
+    }
+    template <typename A, typename B>
+    static auto divide(A a, B b) {
+        return Reference::divide(a, b);
+    }
+    template <typename A, typename B>
+    static auto compare(A a, B b) {
+        return Reference::compare(a, b);
+    }
     static Double toDouble(Single x) { return Reference::toDouble(x); }
     static Single toSingle(Double x) { return Reference::toSingle(x); }
-    template <typename A> static std::int16_t roundToInteger(A x) { return Reference::roundToInteger(x); }
+    template <typename A>
+    static std::int16_t roundToInteger(A x) {
+        return Reference::roundToInteger(x);
+    }
 };
 
 std::string hex(std::uint64_t bits, bool isDouble) {
@@ -132,17 +193,23 @@ std::optional<Operation> operationNamed(std::string_view name) {
 
 bool isUnary(Operation op) { return indexOf(op) >= indexOf(Operation::toDouble); }
 bool isComparison(Operation op) {
-    return indexOf(op) >= indexOf(Operation::compareSS) && indexOf(op) <= indexOf(Operation::compareDS);
+    return indexOf(op) >= indexOf(Operation::compareSS) &&
+           indexOf(op) <= indexOf(Operation::compareDS);
 }
-bool isRounding(Operation op) { return op == Operation::roundSingle || op == Operation::roundDouble; }
+bool isRounding(Operation op) {
+    return op == Operation::roundSingle || op == Operation::roundDouble;
+}
 
 bool leftIsDouble(Operation op) {
     switch (op) {
-        case Operation::toSingle:
-        case Operation::roundDouble: return true;
-        case Operation::toDouble:
-        case Operation::roundSingle: return false;
-        default: break;
+    case Operation::toSingle:
+    case Operation::roundDouble:
+        return true;
+    case Operation::toDouble:
+    case Operation::roundSingle:
+        return false;
+    default:
+        break;
     }
     const int form = indexOf(op) % 4;  // ss, dd, sd, ds
     return form == 1 || form == 3;
@@ -188,7 +255,8 @@ std::string describeMismatch(Operation op, std::uint64_t a, std::uint64_t b, con
         line += ' ';
         line += hex(b, rightIsDouble(op));
     }
-    line += " -> fast " + describeOutcome(op, fast) + ", reference " + describeOutcome(op, reference);
+    line +=
+        " -> fast " + describeOutcome(op, fast) + ", reference " + describeOutcome(op, reference);
     return line;
 }
 

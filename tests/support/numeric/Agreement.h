@@ -13,12 +13,30 @@ namespace TestSupport {
 
 // Every operation with its operand types: s = Single, d = Double, left operand first.
 enum class Operation : std::uint8_t {
-    addSS, addDD, addSD, addDS,
-    subtractSS, subtractDD, subtractSD, subtractDS,
-    multiplySS, multiplyDD, multiplySD, multiplyDS,
-    divideSS, divideDD, divideSD, divideDS,
-    compareSS, compareDD, compareSD, compareDS,
-    toDouble, toSingle, roundSingle, roundDouble,
+    addSS,
+    addDD,
+    addSD,
+    addDS,
+    subtractSS,
+    subtractDD,
+    subtractSD,
+    subtractDS,
+    multiplySS,
+    multiplyDD,
+    multiplySD,
+    multiplyDS,
+    divideSS,
+    divideDD,
+    divideSD,
+    divideDS,
+    compareSS,
+    compareDD,
+    compareSD,
+    compareDS,
+    toDouble,
+    toSingle,
+    roundSingle,
+    roundDouble,
     count_
 };
 

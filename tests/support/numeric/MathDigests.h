@@ -48,18 +48,26 @@ inline std::span<const PatternCase> patternCases() {
     static const PatternCase cases[] = {
         {"floor", [](std::uint32_t b) -> std::uint64_t { return Numeric::floor(Single{b}).bits; }},
         {"sine", [](std::uint32_t b) -> std::uint64_t { return Numeric::sine(Single{b}).bits; }},
-        {"cosine", [](std::uint32_t b) -> std::uint64_t { return Numeric::cosine(Single{b}).bits; }},
-        {"tangent", [](std::uint32_t b) -> std::uint64_t { return Numeric::tangent(Single{b}).bits; }},
-        {"arctangent", [](std::uint32_t b) -> std::uint64_t { return Numeric::arctangent(Single{b}).bits; }},
-        {"exponential", [](std::uint32_t b) -> std::uint64_t { return Numeric::exponential(Single{b}).bits; }},
-        {"naturalLog", [](std::uint32_t b) -> std::uint64_t { return Numeric::naturalLog(Single{b}).bits; }},
+        {"cosine",
+         [](std::uint32_t b) -> std::uint64_t { return Numeric::cosine(Single{b}).bits; }},
+        {"tangent",
+         [](std::uint32_t b) -> std::uint64_t { return Numeric::tangent(Single{b}).bits; }},
+        {"arctangent",
+         [](std::uint32_t b) -> std::uint64_t { return Numeric::arctangent(Single{b}).bits; }},
+        {"exponential",
+         [](std::uint32_t b) -> std::uint64_t { return Numeric::exponential(Single{b}).bits; }},
+        {"naturalLog",
+         [](std::uint32_t b) -> std::uint64_t { return Numeric::naturalLog(Single{b}).bits; }},
         {"power",
          [](std::uint32_t b) -> std::uint64_t {
              return Numeric::power(Single{b}, Single{(b * 2654435761u) >> 1 & 0xC1FF'FFFFu}).bits;
          }},
         {"sineDouble",
-         [](std::uint32_t b) { return Numeric::sine(Numeric::toDouble(Single{b & 0xCFFF'FFFFu})).bits; }},
-        {"naturalLogDouble", [](std::uint32_t b) { return Numeric::naturalLog(Numeric::toDouble(Single{b})).bits; }},
+         [](std::uint32_t b) {
+             return Numeric::sine(Numeric::toDouble(Single{b & 0xCFFF'FFFFu})).bits;
+         }},
+        {"naturalLogDouble",
+         [](std::uint32_t b) { return Numeric::naturalLog(Numeric::toDouble(Single{b})).bits; }},
         {"exponentialDouble",
          [](std::uint32_t b) { return Numeric::exponential(Numeric::toDouble(Single{b})).bits; }},
     };
@@ -86,8 +94,8 @@ inline std::uint64_t patternDigest(const PatternCase& c) {
 inline constexpr std::uint64_t sampleChunk = 1u << 20;
 
 // A random Double pattern with its exponent field drawn uniformly from [lowField, highField).
-inline std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField,
-                                  bool allowNegative) {
+inline std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowField,
+                                  std::uint32_t highField, bool allowNegative) {
     const std::uint64_t fraction = engine() & 0xF'FFFF'FFFF'FFFFull;
     const std::uint64_t field = lowField + engine() % (highField - lowField);
     const std::uint64_t sign = allowNegative ? (engine() & 1u) : 0u;
@@ -96,7 +104,8 @@ inline std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowFiel
 
 // Three times in four with the exponent field drawn from [lowField, highField) and a random sign,
 // otherwise every bit random.
-inline std::uint64_t sampledDouble(std::mt19937_64& engine, std::uint32_t lowField, std::uint32_t highField) {
+inline std::uint64_t sampledDouble(std::mt19937_64& engine, std::uint32_t lowField,
+                                   std::uint32_t highField) {
     const std::uint64_t choice = engine();
     if ((choice & 3u) == 0) {
         return engine();
@@ -110,8 +119,8 @@ inline Single wholeExponent(std::mt19937_64& engine) {
     if ((choice & 7u) == 0) {
         const std::uint64_t significand = engine() % (1u << 24);
         const std::uint64_t scale = engine() % 20;
-        const auto magnitude =
-            static_cast<float>(std::ldexp(static_cast<double>(significand), static_cast<int>(scale)));
+        const auto magnitude = static_cast<float>(
+            std::ldexp(static_cast<double>(significand), static_cast<int>(scale)));
         return Single{std::bit_cast<std::uint32_t>((choice & 8u) != 0 ? -magnitude : magnitude)};
     }
     return Numeric::singleFromInteger(static_cast<std::int32_t>(engine() % 81) - 40);
@@ -181,8 +190,8 @@ inline std::span<const SampledCase> sampledCases() {
 }
 
 // The hash of inputs [first, last) of chunk `chunk`.
-inline std::uint64_t sampledChunkHash(const SampledCase& c, std::uint64_t chunk, std::uint64_t first,
-                                      std::uint64_t last) {
+inline std::uint64_t sampledChunkHash(const SampledCase& c, std::uint64_t chunk,
+                                      std::uint64_t first, std::uint64_t last) {
     std::mt19937_64 engine(chunk * 0x9E37'79B9'7F4A'7C15ull + 0x5EED);
     std::uint64_t hash = fnvOffset;
     for (std::uint64_t i = first; i < last; ++i) {

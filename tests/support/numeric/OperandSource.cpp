@@ -81,24 +81,34 @@ public:
         const int k = between(0, width);
         const std::uint64_t lowOnes = k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
         switch (bits() % 10) {
-            case 0: return 0;
-            case 1: return mask;
-            case 2: return 1;
-            case 3: return std::uint64_t{1} << (width - 1);
-            case 4: return bits() & mask;
-            case 5: return bits() & mask & ~lowOnes;
-            case 6: {
-                const int j = between(k, width);
-                const std::uint64_t upper = j >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << j) - 1;
-                return upper & ~lowOnes & mask;
-            }
-            case 7: return mask & ~lowOnes;
-            case 8: return (bits() | lowOnes) & mask;
-            default: return k < width ? std::uint64_t{1} << k : 0;
+        case 0:
+            return 0;
+        case 1:
+            return mask;
+        case 2:
+            return 1;
+        case 3:
+            return std::uint64_t{1} << (width - 1);
+        case 4:
+            return bits() & mask;
+        case 5:
+            return bits() & mask & ~lowOnes;
+        case 6: {
+            const int j = between(k, width);
+            const std::uint64_t upper = j >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << j) - 1;
+            return upper & ~lowOnes & mask;
+        }
+        case 7:
+            return mask & ~lowOnes;
+        case 8:
+            return (bits() | lowOnes) & mask;
+        default:
+            return k < width ? std::uint64_t{1} << k : 0;
         }
     }
 
-    std::uint64_t encode(const Shape& shape, bool negative, int unbiased, std::uint64_t fractionBits) {
+    std::uint64_t encode(const Shape& shape, bool negative, int unbiased,
+                         std::uint64_t fractionBits) {
         if (unbiased < shape.minUnbiased()) {
             unbiased = shape.minUnbiased();
         }
@@ -130,10 +140,14 @@ public:
     std::uint64_t zeroish(const Shape& shape) {
         const std::uint64_t sign = shape.signBit;
         switch (bits() % 4) {
-            case 0: return 0;
-            case 1: return sign;
-            case 2: return bits() & shape.fractionMask();
-            default: return (bits() & shape.fractionMask()) | sign;
+        case 0:
+            return 0;
+        case 1:
+            return sign;
+        case 2:
+            return bits() & shape.fractionMask();
+        default:
+            return (bits() & shape.fractionMask()) | sign;
         }
     }
 
@@ -310,11 +324,14 @@ Operands nearNormalBounds(Draw& draw, const BinaryCase& c) {
 Operands exponentZero(Draw& draw, const BinaryCase& c) {
     const auto partner = [&](const Shape& shape) {
         switch (draw.bits() % 3) {
-            case 0: return draw.zeroish(shape);
-            case 1: return draw.patterned(shape, draw.exponent(shape));
-            default:
-                // Small values, where a subnormal pattern would change a host sum.
-                return draw.patterned(shape, shape.minUnbiased() + draw.between(0, shape.fractionBits + 4));
+        case 0:
+            return draw.zeroish(shape);
+        case 1:
+            return draw.patterned(shape, draw.exponent(shape));
+        default:
+            // Small values, where a subnormal pattern would change a host sum.
+            return draw.patterned(shape,
+                                  shape.minUnbiased() + draw.between(0, shape.fractionBits + 4));
         }
     };
     Operands pair{draw.zeroish(c.left), partner(c.right)};
@@ -327,8 +344,9 @@ Operands exponentZero(Draw& draw, const BinaryCase& c) {
 // Nearly equal values: cancellation, and comparisons decided in the last bit.
 Operands nearlyEqual(Draw& draw, const BinaryCase& c) {
     // Near the bottom of the range a cancellation falls below the normal range.
-    const int ua = draw.coin() ? draw.exponent(c.left)
-                               : c.result.minUnbiased() + draw.between(0, c.result.fractionBits + 3);
+    const int ua = draw.coin()
+                       ? draw.exponent(c.left)
+                       : c.result.minUnbiased() + draw.between(0, c.result.fractionBits + 3);
     Operands pair;
     pair.a = draw.patterned(c.left, ua);
     pair.b = hostPattern(hostValue(pair.a, c.left), c.right);
@@ -341,7 +359,8 @@ Operands nearlyEqual(Draw& draw, const BinaryCase& c) {
 
 // Patterned values anywhere in range.
 Operands anywhere(Draw& draw, const BinaryCase& c) {
-    return {draw.patterned(c.left, draw.exponent(c.left)), draw.patterned(c.right, draw.exponent(c.right))};
+    return {draw.patterned(c.left, draw.exponent(c.left)),
+            draw.patterned(c.right, draw.exponent(c.right))};
 }
 
 // All-ones exponent fields, which only a comparison may meet.
@@ -362,7 +381,7 @@ Operands allOnesFields(Draw& draw, const BinaryCase& c) {
 
 // Each draw picks one generator; "anywhere" is listed once and takes its share like the others.
 constexpr std::array<BinaryGenerator, 9> binaryGenerators = {
-    randomPatterns, exponentsApart, tiesAndCarries, rangeEdges,    nearNormalBounds,
+    randomPatterns, exponentsApart, tiesAndCarries, rangeEdges, nearNormalBounds,
     exponentZero,   nearlyEqual,    allOnesFields,  anywhere,
 };
 
@@ -385,31 +404,47 @@ Operands unaryOperand(Draw& draw, Operation op) {
     std::uint64_t a = 0;
     if (op == Operation::toDouble) {
         switch (draw.bits() % 3) {
-            case 0: a = draw.bits() & singleShape.patternMask; break;
-            case 1: a = draw.zeroish(singleShape); break;
-            default: a = draw.patterned(singleShape, draw.exponent(singleShape)); break;
+        case 0:
+            a = draw.bits() & singleShape.patternMask;
+            break;
+        case 1:
+            a = draw.zeroish(singleShape);
+            break;
+        default:
+            a = draw.patterned(singleShape, draw.exponent(singleShape));
+            break;
         }
         return {withoutSpecial(a, singleShape), 0};
     }
     if (op == Operation::toSingle) {
         switch (draw.bits() % 7) {
-            case 0: a = draw.bits(); break;
-            case 1: a = draw.zeroish(doubleShape); break;
-            case 2: a = draw.patterned(doubleShape, draw.between(-155, 130)); break;
-            case 3:  // the midpoint below 2^-126, which rounds up to it
-                a = Draw::nudge(hostPattern(0x1p-126 - 0x1p-151, doubleShape), draw.between(-3, 3), doubleShape);
-                break;
-            case 4:  // the midpoint below 2^128, which overflows
-                a = Draw::nudge(hostPattern(0x1p128 - 0x1p103, doubleShape), draw.between(-3, 3), doubleShape);
-                break;
-            case 5: {  // ties and near-ties at the 24th bit
-                const std::uint64_t tie = std::uint64_t{1} << 28;
-                const std::uint64_t fractionBits = (draw.bits() & ~((tie << 1) - 1)) | tie;
-                a = draw.encode(doubleShape, false, draw.between(-130, 128), fractionBits);
-                a = Draw::nudge(a, draw.between(-1, 1), doubleShape);
-                break;
-            }
-            default: a = draw.special(doubleShape); break;
+        case 0:
+            a = draw.bits();
+            break;
+        case 1:
+            a = draw.zeroish(doubleShape);
+            break;
+        case 2:
+            a = draw.patterned(doubleShape, draw.between(-155, 130));
+            break;
+        case 3:  // the midpoint below 2^-126, which rounds up to it
+            a = Draw::nudge(hostPattern(0x1p-126 - 0x1p-151, doubleShape), draw.between(-3, 3),
+                            doubleShape);
+            break;
+        case 4:  // the midpoint below 2^128, which overflows
+            a = Draw::nudge(hostPattern(0x1p128 - 0x1p103, doubleShape), draw.between(-3, 3),
+                            doubleShape);
+            break;
+        case 5: {  // ties and near-ties at the 24th bit
+            const std::uint64_t tie = std::uint64_t{1} << 28;
+            const std::uint64_t fractionBits = (draw.bits() & ~((tie << 1) - 1)) | tie;
+            a = draw.encode(doubleShape, false, draw.between(-130, 128), fractionBits);
+            a = Draw::nudge(a, draw.between(-1, 1), doubleShape);
+            break;
+        }
+        default:
+            a = draw.special(doubleShape);
+            break;
         }
         if (draw.coin()) {
             a ^= doubleShape.signBit;
@@ -419,21 +454,27 @@ Operands unaryOperand(Draw& draw, Operation op) {
     // Rounding to an integer: halves and their neighbours, the ends of the 16-bit range, patterns.
     const Shape& shape = shapeOf(op == Operation::roundDouble);
     switch (draw.bits() % 5) {
-        case 0: {
-            const int twice = draw.between(-2 * 32770, 2 * 32770);
-            a = Draw::nudge(hostPattern(twice * 0.5, shape), draw.between(-1, 1), shape);
-            break;
-        }
-        case 1: {
-            const double edges[] = {32767.5, -32768.5, 32767.0, -32768.0, 0.5, -0.5, 1.5, 65536.0};
-            const int units = draw.between(-2, 2);
-            const double edge = edges[draw.bits() % 8];
-            a = Draw::nudge(hostPattern(edge, shape), units, shape);
-            break;
-        }
-        case 2: a = draw.patterned(shape, draw.between(-3, 17)); break;
-        case 3: a = draw.zeroish(shape); break;
-        default: a = draw.bits() & shape.patternMask; break;
+    case 0: {
+        const int twice = draw.between(-2 * 32770, 2 * 32770);
+        a = Draw::nudge(hostPattern(twice * 0.5, shape), draw.between(-1, 1), shape);
+        break;
+    }
+    case 1: {
+        const double edges[] = {32767.5, -32768.5, 32767.0, -32768.0, 0.5, -0.5, 1.5, 65536.0};
+        const int units = draw.between(-2, 2);
+        const double edge = edges[draw.bits() % 8];
+        a = Draw::nudge(hostPattern(edge, shape), units, shape);
+        break;
+    }
+    case 2:
+        a = draw.patterned(shape, draw.between(-3, 17));
+        break;
+    case 3:
+        a = draw.zeroish(shape);
+        break;
+    default:
+        a = draw.bits() & shape.patternMask;
+        break;
     }
     if (draw.coin()) {
         a ^= shape.signBit;

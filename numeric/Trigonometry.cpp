@@ -376,6 +376,22 @@ inline Single reduceAndEvaluate(Single x) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
     const Single a = Fields::absolute(x);
+    if constexpr (cosine) {
+        // For 2^-8 <= a < 1/2 the steps below come to the kernel's polynomial towards pi/2 in d =
+        // a: q = a/pi + 1/2 lies in (0.5, 0.66), so n = 1 (odd) and m = 1/2; r = a - P (P the
+        // Double pi/2) is exact, a multiple of 2^-52 in (-1.57, -1.07); r1 = r narrowed lies in
+        // [-1.57, -1.07] and rLow within 2^-49 of r - r1. The kernel's gap halfPiHigh - |r1| is
+        // exact and halfPiLow + rLow lies within 2^-48 of its sum, so the sum d is rounded from a
+        // value within 2^-48 + 2^-49 + 2^-49 (halfPiHigh + halfPiLow against pi/2) + 2^-53 (P
+        // against pi/2) < 2^-47 of a: far less than half of a's unit, 2^-32 at the least, so d is
+        // a, on the host and strictly (for the fractions the host's sum is not trusted with). d's
+        // field, 119..125, takes the host's polynomial 1 - v C(v), v = d^2, whose sign the kernel
+        // (r negative) and the odd n each turn once: the result is that value itself.
+        if (field >= 127 - 8 && field < 127 - 1) {
+            const float v = Host::toHost(a) * Host::toHost(a);
+            return Host::fromHost(1.0f - v * hostPolynomial(v, nearHalfPiSingle));
+        }
+    }
     bool negative = !cosine && Fields::sign(x);
     // 2^-11 <= a < 2^27: q = a / pi lies in [2^-13, 2^25.4], a normal product; q + 1/2 adds two positive
     // values, which the host rounds to the larger operand wherever the exponents lie more than 24

@@ -1,5 +1,7 @@
 // Numeric::naturalLog in Single and Double: x = m 2^n with m in [sqrt 1/2, sqrt 2), ln m = 2 artanh z
 // with z = (m - 1) / (m + 1), and ln x = n ln2_high + (ln m + n ln2_low).
+#include <type_traits>
+
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/MathKernels.h"
@@ -52,6 +54,31 @@ constexpr std::uint64_t rootHalfFractionDouble = 0x6A09E667F3BCDull;  // 0.70710
 //
 // The two sums run on the host as well and are tested once beside the chain (keptSum); where
 // either fails the strict sums are taken from the same operands.
+//
+// The correction's quotient q = (z e) / d, rounded, would wait for z's division before its own
+// could start. In Single it is z (e w) rounded to Single instead, with e w = e / d in host doubles,
+// a division that runs beside z's (in Double it stays a division). As e is a power of two or a
+// zero, e w is e times w = 1/d rounded, exactly, and z (e w) the rounded product (z e) w; the
+// zeros come out as the same zeros. That product rounds to q itself: with x = z e (normal and
+// exact), x = X 2^a and d = D 2^b with whole X, D in [2^23, 2^24), and q in [2^k, 2^(k+1)), so
+// a - b >= k. A midpoint between two Singles there is M = (2j + 1) 2^(k-24); x - M d is a whole
+// multiple of 2^(k-24+b) and never zero (x = M d would need X 2^(a-b-k+24), with at least 24
+// factors two, to equal (2j + 1) D, with at most 23), so |q - M| > 2^(k-48), more than 2^-49 q.
+// x w lies within 2^-52 q (1 + 2^-54) of q, so no midpoint lies between them: rounding x w gives
+// what rounding q gives. d lies in [1.7, 2.42], e w in [2^-25.3, 2^-23.8] and a non-zero q is
+// normal (at least 2^-51).
+template <typename H>
+[[gnu::always_inline]] inline H correctionQuotient(H z, H e, H d) {
+    if constexpr (std::is_same_v<H, float>) {
+        const double ew = static_cast<double>(e) / static_cast<double>(d);
+        return static_cast<float>(static_cast<double>(z) * ew);
+    } else {
+        return (z * e) / d;
+    }
+}
+
+// zLow = -q, and (zLow + zLow) + tail is tail - (q + q), the same bits: rounding is symmetric in
+// sign, and a + (-b) is a - b.
 template <typename T, typename H, std::size_t N>
 [[gnu::always_inline]] inline T logOfReduced(T m, T one, const std::array<T, N>& coefficients) {
     const H mHost = Host::toHost(m);
@@ -62,10 +89,11 @@ template <typename T, typename H, std::size_t N>
     const H z = f / d;
     const H u = z * z;
     const H tail = (z * u) * hostPolynomial(u, coefficients);
-    // Without a branch on e, which is +0 for about half of all m: then zLow + zLow is -0 and the
+    // Without a branch on e, which is +0 for about half of all m: then q + q is +0 or -0 and the
     // corrected tail is the tail itself, so the sums are those of the uncorrected tail.
-    const H zLow = -((z * e) / d);
-    const H corrected = (zLow + zLow) + tail;
+    const H q = correctionQuotient(z, e, d);
+    const H twiceQ = q + q;
+    const H corrected = tail - twiceQ;
     const H sum = (z + z) + corrected;
     if (keptSum(corrected) && keptSum(sum)) [[likely]] {
         return Host::fromHost(sum);
@@ -75,7 +103,7 @@ template <typename T, typename H, std::size_t N>
         return T{0};
     }
     if (e != H{0}) {
-        return add(Host::fromHost(z + z), add(Host::fromHost(zLow + zLow), Host::fromHost(tail)));
+        return add(Host::fromHost(z + z), add(Host::fromHost(-twiceQ), Host::fromHost(tail)));
     }
     return add(Host::fromHost(z + z), Host::fromHost(tail));
 }
@@ -89,12 +117,16 @@ template <typename T, typename H, std::size_t N>
 
 // Inline into the natural logarithm itself, so that its values stay in the host's registers.
 [[gnu::always_inline]] inline LogParts logPartsInline(Single x) {
-    const std::uint32_t fraction = Fields::fraction(x);
-    // Without a branch: the comparison goes either way for inputs spread over a binade.
-    const auto below = static_cast<std::uint32_t>(fraction < rootHalfFractionSingle);
-    const int n = static_cast<int>(Fields::exponentField(x)) - 126 - static_cast<int>(below);
-    const std::uint32_t mField = 126 + below;
-    const Single m = Fields::pack<Single>(false, mField, fraction);
+    // Without a comparison: adding 2^23 - rootHalfFraction to the bits of x (positive and normal)
+    // carries into the exponent field exactly when the fraction is at least rootHalfFraction, so
+    // the field of the sum is that of x, one more where m is taken in [0.5, 1): n is that field less
+    // 127, and the low bits of the sum plus rootHalfFraction give back x's fraction, with m's field
+    // 126 after the carry and 127 without. The bits are at most 0x7F7FFFFF, the sum below 2^31.
+    constexpr std::uint32_t offset = (1u << 23) - rootHalfFractionSingle;
+    const std::uint32_t shifted = x.bits + offset;
+    const int n = static_cast<int>(shifted >> 23) - 127;
+    const std::uint32_t low = shifted & fractionMask<Single>;
+    const Single m{low + ((126u << 23) + rootHalfFractionSingle)};
     const Single lnM = logOfReduced(m);
     // 1 <= |n| <= 150: both products are normal, the strict results. Without a branch on n = 0
     // (one binade in two or three of the usual arguments): there the high part is +0, the low

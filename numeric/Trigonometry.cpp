@@ -393,30 +393,38 @@ inline Single reduceAndEvaluate(Single x) {
         }
     }
     bool negative = !cosine && Fields::sign(x);
-    // 2^-11 <= a < 2^27: q = a / pi lies in [2^-13, 2^25.4], a normal product; q + 1/2 adds two positive
-    // values, which the host rounds to the larger operand wherever the exponents lie more than 24
-    // apart. Both are the strict results.
-    float qHost = Host::toHost(a) * Host::toHost(inversePiSingle);
-    if constexpr (cosine) {
-        qHost = qHost + Host::toHost(singleHalf);
-    }
-    // Below 2^23, q + 2^23 is q rounded to a whole number, ties to even (from 2^23 to 2^24 the
-    // floats are the whole numbers), and taking 2^23 off again is exact: the value nearestWhole
-    // gives, +0 for zero. The sum's lowest bit says whether n is odd.
-    WholeSingle n;
-    if (qHost < 0x1p23f) [[likely]] {
-        const float shifted = qHost + 0x1p23f;
-        n = {Host::fromHost(shifted - 0x1p23f), (Host::fromHost(shifted).bits & 1u) != 0};
+    Single m;
+    if (cosine && field < 127 + 1) {
+        // 2^-11 <= a < 2: q = a/pi + 1/2 lies in (0.5, 1.14) (a/pi is at least 2^-12.7, so the sum
+        // lies above 1/2), so n is 1, odd, and m = 1/2.
+        m = singleHalf;
+        negative = true;
     } else {
-        n = nearestWhole(Host::fromHost(qHost));
+        // 2^-11 <= a < 2^27: q = a / pi lies in [2^-13, 2^25.4], a normal product; q + 1/2 adds two
+        // positive values, which the host rounds to the larger operand wherever the exponents lie
+        // more than 24 apart. Both are the strict results.
+        float qHost = Host::toHost(a) * Host::toHost(inversePiSingle);
+        if constexpr (cosine) {
+            qHost = qHost + Host::toHost(singleHalf);
+        }
+        // Below 2^23, q + 2^23 is q rounded to a whole number, ties to even (from 2^23 to 2^24 the
+        // floats are the whole numbers), and taking 2^23 off again is exact: the value nearestWhole
+        // gives, +0 for zero. The sum's lowest bit says whether n is odd.
+        WholeSingle n;
+        if (qHost < 0x1p23f) [[likely]] {
+            const float shifted = qHost + 0x1p23f;
+            n = {Host::fromHost(shifted - 0x1p23f), (Host::fromHost(shifted).bits & 1u) != 0};
+        } else {
+            n = nearestWhole(Host::fromHost(qHost));
+        }
+        if (n.odd) {
+            negative = !negative;
+        }
+        // n - 1/2 is exact for n below 2^23: the host's difference (for n = 0, -1/2 as well).
+        m = !cosine                      ? n.value
+            : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
+                                         : subtract(n.value, singleHalf);
     }
-    if (n.odd) {
-        negative = !negative;
-    }
-    // n - 1/2 is exact for n below 2^23: the host's difference (for n = 0, -1/2 as well).
-    const Single m = !cosine                      ? n.value
-                     : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
-                                                  : subtract(n.value, singleHalf);
     if (!cosine && Fields::isZero(m)) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.
         return withSign(sineKernelInline(a, Single{0}), negative);

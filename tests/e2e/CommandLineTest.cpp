@@ -11,10 +11,13 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "support/Files.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
+using TestSupport::readFile;
 using TestSupport::runCommand;
+using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 using TestSupport::TmuxSession;
 
@@ -30,17 +33,6 @@ struct ArgumentCase {
     std::string err;
     int status;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string scratchFile(const std::string& name) {
-    return ::testing::TempDir() + "velkra-cl-" + name + "-" + std::to_string(::getpid());
-}
 
 // What a terminal receives for text written with the usual output modes (onlcr): CR LF line ends.
 std::string asTerminalBytes(const std::string& text) {
@@ -80,8 +72,8 @@ TEST_P(CommandLineAnswers, GoToTheirStreamWithTheirStatus) {
 
 TEST_P(CommandLineAnswers, NeverTouchTheTerminalsScreen) {
     const ArgumentCase& c = GetParam();
-    const std::string gate = scratchFile(std::string(c.name) + "-gate");
-    const std::string recorded = scratchFile(std::string(c.name) + "-pane");
+    const std::string gate = scratchFile("cl-" + std::string(c.name) + "-gate");
+    const std::string recorded = scratchFile("cl-" + std::string(c.name) + "-pane");
     ::unlink(gate.c_str());
     ::unlink(recorded.c_str());
     // The program waits for the gate, so that the recording of the pane's output runs before it.

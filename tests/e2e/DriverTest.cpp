@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
+using TestSupport::readFile;
 using TestSupport::runCommand;
+using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 
 namespace {
@@ -32,13 +35,6 @@ std::string progressText(int pass) {
     return " " + digits;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs a command detached from any terminal (no controlling terminal, standard input empty),
 // standard output to a fresh file; returns the exit status.
 int runDetached(const std::string& command, const std::string& outFile) {
@@ -51,10 +47,6 @@ int runDetached(const std::string& command, const std::string& outFile) {
     int code = -1;
     in >> code;
     return code;
-}
-
-std::string scratchFile(const std::string& name) {
-    return ::testing::TempDir() + "velkra-" + name + "-" + std::to_string(::getpid());
 }
 
 // The expected redirected stream up to the result line's value.

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
+using TestSupport::readFile;
+using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 using TestSupport::TmuxSession;
 
@@ -23,17 +26,6 @@ const std::string errorTest = VELKRA_ERRORTEST_PATH;
 const std::string velkra = VELKRA_PATH;
 const std::string promptText = "Hit any key to return to system";
 const std::string location = R"( at address [0-9A-F]{4}:[0-9A-F]{4})";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string scratchFile(const std::string& name) {
-    return ::testing::TempDir() + "velkra-errors-" + name + "-" + std::to_string(::getpid());
-}
 
 std::string joined(const std::vector<std::string>& rows) {
     std::string text;
@@ -96,7 +88,7 @@ TEST(ErrorEnd, AfterModeSetReportOnTheProgramScreenThenNormalScreenBack) {
 }
 
 TEST(ErrorEnd, RedirectedOutputTakesTheReportWithoutPrompt) {
-    const std::string out = scratchFile("redirected");
+    const std::string out = scratchFile("errors-redirected");
     TmuxSession s(errorTest + " pass 2 11 > " + shellQuote(out));
     EXPECT_EQ(s.waitForExit(20s), 255) << s.capture();
     const std::string bytes = readFile(out);
@@ -111,7 +103,7 @@ TEST(ErrorEnd, RedirectedOutputTakesTheReportWithoutPrompt) {
 TEST(ErrorEnd, SetupClassShowsNoLocationAndNoPrompt) {
     for (const char* moment : {"before 0x9804", "pass 1 0x9804"}) {
         SCOPED_TRACE(moment);
-        const std::string out = scratchFile("setup-class-out");
+        const std::string out = scratchFile("errors-setup-class-out");
         // The console case: the report on the screen. The redirected case: its exact bytes.
         {
             TmuxSession s(errorTest + " " + moment);
@@ -141,7 +133,7 @@ TEST(ErrorEnd, StartupFailuresShowTheirTextAndFail) {
     for (const Case& c : {Case{"arena", "DOS memory-arena error"}, Case{"heap", "Far heap corrupt"},
                           Case{"stack", "Out of stack space"}}) {
         SCOPED_TRACE(c.what);
-        const std::string out = scratchFile("startup");
+        const std::string out = scratchFile("errors-startup");
         TmuxSession s(errorTest + " startup " + c.what + " > " + shellQuote(out));
         EXPECT_EQ(s.waitForExit(10s), 255) << s.capture();
         EXPECT_EQ(readFile(out), c.text);
@@ -150,9 +142,9 @@ TEST(ErrorEnd, StartupFailuresShowTheirTextAndFail) {
 }
 
 TEST(ErrorEnd, UnwritableOutputReportsDeviceErrorOnStandardError) {
-    const std::string err = scratchFile("unwritable-err");
-    const std::string status = scratchFile("unwritable-status");
-    const std::string head = scratchFile("unwritable-head");
+    const std::string err = scratchFile("errors-unwritable-err");
+    const std::string status = scratchFile("errors-unwritable-status");
+    const std::string head = scratchFile("errors-unwritable-head");
     const std::string deviceError = "\r\nDevice I/O error in module VELKRA  " + location + "\r\n";
     struct Case {
         const char* name;

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
+using TestSupport::readFile;
 using TestSupport::shellQuote;
 using TestSupport::TmuxSession;
 
@@ -28,13 +30,6 @@ const std::string velkra = VELKRA_PATH;
 const std::string promptText = "Hit any key to return to system";
 const std::string rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One run of a program in tmux, with the terminal's modes written down before and after it, the
 // program's process id, and the bytes left in the terminal's input queue once it has ended.

@@ -39,16 +39,6 @@ constexpr File files[] = {
     {"round_single", Operation::roundSingle},   {"round_double", Operation::roundDouble},
 };
 
-std::string hex(std::uint64_t bits, bool isDouble) {
-    char text[24];
-    if (isDouble) {
-        std::snprintf(text, sizeof text, "%016" PRIX64, bits);
-    } else {
-        std::snprintf(text, sizeof text, "%08" PRIX32, static_cast<std::uint32_t>(bits));
-    }
-    return text;
-}
-
 bool write(const std::string& directory, const File& file) {
     const std::string path = directory + "/" + file.name + ".txt";
     std::FILE* out = std::fopen(path.c_str(), "w");
@@ -74,9 +64,9 @@ bool write(const std::string& directory, const File& file) {
         if (!seen.insert({operands.a, operands.b}).second) {
             continue;
         }
-        std::string line = name + " " + hex(operands.a, TestSupport::leftIsDouble(op));
+        std::string line = name + " " + TestSupport::hex(operands.a, TestSupport::leftIsDouble(op));
         if (!TestSupport::isUnary(op)) {
-            line += " " + hex(operands.b, TestSupport::rightIsDouble(op));
+            line += " " + TestSupport::hex(operands.b, TestSupport::rightIsDouble(op));
         }
         const auto outcome =
             TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);

@@ -154,16 +154,6 @@ struct ReferenceOps {
     }
 };
 
-std::string hex(std::uint64_t bits, bool isDouble) {
-    char text[24];
-    if (isDouble) {
-        std::snprintf(text, sizeof text, "%016" PRIX64, bits);
-    } else {
-        std::snprintf(text, sizeof text, "%08" PRIX32, static_cast<std::uint32_t>(bits));
-    }
-    return text;
-}
-
 // The type of an operation's result: Double as soon as one operand is Double.
 bool resultIsDouble(Operation op) {
     if (op == Operation::toDouble) {
@@ -176,6 +166,16 @@ bool resultIsDouble(Operation op) {
 }
 
 }  // namespace
+
+std::string hex(std::uint64_t bits, bool isDouble) {
+    char text[24];
+    if (isDouble) {
+        std::snprintf(text, sizeof text, "%016" PRIX64, bits);
+    } else {
+        std::snprintf(text, sizeof text, "%08" PRIX32, static_cast<std::uint32_t>(bits));
+    }
+    return text;
+}
 
 std::string_view nameOf(Operation op) {
     const int i = indexOf(op);

@@ -51,6 +51,8 @@ bool isRounding(Operation op);
 // Whether the left (or only) operand, and the right operand, are Double.
 bool leftIsDouble(Operation op);
 bool rightIsDouble(Operation op);
+// A bit pattern as the vector files write it: 8 upper-case hex digits, or 16 for a Double.
+std::string hex(std::uint64_t bits, bool isDouble);
 
 enum class Implementation : std::uint8_t { fast, reference };
 

@@ -113,7 +113,11 @@ constexpr TwoHalvesDivision divideWithRemainder(TwoHalves dividend, TwoHalves di
     return d;
 }
 
-constexpr TwoHalves operator/(TwoHalves a, TwoHalves b) { return divideWithRemainder(a, b).quotient; }
-constexpr TwoHalves operator%(TwoHalves a, TwoHalves b) { return divideWithRemainder(a, b).remainder; }
+constexpr TwoHalves operator/(TwoHalves a, TwoHalves b) {
+    return divideWithRemainder(a, b).quotient;
+}
+constexpr TwoHalves operator%(TwoHalves a, TwoHalves b) {
+    return divideWithRemainder(a, b).remainder;
+}
 
 }  // namespace Numeric::Reference::detail

@@ -253,7 +253,7 @@ std::uint64_t chunkedDigest(
     std::uint64_t count,
     const std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint64_t)>& hashChunk) {
     const std::uint64_t chunks = (count + digestChunk - 1) / digestChunk;
-    std::vector<std::uint64_t> slots(chunks);
+    std::vector<std::uint64_t> slots(static_cast<std::size_t>(chunks));
     std::atomic<std::uint64_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < threadCount(); ++i) {
@@ -264,7 +264,8 @@ std::uint64_t chunkedDigest(
                     break;
                 }
                 const std::uint64_t first = c * digestChunk;
-                slots[c] = hashChunk(c, first, std::min(count, first + digestChunk));
+                slots[static_cast<std::size_t>(c)] =
+                    hashChunk(c, first, std::min(count, first + digestChunk));
             }
         });
     }

@@ -36,6 +36,9 @@ if(DEFINED VELKRA_CROSS_LIBRARIES)
   set(velkra_lib_dirs ${VELKRA_CROSS_LIBRARIES}/lib/${VELKRA_CROSS_MULTIARCH}
                       ${VELKRA_CROSS_LIBRARIES}/usr/lib/${VELKRA_CROSS_MULTIARCH})
   list(APPEND CMAKE_FIND_ROOT_PATH ${VELKRA_CROSS_LIBRARIES})
+  # pkg-config leaves out -I/usr/include, where ncurses.h lies; the directory holds the libraries'
+  # headers alone.
+  string(APPEND CMAKE_CXX_FLAGS_INIT " -isystem ${VELKRA_CROSS_LIBRARIES}/usr/include")
   foreach(dir IN LISTS velkra_lib_dirs)
     string(APPEND velkra_guest_path ":${dir}")
     # The libraries' own dependencies (ncursesw on tinfo) are found at link time through these.
@@ -62,3 +65,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # pkg-config must describe the architecture's ncurses, not the host's.
 set(ENV{PKG_CONFIG_LIBDIR} ${velkra_pkg_config_dirs})
 set(ENV{PKG_CONFIG_PATH} "")
+
+# The same command for the scripts that run programs of the build by hand (.ci/cross).
+set(VELKRA_CROSS_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL "how to run the build's programs")

@@ -6,16 +6,22 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "bench/BenchmarkDriver.h"
 #include "bench/KernelDigest.h"
+#include "bench/Program.h"
 #include "bench/ProgramState.h"
 #include "bench/RunStatistics.h"
 #include "platform/HostDescription.h"
+#include "platform/LinuxMonotonicClock.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
+#include "platform/UnattendedDevices.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 #include "runtime/ProgramEnd.h"
+#include "runtime/Startup.h"
 
 namespace RepeatedRuns {
 
@@ -105,12 +111,9 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
     return outcome;
 }
 
-void configure(const CommandLine::RunOptions& options, Platform::MonotonicClock& clock,
-               bool showProgress) {
-    configuration = {options, &clock, showProgress};
-}
+namespace {
 
-void run() {
+[[noreturn]] void run() {
     const CommandLine::RunOptions& options = configuration.options;
     RunRecord::Record record;
     record.build = BuildDescription::ofThisProgram();
@@ -152,6 +155,23 @@ void run() {
         end(CommandLine::unwrittenStatus);
     }
     Runtime::endProgram();
+}
+
+}  // namespace
+
+int start(const CommandLine::RunOptions& options) {
+    if (!options.output.empty()) {
+        if (const std::string failure = Platform::ResultFile::prepare(options.output);
+            !failure.empty()) {
+            std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
+                         CommandLine::shownValue(options.output).c_str(), failure.c_str());
+            return CommandLine::refusedStatus;
+        }
+    }
+    static Platform::LinuxMonotonicClock clock;
+    configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1};
+    Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
+    Runtime::startProgram(&run, Program::standardStartupSteps());
 }
 
 }  // namespace RepeatedRuns

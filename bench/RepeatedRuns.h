@@ -26,13 +26,12 @@ using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecor
 // Makes `total` runs of the timed phase on the program's screen as it stands.
 Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun);
 
-// What run() does: the options, the clock (which must outlive the program), and whether a progress
-// line is shown on standard error. A results file is prepared (Platform::ResultFile) beforehand.
-void configure(const CommandLine::RunOptions& options, Platform::MonotonicClock& clock,
-               bool showProgress);
-
-// The main flow of repeated runs. Ends the program: 0 after the record is written, 3 when the runs
-// did not all do the same work (nothing is written then), 255 when the record cannot be written.
-[[noreturn]] void run();
+// The program with --runs, from the composition root, before any start-up step: prepares the
+// results file, installs the unattended devices with the monotonic clock, and starts the program
+// with the repeated runs as its main flow. Ends the program: 0 after the record is written, 3 when
+// the runs did not all do the same work (nothing is written then), 255 when the record cannot be
+// written. Returns only when the results file cannot be written, with 2, after saying why on
+// standard error.
+int start(const CommandLine::RunOptions& options);
 
 }  // namespace RepeatedRuns

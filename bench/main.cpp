@@ -1,8 +1,6 @@
 // Velkra: the composition root. The command line first; then the devices (the Linux ones, or the
 // unattended ones for --batch and --runs), the standard start-up steps and the main flow: the
 // benchmark's, or that of repeated runs.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "bench/BenchmarkDriver.h"
@@ -10,8 +8,6 @@
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
 #include "platform/LinuxDevices.h"
-#include "platform/LinuxMonotonicClock.h"
-#include "platform/ResultFile.h"
 #include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 
@@ -23,20 +19,8 @@ int main(int argc, char** argv) {
         return CommandLine::answer(request, stdout, stderr);
     }
     const CommandLine::RunOptions& options = request.options;
-    if (!options.output.empty()) {
-        // A results file that cannot be written is known before any run starts.
-        if (const std::string failure = Platform::ResultFile::prepare(options.output);
-            !failure.empty()) {
-            std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
-                         CommandLine::shownValue(options.output).c_str(), failure.c_str());
-            return CommandLine::refusedStatus;
-        }
-    }
     if (options.runs > 0) {
-        static Platform::LinuxMonotonicClock clock;
-        RepeatedRuns::configure(options, clock, ::isatty(STDERR_FILENO) == 1);
-        Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
-        Runtime::startProgram(&RepeatedRuns::run, Program::standardStartupSteps());
+        return RepeatedRuns::start(options);
     }
     if (options.batch) {
         Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::lines,

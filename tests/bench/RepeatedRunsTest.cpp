@@ -16,6 +16,7 @@
 #include "platform/GridVideo.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Platform.h"
+#include "support/DisturbedRun.h"
 #include "support/FakeProcess.h"
 #include "support/ScriptedClock.h"
 
@@ -36,18 +37,6 @@ private:
     std::size_t next_ = 0;
 };
 
-int runsStarted = 0;
-
-// In the second run, halfway through, the generator takes one step out of turn.
-void disturbSecondRun(int pass) {
-    if (pass == 1) {
-        ++runsStarted;
-    }
-    if (runsStarted == 2 && pass == 500) {
-        Numeric::randomState().value ^= 1;
-    }
-}
-
 class RepeatedRunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +48,7 @@ protected:
         previous_ = Platform::install(devices);
         Console::startHook();
         BenchmarkDriver::showBanner();
-        runsStarted = 0;
+        TestSupport::runsBegun = 0;
     }
     void TearDown() override {
         BenchmarkDriver::setPassHook(nullptr);
@@ -103,7 +92,7 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
 }
 
 TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
-    BenchmarkDriver::setPassHook(&disturbSecondRun);
+    BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
     const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, {});
     ASSERT_TRUE(outcome.differentRun.has_value());
     EXPECT_EQ(*outcome.differentRun, 1u);

@@ -133,30 +133,31 @@ std::string printed(const char* format, double value) {
     return text;
 }
 
-std::string summaryLine(const char* what, const RunStatistics::Summary& s) {
-    std::string line = std::string(what) + "median " + printed("%.4f", s.median) + " s, min " +
-                       printed("%.4f", s.minimum) + " s, max " + printed("%.4f", s.maximum) +
-                       " s, mean " + printed("%.4f", s.mean) + " s";
-    if (s.standardDeviation) {
-        line += " +/- " + printed("%.4f", *s.standardDeviation) + " s";
-    }
-    return line + "\n";
+// One row of the summary table: median first.
+std::string summaryRow(const char* what, const RunStatistics::Summary& s) {
+    char row[128];
+    std::snprintf(row, sizeof row, "%-18s%8.4f %8.4f %8.4f %8.4f ", what, s.median, s.minimum,
+                  s.maximum, s.mean);
+    return row + (s.standardDeviation ? printed("%10.4f", *s.standardDeviation)
+                                      : std::string("         -")) +
+           "\n";
 }
 
 std::string text(const Record& record) {
     const Summaries s = summarise(record);
     const std::size_t n = record.runs.size();
     std::string out = "velkra " + record.build.version + ": " + std::to_string(n) +
-                      (n == 1 ? " run" : " runs") + " of the same work (kernel state digest " +
-                      KernelDigest::hex(record.runs.front().kernelStateDigest) + ")";
+                      (n == 1 ? " run" : " runs") + " of the same work";
     if (record.warmupRuns > 0) {
         out += ", after " + std::to_string(record.warmupRuns) + " warm-up " +
                (record.warmupRuns == 1 ? "run" : "runs");
     }
-    out += "\n";
-    out += summaryLine("  monotonic clock: ", s.monotonic);
-    out += summaryLine("  Result:          ", s.result);
-    out += "  outliers:        ";
+    out += "\nkernel state digest " + KernelDigest::hex(record.runs.front().kernelStateDigest) +
+           "\n\n";
+    out += "                    median      min      max     mean  std. dev.\n";
+    out += summaryRow("monotonic clock s", s.monotonic);
+    out += summaryRow("Result s", s.result);
+    out += "outliers: ";
     if (s.monotonic.outliers.empty()) {
         out += "none";
     }

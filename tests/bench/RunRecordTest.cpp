@@ -88,16 +88,31 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
 }
 
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
-    const std::string text = RunRecord::render(sampleRecord(), Format::text);
-    EXPECT_NE(text.find("4 runs of the same work (kernel state digest 0123456789abcdef), after 2 "
-                        "warm-up runs"),
+    EXPECT_EQ(RunRecord::render(sampleRecord(), Format::text),
+              "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
+              "kernel state digest 0123456789abcdef\n"
+              "\n"
+              "                    median      min      max     mean  std. dev.\n"
+              "monotonic clock s   0.5205   0.4990   1.5000   0.7600     0.4937\n"
+              "Result s            0.5200   0.5000   1.5000   0.7600     0.4937\n"
+              "outliers: run 4 (1.5000 s) (modified z-score above 3.5)\n"
+              "\n"
+              "  run  Result      monotonic s\n"
+              "    1  .5          0.501000000\n"
+              "    2  .54         0.540000000\n"
+              "    3  .5          0.499000000\n"
+              "    4  1.5         1.500000000  outlier\n");
+}
+
+TEST(RunRecordText, ASingleRunHasNoDeviation) {
+    RunRecord::Record r = sampleRecord();
+    r.runs.resize(1);
+    r.warmupRuns = 0;
+    const std::string text = RunRecord::render(r, Format::text);
+    EXPECT_NE(text.find("velkra 1.2.3: 1 run of the same work\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("monotonic clock s   0.5010   0.5010   0.5010   0.5010          -\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("monotonic clock: median 0.5205 s, min 0.4990 s, max 1.5000 s"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("outliers:        run 4 (1.5000 s)"), std::string::npos) << text;
-    EXPECT_NE(text.find("    2  .54         0.540000000\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ constexpr std::string_view help =
     "object: program, build, host, start time, kernel state digest, every run's\n"
     "times and the summary. CSV is a header and a row per run:\n"
     "  run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n"
-    "  1,.5898438,0.58984375,590871043,5c2a06d5a73f6e55,false\n"
+    "  1,.5898438,0.58984375,590871043,31b26b3b9a8d93f7,false\n"
     "While runs go on, a progress line is shown on standard error when it is a\n"
     "terminal.\n"
     "\n"

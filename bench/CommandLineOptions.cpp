@@ -25,8 +25,8 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 // A whole number of runs from `least` to maximumRuns, digits only.
 std::optional<std::uint32_t> runCount(std::string_view value, std::uint32_t least) {
-    if (value.empty() || !std::all_of(value.begin(), value.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; })) {
+    if (value.empty() ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     std::uint32_t n = 0;
@@ -43,8 +43,8 @@ std::optional<std::uint32_t> runCount(std::string_view value, std::uint32_t leas
 }
 
 std::string countProblem(std::string_view option, std::uint32_t least, std::string_view value) {
-    return "option " + quoted(option) + " takes a whole number from " + std::to_string(least) + " to " +
-           std::to_string(maximumRuns) + ", not " + quoted(shownValue(value));
+    return "option " + quoted(option) + " takes a whole number from " + std::to_string(least) +
+           " to " + std::to_string(maximumRuns) + ", not " + quoted(shownValue(value));
 }
 
 std::optional<std::string> setBatch(RunOptions& options, std::string_view) {
@@ -155,7 +155,8 @@ Request parse(std::span<const char* const> arguments) {
             }
             value = arguments[++i];
         }
-        if (std::optional<std::string> problem = option->apply(request.options, value.value_or(""))) {
+        if (std::optional<std::string> problem =
+                option->apply(request.options, value.value_or(""))) {
             return misuse(std::move(*problem));
         }
         if (option->needsRuns && needingRuns == nullptr) {
@@ -169,8 +170,7 @@ Request parse(std::span<const char* const> arguments) {
 }
 
 std::string misuseText(std::string_view problem) {
-    return "velkra: " + std::string(problem) + "\n" +
-           "Try 'velkra --help' for more information.\n";
+    return "velkra: " + std::string(problem) + "\n" + "Try 'velkra --help' for more information.\n";
 }
 
 std::string shownValue(std::string_view value) {

@@ -2,11 +2,11 @@
 // phase's own two readings of the time of day, so both clocks time the same work.
 #include "bench/RepeatedRuns.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/KernelDigest.h"
@@ -35,7 +35,9 @@ struct Configuration {
 
 Configuration configuration;
 
-void writeError(const std::string& text) { Platform::process().writeError(text.data(), text.size()); }
+void writeError(const std::string& text) {
+    Platform::process().writeError(text.data(), text.size());
+}
 
 // The progress line on standard error, each one written over the last.
 class ProgressLine {
@@ -102,7 +104,8 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
         const std::uint64_t start = clock.nanoseconds();
         BenchmarkDriver::timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
-        outcome.runs.push_back({Program::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
+        outcome.runs.push_back(
+            {Program::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;
             break;
@@ -124,13 +127,12 @@ namespace {
 
     BenchmarkDriver::showBanner();
     ProgressLine progress;
-    const Outcome outcome =
-        measure(options.warmup + options.runs, *configuration.clock,
-                [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
-                    if (configuration.showProgress) {
-                        progress.show(progressText(i, done));
-                    }
-                });
+    const Outcome outcome = measure(options.warmup + options.runs, *configuration.clock,
+                                    [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+                                        if (configuration.showProgress) {
+                                            progress.show(progressText(i, done));
+                                        }
+                                    });
     progress.clear();
 
     if (outcome.differentRun) {

@@ -60,8 +60,7 @@ Json summaryJson(const RunStatistics::Summary& s, const std::vector<std::size_t>
     j["min"] = s.minimum;
     j["max"] = s.maximum;
     j["mean"] = s.mean;
-    j["standardDeviation"] =
-        s.standardDeviation ? Json(*s.standardDeviation) : Json(nullptr);
+    j["standardDeviation"] = s.standardDeviation ? Json(*s.standardDeviation) : Json(nullptr);
     j["medianAbsoluteDeviation"] = s.medianAbsoluteDeviation;
     if (outliers != nullptr) {
         Json runs = Json::array();
@@ -138,8 +137,9 @@ std::string summaryRow(const char* what, const RunStatistics::Summary& s) {
     char row[128];
     std::snprintf(row, sizeof row, "%-18s%8.4f %8.4f %8.4f %8.4f ", what, s.median, s.minimum,
                   s.maximum, s.mean);
-    return row + (s.standardDeviation ? printed("%10.4f", *s.standardDeviation)
-                                      : std::string("         -")) +
+    return row +
+           (s.standardDeviation ? printed("%10.4f", *s.standardDeviation)
+                                : std::string("         -")) +
            "\n";
 }
 
@@ -180,7 +180,9 @@ std::string text(const Record& record) {
 
 }  // namespace
 
-double resultSeconds(const Run& run) { return static_cast<double>(Numeric::Host::toHost(run.result)); }
+double resultSeconds(const Run& run) {
+    return static_cast<double>(Numeric::Host::toHost(run.result));
+}
 
 std::string resultText(const Run& run) {
     const std::string printed = formatSingle(run.result);

@@ -80,8 +80,8 @@ std::string prepare(const std::string& path) {
     }
     const std::size_t slash = targetPath.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string temporary = targetPath.substr(0, nameStart) + "." +
-                                  targetPath.substr(nameStart) + ".XXXXXX";
+    const std::string temporary =
+        targetPath.substr(0, nameStart) + "." + targetPath.substr(nameStart) + ".XXXXXX";
     if (temporary.size() >= sizeof temporaryPath) {
         return std::strerror(ENAMETOOLONG);
     }

@@ -60,8 +60,9 @@ protected:
     Platform::GridVideo grid;
     TestSupport::FakeProcess process;
     // Two runs: 0.57 s from 10:00:00, then 0.60 s from 10:00:01.
-    ScriptedClock timeOfDay{{ScriptedClock::parse("10:00:00.00"), ScriptedClock::parse("10:00:00.57"),
-                             ScriptedClock::parse("10:00:01.00"), ScriptedClock::parse("10:00:01.60")}};
+    ScriptedClock timeOfDay{
+        {ScriptedClock::parse("10:00:00.00"), ScriptedClock::parse("10:00:00.57"),
+         ScriptedClock::parse("10:00:01.00"), ScriptedClock::parse("10:00:01.60")}};
     ScriptedMonotonicClock monotonic{{1'000'000'000, 1'571'000'123, 2'000'000'000, 2'600'400'000}};
 
 private:

@@ -30,7 +30,8 @@ RunRecord::Record sampleRecord() {
 }
 
 TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), Format::json));
+    const nlohmann::ordered_json j =
+        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), Format::json));
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], "1.2.3");
     EXPECT_EQ(j["build"]["compiler"], "GCC");
@@ -70,7 +71,8 @@ TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
 TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    const nlohmann::ordered_json j =
+        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
@@ -81,7 +83,8 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
         rows.push_back(line);
     }
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
+    EXPECT_EQ(rows[0],
+              "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
     EXPECT_EQ(rows[1], "1,.5,0.5,501000000,0123456789abcdef,false");
     EXPECT_EQ(rows[2], "2,.54,0.5400000214576721,540000000,0123456789abcdef,false");
     EXPECT_EQ(rows[4], "4,1.5,1.5,1500000000,0123456789abcdef,true");

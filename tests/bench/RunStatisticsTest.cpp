@@ -49,14 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"EvenCount", {4, 1, 3, 2}, 2.5, 1, 4, 2.5, std::sqrt(5.0 / 3), {}},
         // Sample deviation (n - 1): 2, 4, 4, 4, 5, 5, 7, 9 has mean 5 and squares summing to 32.
         // The MAD is 0.5, so 9 scores 0.6745 * 4.5 / 0.5 = 6.1 and is out; 2 scores 3.4 and stays.
-        SummaryCase{"SampleDeviation", {2, 4, 4, 4, 5, 5, 7, 9}, 4.5, 2, 9, 5, std::sqrt(32.0 / 7), {7}},
+        SummaryCase{
+            "SampleDeviation", {2, 4, 4, 4, 5, 5, 7, 9}, 4.5, 2, 9, 5, std::sqrt(32.0 / 7), {7}},
         // The standard deviations are Python's statistics.stdev of the same values.
         // MAD 0.01: 1.0 scores 0.6745 * 0.5 / 0.01 = 33.7, 0.53 scores 2.02 and stays.
         SummaryCase{"OneSlowRun",
                     {0.50, 0.51, 0.49, 0.50, 1.00, 0.53, 0.50, 0.51, 0.49},
-                    0.50, 0.49, 1.00, 5.03 / 9, 0.16586473739499638, {4}},
+                    0.50,
+                    0.49,
+                    1.00,
+                    5.03 / 9,
+                    0.16586473739499638,
+                    {4}},
         // A fast run is flagged as well as a slow one.
-        SummaryCase{"BothSides", {0.1, 0.50, 0.51, 0.49, 0.50, 0.9}, 0.50, 0.1, 0.9, 0.5, std::sqrt(0.3202 / 5), {0, 5}},
+        SummaryCase{"BothSides",
+                    {0.1, 0.50, 0.51, 0.49, 0.50, 0.9},
+                    0.50,
+                    0.1,
+                    0.9,
+                    0.5,
+                    std::sqrt(0.3202 / 5),
+                    {0, 5}},
         // Most values equal: the MAD is 0 and every other value is out.
         SummaryCase{"MostlyEqual", {0.5, 0.5, 0.5, 0.6}, 0.5, 0.5, 0.6, 0.525, 0.05, {3}},
         SummaryCase{"AllEqual", {0.5, 0.5, 0.5}, 0.5, 0.5, 0.5, 0.5, 0, {}}),

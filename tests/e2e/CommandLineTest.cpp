@@ -134,10 +134,10 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     const std::string help = runCommand(shellQuote(velkra) + " --help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: velkra", 0), 0u) << help;
-    for (const char* landmark : {"benchmark", "redirected", "CR LF", "--version", "--batch",
-                                 "--runs N", "--warmup K", "--format", "--output FILE", "json",
-                                 "csv", "median", "\n  0 ", "\n  2 ", "\n  3 ", "\n  255 ",
-                                 "man velkra"}) {
+    for (const char* landmark :
+         {"benchmark", "redirected", "CR LF", "--version", "--batch", "--runs N", "--warmup K",
+          "--format", "--output FILE", "json", "csv", "median", "\n  0 ", "\n  2 ", "\n  3 ",
+          "\n  255 ", "man velkra"}) {
         EXPECT_NE(help.find(landmark), std::string::npos) << landmark << "\n" << help;
     }
     std::istringstream lines(help);

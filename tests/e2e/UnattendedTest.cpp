@@ -95,7 +95,8 @@ TEST(Batch, RedirectedInAPaneEndsByItselfWithTheLinesOfARedirectedRun) {
     EXPECT_EQ(run.bytes.find(alternateScreen), std::string::npos);
 
     int status = -1;
-    runCommand("setsid -w sh -c " + shellQuote(velkra + " > " + redirected + " < /dev/null"), &status);
+    runCommand("setsid -w sh -c " + shellQuote(velkra + " > " + redirected + " < /dev/null"),
+               &status);
     EXPECT_EQ(status, 0);
     const std::string batchStream = readFile(batch);
     EXPECT_EQ(withoutSeconds(batchStream), withoutSeconds(readFile(redirected)));
@@ -128,9 +129,8 @@ TEST(Batch, ErrorsEndAsInARedirectedRun) {
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.bytes, "");
     int status = -1;
-    runCommand("setsid -w sh -c " +
-                   shellQuote(shellQuote(VELKRA_ERRORTEST_PATH) + " pass 3 6 > " + redirected +
-                              " < /dev/null"),
+    runCommand("setsid -w sh -c " + shellQuote(shellQuote(VELKRA_ERRORTEST_PATH) + " pass 3 6 > " +
+                                               redirected + " < /dev/null"),
                &status);
     EXPECT_EQ(status, 255);
     const std::string stream = readFile(out);
@@ -161,8 +161,9 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
         EXPECT_FALSE(j["host"][field].get<std::string>().empty()) << field;
     }
     EXPECT_GE(j["host"]["processors"].get<int>(), 1);
-    EXPECT_TRUE(std::regex_match(j["started"].get<std::string>(),
-                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")));
+    EXPECT_TRUE(
+        std::regex_match(j["started"].get<std::string>(),
+                         std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")));
     const std::string digest = j["kernelStateDigest"];
     EXPECT_TRUE(std::regex_match(digest, std::regex("[0-9a-f]{16}"))) << digest;
 
@@ -184,8 +185,8 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
 
 TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     const std::string dir = scratchDirectory("runs-csv");
-    const PaneRun run = runInPane(
-        "runs-tty", velkra + " --runs 2 --warmup 1 --format csv > " + dir + "/out.csv");
+    const PaneRun run =
+        runInPane("runs-tty", velkra + " --runs 2 --warmup 1 --format csv > " + dir + "/out.csv");
     EXPECT_EQ(run.status, 0);
     // The progress line went to the terminal, was rewritten in place and cleared at the end.
     EXPECT_NE(run.bytes.find("\rvelkra: warm-up run 1 of 1"), std::string::npos) << run.bytes;
@@ -198,8 +199,10 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
         lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("2,[0-9.E+-]+,[0-9.e+-]+,[0-9]+,[0-9a-f]{16},(true|false)")))
+    EXPECT_EQ(lines[0],
+              "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
+    EXPECT_TRUE(std::regex_match(
+        lines[2], std::regex("2,[0-9.E+-]+,[0-9.e+-]+,[0-9]+,[0-9a-f]{16},(true|false)")))
         << lines[2];
 
     int status = -1;
@@ -256,9 +259,10 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     const std::string err =
         runCommand(velkra + " --runs 3 --output " + shellQuote(path) + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 2);
-    EXPECT_TRUE(std::regex_match(err, std::regex("velkra: cannot write '" +
-                                                 std::regex_replace(path, std::regex("[.]"), "[.]") +
-                                                 "': [A-Z][a-z A-Z-]+\n")))
+    EXPECT_TRUE(std::regex_match(
+        err,
+        std::regex("velkra: cannot write '" + std::regex_replace(path, std::regex("[.]"), "[.]") +
+                   "': [A-Z][a-z A-Z-]+\n")))
         << err;
     EXPECT_EQ(entries(dir), before);
     EXPECT_TRUE(fs::is_empty(dir + "/locked"));
@@ -266,14 +270,13 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RunsOutput,
-                         ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
-                                           UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
-                                           UnwritableCase{"ADirectory", "DIR/locked"},
-                                           UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json"}),
-                         [](const ::testing::TestParamInfo<UnwritableCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RunsOutput,
+    ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
+                      UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
+                      UnwritableCase{"ADirectory", "DIR/locked"},
+                      UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json"}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
 
 TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {
     const std::string dir = scratchDirectory("different");
@@ -281,9 +284,10 @@ TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {
     const std::string err = runCommand(
         faulty + " --runs 3 --output " + dir + "/r.json < /dev/null 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 3);
-    EXPECT_TRUE(std::regex_match(err, std::regex("velkra: internal error: run 2 did not do the same "
-                                                 "work as run 1 \\(kernel state digest "
-                                                 "[0-9a-f]{16}, not [0-9a-f]{16}\\)\n")))
+    EXPECT_TRUE(
+        std::regex_match(err, std::regex("velkra: internal error: run 2 did not do the same "
+                                         "work as run 1 \\(kernel state digest "
+                                         "[0-9a-f]{16}, not [0-9a-f]{16}\\)\n")))
         << err;
     EXPECT_TRUE(entries(dir).empty());
     fs::remove_all(dir);

@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "implementer 0x41 part 0xd0c"},
         CpuinfoCase{"Hardware", "processor\t: 0\nHardware\t: BCM2835\n", "BCM2835"},
         CpuinfoCase{"CrLineEnds", "model name : Some CPU \r\n", "Some CPU"},
-        CpuinfoCase{"Nothing", "processor\t: 0\n", ""},
-        CpuinfoCase{"Empty", "", ""}),
+        CpuinfoCase{"Nothing", "processor\t: 0\n", ""}, CpuinfoCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<CpuinfoCase>& p) { return std::string(p.param.name); });
 
 TEST(HostDescription, DescribesThisMachine) {

@@ -98,7 +98,8 @@ TEST_P(UnwritableResultFile, IsRefusedWithTheReasonAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableResultFile,
-    ::testing::Values(UnwritableCase{"MissingDirectory", "missing/r.json", "No such file or directory"},
+    ::testing::Values(UnwritableCase{"MissingDirectory", "missing/r.json",
+                                     "No such file or directory"},
                       UnwritableCase{"FileAsDirectory", "plain/r.json", "Not a directory"},
                       UnwritableCase{"ADirectory", "sub", "Is a directory"},
                       UnwritableCase{"TrailingSlash", "sub/", "Is a directory"}),

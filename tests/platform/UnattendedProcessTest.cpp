@@ -17,7 +17,8 @@ using Output = UnattendedProcess::Output;
 
 struct LinesCase {
     const char* name;
-    std::vector<std::string> writes;  // each written; flushed when it ends a line, as the console does
+    std::vector<std::string>
+        writes;  // each written; flushed when it ends a line, as the console does
     std::string onTerminal;  // what reaches the terminal
 };
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Progress:  5 %  \r\n", "\r\nOverflow in module VELKRA\r\n"},
                   "Progress:  5 %  \r\n\r\nOverflow in module VELKRA\r\n"},
         // A line unfinished at the end goes out as it is, on a line of its own.
-        LinesCase{"UnfinishedAtTheEnd", {"Progress:  5 %  \r\n", "Result: "},
+        LinesCase{"UnfinishedAtTheEnd",
+                  {"Progress:  5 %  \r\n", "Result: "},
                   "Progress:  5 %  \r\nResult: "},
         LinesCase{"EndsWhileProgressShown", {"Progress:  5 %  \r\n"}, "Progress:  5 %  \r\n"}),
     [](const ::testing::TestParamInfo<LinesCase>& p) { return std::string(p.param.name); });

@@ -208,8 +208,8 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     int status = -1;
     const std::string text = runCommand(velkra + " --runs 1 < /dev/null 2>&1", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(text.find("1 run of the same work (kernel state digest "), std::string::npos) << text;
-    EXPECT_NE(text.find("monotonic clock: median "), std::string::npos) << text;
+    EXPECT_NE(text.find("1 run of the same work\nkernel state digest "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nmonotonic clock s "), std::string::npos) << text;
     fs::remove_all(dir);
 }
 

@@ -366,6 +366,10 @@ void TerminalVideo::send() {
 
 void TerminalVideo::flush() {
     if (!showing_) {
+        // A screen taken later is drawn whole anyway; a change noted now must not keep waking
+        // the key wait.
+        static_cast<void>(Signals::takeResize());
+        static_cast<void>(Signals::takeRedraw());
         grid_.clearDamage();
         return;
     }

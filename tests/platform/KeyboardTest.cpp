@@ -3,7 +3,6 @@
 // key, a window change or a continue, typed-ahead bytes do not hide the next key for long, discard
 // and single-key reads.
 #include <gtest/gtest.h>
-
 #include <pthread.h>
 
 #include <atomic>

@@ -77,7 +77,9 @@ TEST_P(FinalWaitCost, FewSystemCallsWhileNothingHappens) {
 
     const std::string log = ::testing::TempDir() + "velkra-idle-" + c.name + "-" +
                             std::to_string(::getpid()) + ".strace";
-    TmuxSession s("strace -ttt -o " + log + " " + termTest + " 2");
+    // The leak check of a sanitizer build cannot work under ptrace; everything else still runs.
+    TmuxSession s("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -ttt -o " +
+                  log + " " + termTest + " 2");
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
     if (!c.typedAhead.empty()) {
         s.sendLiteral(c.typedAhead);

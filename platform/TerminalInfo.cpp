@@ -115,9 +115,19 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     info.clearScreen = stringCapability("clear");
     info.resetAttributes = stringCapability("sgr0");
     info.bellSequence = stringCapability("bel");
+    info.resetColours = stringCapability("op");
+    const std::string enterAlternate = stringCapability("smcup");
+    const std::string leaveAlternate = stringCapability("rmcup");
+    info.alternateScreen = !enterAlternate.empty() && !leaveAlternate.empty();
+    // Without an alternate screen the program draws on the user's own screen. What it showed
+    // before cannot come back, but no colour of the program may stay on a cell: the screen is
+    // cleared once attributes and colours are the terminal's own again.
     info.leaveSequence =
-        stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
-    info.enterSequence = stringCapability("smcup") + stringCapability("civis");
+        info.resetAttributes +
+        (info.alternateScreen ? leaveAlternate : info.resetColours + info.clearScreen) +
+        stringCapability("cnorm");
+    info.enterSequence =
+        (info.alternateScreen ? enterAlternate : std::string()) + stringCapability("civis");
     TERMINAL* probed = cur_term;
     set_curterm(previous);
     del_curterm(probed);

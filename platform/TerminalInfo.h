@@ -23,9 +23,13 @@ struct TerminalInfo {
     std::string clearScreen;  // clear
     std::string resetAttributes;  // sgr0
     std::string bellSequence;  // bel
-    // Leave the alternate screen, reset attributes, cursor visible (sgr0, rmcup, cnorm).
+    std::string resetColours;  // op
+    bool alternateScreen = false;  // smcup and rmcup: a screen of the program's own
+    // Give the program's screen back, cursor visible: attributes reset and the alternate screen
+    // left (sgr0, rmcup, cnorm); without an alternate screen, attributes and colours reset and the
+    // screen cleared on the terminal's own colours (sgr0, op, clear, cnorm).
     std::string leaveSequence;
-    // Enter the alternate screen, cursor hidden (smcup, civis).
+    // Enter the alternate screen (where there is one), cursor hidden (smcup, civis).
     std::string enterSequence;
 
     // Cursor addressing and at least 8 colours (and a way to select them) on a screen.

@@ -213,11 +213,33 @@ bool TerminalVideo::prepare() {
 }
 
 void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
+    if (videoMode != graphicsMode) {
+        giveBack();  // while the grid still holds what the screen showed
+    }
     grid_.setVideoMode(videoMode);
+    lastPrintedRow_ = -1;
     if (videoMode == graphicsMode && grid_.colourDisplay()) {
         show();
     } else {
         giveBack();
+    }
+}
+
+void TerminalVideo::writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
+                             std::uint16_t count, std::uint8_t attribute) {
+    grid_.writeRun(row, column, characters, count, attribute);
+    if (count > 0 && row < rowCount) {
+        lastPrintedRow_ = row;
+    }
+}
+
+void TerminalVideo::scrollUp(std::uint8_t count, std::uint8_t fillAttribute, std::uint8_t top,
+                             std::uint8_t left, std::uint8_t bottom, std::uint8_t right) {
+    // (term.h takes the name "lines" for itself.)
+    grid_.scrollUp(count, fillAttribute, top, left, bottom, right);
+    if (lastPrintedRow_ >= top && lastPrintedRow_ <= bottom) {
+        const int moved = lastPrintedRow_ - count;
+        lastPrintedRow_ = count == 0 || moved < top ? -1 : moved;
     }
 }
 
@@ -251,9 +273,37 @@ void TerminalVideo::giveBack() {
     if (!showing_) {
         return;
     }
+    keepLastPrintedLine();
     showing_ = false;
     screenShown = 0;
     static_cast<void>(writeAll(fd_, info_.leaveSequence.data(), info_.leaveSequence.size()));
+}
+
+void TerminalVideo::keepLastPrintedLine() {
+    if (lastPrintedRow_ < 0) {
+        return;
+    }
+    // The size now: a resize after the last flush counts too.
+    adoptTerminalSize();
+    if (visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
+        return;  // the whole grid was in view
+    }
+    std::string line;
+    const auto blank = [&](int column) {
+        const std::uint8_t character = grid_.cell(lastPrintedRow_, column).character;
+        return character == ' ' || character == 0;
+    };
+    int end = columnCount;
+    while (end > 0 && blank(end - 1)) {
+        --end;
+    }
+    for (int column = 0; column < end; ++column) {
+        appendGlyph(line, grid_.cell(lastPrintedRow_, column).character);
+    }
+    if (!line.empty()) {
+        line += "\r\n";
+        LateReports::keepForTerminal(fd_, line.data(), line.size());
+    }
 }
 
 void TerminalVideo::giveBackActive() {
@@ -299,21 +349,21 @@ void TerminalVideo::moveTo(int row, int column) {
     }
 }
 
-void TerminalVideo::appendGlyph(std::uint8_t character) {
+void TerminalVideo::appendGlyph(std::string& to, std::uint8_t character) const {
     if (!utf8_) {
-        out_ += TerminalGlyphs::asciiGlyph(character);
+        to += TerminalGlyphs::asciiGlyph(character);
         return;
     }
     const char32_t glyph = TerminalGlyphs::unicodeGlyph(character);
     if (glyph < 0x80) {
-        out_ += static_cast<char>(glyph);
+        to += static_cast<char>(glyph);
     } else if (glyph < 0x800) {
-        out_ += static_cast<char>(0xC0 | (glyph >> 6));
-        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+        to += static_cast<char>(0xC0 | (glyph >> 6));
+        to += static_cast<char>(0x80 | (glyph & 0x3F));
     } else {
-        out_ += static_cast<char>(0xE0 | (glyph >> 12));
-        out_ += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+        to += static_cast<char>(0xE0 | (glyph >> 12));
+        to += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        to += static_cast<char>(0x80 | (glyph & 0x3F));
     }
 }
 
@@ -350,7 +400,7 @@ void TerminalVideo::renderRow(int row) {
             out_ += colourSequences_[static_cast<std::size_t>(colour)];
             colour_ = colour;
         }
-        appendGlyph(static_cast<std::uint8_t>(wanted[column] & 0xFF));
+        appendGlyph(out_, static_cast<std::uint8_t>(wanted[column] & 0xFF));
         shownRow[static_cast<std::size_t>(column)] = wanted[column];
     }
     // After the last column terminals differ in where the cursor stands.
@@ -366,6 +416,10 @@ void TerminalVideo::send() {
 
 void TerminalVideo::flush() {
     if (!showing_) {
+        // A screen taken later is drawn whole anyway; a change noted now must not keep waking
+        // the key wait.
+        static_cast<void>(Signals::takeResize());
+        static_cast<void>(Signals::takeRedraw());
         grid_.clearDamage();
         return;
     }
@@ -402,6 +456,8 @@ void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
     }
     if (!showing_) {
         writeRaw(character);
+    } else {
+        lastPrintedRow_ = -1;
     }
     grid_.teletype(character, attribute);
 }

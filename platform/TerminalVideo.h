@@ -43,14 +43,12 @@ public:
         grid_.setCursorShape(startLine, stopLine);
     }
     void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
-                  std::uint16_t count, std::uint8_t attribute) override {
-        grid_.writeRun(row, column, characters, count, attribute);
-    }
+                  std::uint16_t count, std::uint8_t attribute) override;
     void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top,
-                  std::uint8_t left, std::uint8_t bottom, std::uint8_t right) override {
-        grid_.scrollUp(lines, fillAttribute, top, left, bottom, right);
-    }
-    // While the graphics mode is not shown, the byte goes to the terminal as it is.
+                  std::uint8_t left, std::uint8_t bottom, std::uint8_t right) override;
+    // While the graphics mode is not shown, the byte goes to the terminal as it is. Shown, it is
+    // the system's own output (a report), which the run-time repeats itself where it must: the
+    // screen's last printed line is no longer the one to show again.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
     void beep() override;
     // Sends what changed on the screen since the last flush, in one write: for each changed row the
@@ -68,13 +66,16 @@ private:
     bool prepare();
     void noteFailure(const std::string& note);
     void show();
+    // Gives the terminal back; a terminal smaller than the grid gets the screen's last printed
+    // line again on its normal screen (after everything else is back).
     void giveBack();
+    void keepLastPrintedLine();
     void adoptTerminalSize();
     // Everything on the terminal is unknown: clear it and draw every cell.
     void redrawAll();
     void renderRow(int row);
     void moveTo(int row, int column);
-    void appendGlyph(std::uint8_t character);
+    void appendGlyph(std::string& to, std::uint8_t character) const;
     void send();
     void writeRaw(std::uint8_t byte);
 
@@ -111,6 +112,9 @@ private:
     int visibleRows_ = rowCount;
     int visibleColumns_ = columnCount;
     bool lastCellWraps_ = false;
+    // The row of the grid that the program's text was last drawn on, followed through scrolls;
+    // -1: none.
+    int lastPrintedRow_ = -1;
     // The terminal's state as the bytes sent so far leave it; -1: not known.
     int cursorRow_ = -1;
     int cursorColumn_ = -1;

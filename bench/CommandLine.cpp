@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view help =
     "Usage: velkra [-h | --help | --version]\n"
+    "       velkra --batch\n"
+    "       velkra --runs N [--warmup K] [--format text|json|csv] [--output FILE]\n"
     "\n"
     "Velkra is a floating-point benchmark: it times 300,000 steps of a fixed\n"
     "workload and shows the elapsed seconds.\n"
@@ -28,12 +30,35 @@ constexpr std::string_view help =
     "output as bytes, each line ending in CR LF.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "      --batch       run unattended: the lines of a redirected run on standard\n"
+    "                    output, never the screen, never a key wait; on a terminal\n"
+    "                    the progress keeps to one line. Ctrl-C ends the run\n"
+    "      --runs N      run N times (1 to 10000), each from the same starting\n"
+    "                    state, and print the timings instead of the lines;\n"
+    "                    implies --batch\n"
+    "      --warmup K    first run K more times (0 to 10000), not counted\n"
+    "      --format F    the timings as text (the default), json or csv\n"
+    "      --output FILE write the timings to FILE (whole, or not at all)\n"
+    "\n"
+    "Each of the runs is timed by the program's clock (its Result, to about a\n"
+    "hundredth of a second) and by the system's monotonic clock (nanoseconds).\n"
+    "The text gives the median, the minimum, the maximum, the mean with its\n"
+    "standard deviation and the outliers, by the monotonic time: runs whose\n"
+    "modified z-score from the median absolute deviation exceeds 3.5. JSON is one\n"
+    "object: program, build, host, start time, kernel state digest, every run's\n"
+    "times and the summary. CSV is a header and a row per run:\n"
+    "  run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n"
+    "  1,.5898438,0.58984375,590871043,31b26b3b9a8d93f7,false\n"
+    "While runs go on, a progress line is shown on standard error when it is a\n"
+    "terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end\n"
-    "  2    an unrecognised argument\n"
+    "  2    an unrecognised argument, a bad or missing value, a repeated option,\n"
+    "       or a results file that cannot be written\n"
+    "  3    repeated runs that did not all do the same work (an internal error)\n"
     "  255  a run-time error (the report says which)\n"
     "\n"
     "Full documentation: man velkra\n";
@@ -68,20 +93,6 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv) {
     return {argv + 1, static_cast<std::size_t>(argc - 1)};
 }
 
-Request parse(std::span<const char* const> arguments) {
-    if (arguments.empty()) {
-        return {};
-    }
-    const std::string_view first = arguments.front() != nullptr ? arguments.front() : "";
-    if (first == "-h" || first == "--help") {
-        return {Action::help, {}};
-    }
-    if (first == "--version") {
-        return {Action::version, {}};
-    }
-    return {Action::refuse, std::string(first)};
-}
-
 std::string helpText() { return std::string(help); }
 
 std::string versionText() { return std::string("velkra ") + VELKRA_VERSION + "\n"; }
@@ -106,6 +117,10 @@ std::string refusalText(std::string_view argument) {
 int answer(const Request& request, std::FILE* out, std::FILE* err) {
     if (request.action == Action::refuse) {
         written(refusalText(request.refused), err);
+        return refusedStatus;
+    }
+    if (request.action == Action::misuse) {
+        written(misuseText(request.problem), err);
         return refusedStatus;
     }
     const std::string text = request.action == Action::help ? helpText() : versionText();

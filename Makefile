@@ -1,7 +1,8 @@
 # Front door. `make run` builds the optimised benchmark and runs it; `make test` builds everything
-# and runs every test. `make install` and `make package` build the program alone (preset release).
-# Before CMake runs, `deps` checks that the Debian packages the goals need are installed
-# (tools/packages/check; as root it installs them); DEPS=no skips it.
+# and runs every test. `make run`, `make install` and `make package` build the program alone (preset
+# release, in build-release/), so they need none of the tests' packages. Before CMake runs, `deps`
+# checks that the Debian packages the goals need are installed (tools/packages/check; as root it
+# installs them); DEPS=no skips it.
 PRESET ?= default
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -36,9 +37,8 @@ configure: $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: configure
-	cmake --build --preset $(PRESET) -j $(JOBS) --target velkra
-	./$(BUILD_DIR)/velkra
+run: release
+	./$(RELEASE_DIR)/velkra
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/GridVideo.h"
 #include "platform/TerminalColours.h"
@@ -66,7 +67,7 @@ private:
     TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
 
     bool prepare();
-    void noteFailure(const std::string& note);
+    void noteFailure(std::string_view note);
     void show();
     void giveBack();
     void adoptTerminalSize();
@@ -77,6 +78,7 @@ private:
     void appendGlyph(std::uint8_t character);
     void send();
     void writeRaw(std::uint8_t byte);
+    void sendRaw();
 
     static void giveBackActive();
 
@@ -116,6 +118,9 @@ private:
     int cursorColumn_ = -1;
     int colour_ = -1;
     std::string out_;
+    // Bytes written while the program's screen is not shown, sent a line at a time.
+    std::array<char, 256> raw_{};
+    std::size_t rawLength_ = 0;
 };
 
 // True while the program's screen is shown on the terminal that `fd` is open on.

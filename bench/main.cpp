@@ -6,6 +6,7 @@
 #include "bench/CommandLine.h"
 #include "bench/Program.h"
 #include "platform/LinuxDevices.h"
+#include "platform/LinuxProcess.h"
 #include "runtime/Startup.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     if (request.action != CommandLine::Action::run) {
         return CommandLine::answer(request, stdout, stderr);
     }
+    // A closed standard descriptor gets the null device before the program opens anything of its
+    // own (after the answers above: `velkra --help >&-` still fails to write its help).
+    Platform::openClosedStandardDescriptors();
     Platform::installLinuxDevices();
     Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
 }

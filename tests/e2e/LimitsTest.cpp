@@ -51,6 +51,20 @@ int smallestAddressSpace() {
     return smallest;
 }
 
+// A sanitized build's run-time reserves a shadow of the whole address space and opens a pipe of its
+// own to check memory it reports on: it cannot be taken to the address-space and descriptor limits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 struct LimitCase {
     const char* name;
     // The limit for the program, as `ulimit` takes it ("" for none; "-v" alone: inside the band
@@ -79,6 +93,9 @@ class TerminalLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(TerminalLimits, EndWithTheirStatusAndSayWhyOnceWithTheTerminalAsItWas) {
     const LimitCase& c = GetParam();
     std::string limit = c.limit;
+    if (sanitized && (limit.starts_with("-v") || limit.starts_with("-n"))) {
+        GTEST_SKIP() << "a sanitized build cannot run under ulimit " << limit;
+    }
     if (limit == "-v") {
         limit += " " + std::to_string(smallestAddressSpace() + 32);
     }
@@ -139,16 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "env -u TERM " + velkra,
                   true,
                   255,
-                  {illegalCall, "velkra: the terminal type is not known (TERM is not set); run it "
-                                "in a colour terminal (TERM such as xterm-256color)"}},
+                  {illegalCall,
+                   "velkra: the terminal type is not known (TERM is not set); run it "
+                   "in a colour terminal (TERM such as xterm-256color)"}},
         // No prompt holds the report: it is written once, where it stays.
         LimitCase{"DumbTerminalInputElsewhere",
                   "",
                   "env TERM=dumb " + velkra + " < /dev/null",
                   false,
                   255,
-                  {illegalCall, "velkra: terminal type \"dumb\" has no cursor addressing or "
-                                "colours"}},
+                  {illegalCall,
+                   "velkra: terminal type \"dumb\" has no cursor addressing or "
+                   "colours"}},
         // The program's own terminal must not take the closed descriptor's place.
         LimitCase{"ClosedOutput",
                   "",

@@ -157,7 +157,7 @@ bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
         return grid_.supportsVideoMode(videoMode);
     }
     if (!info_.canShowProgramScreen()) {
-        noteFailure(missingScreenNote(info_, terminalName_.c_str()));
+        noteFailure(missingScreenNote(info_, terminalName_));
         return false;
     }
     return prepare();

@@ -17,7 +17,8 @@ namespace Platform {
 class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
-    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode).
+    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
+    // kept by the caller, too).
     TerminalVideo(int fd, const char* terminalName);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
@@ -92,7 +93,9 @@ private:
     }
 
     int fd_;
-    std::string terminalName_;
+    // The caller's string itself (the environment's TERM), never null: a copy could need memory
+    // where none is left, when the note that says so is to be made.
+    const char* terminalName_;
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;

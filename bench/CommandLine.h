@@ -46,8 +46,9 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv);
 
 std::string helpText();
 std::string versionText();
-// The two lines on standard error for a refused argument. Control characters in it are shown as
-// \xHH, so that an argument can never reach the terminal as an escape sequence.
+// The two lines on standard error for a refused argument. Every byte of it that is not part of a
+// printable UTF-8 character (controls, raw C1 bytes, broken sequences) is shown as \xHH, so that
+// an argument can never reach the terminal as an escape sequence.
 std::string refusalText(std::string_view argument);
 // The two lines on standard error for a misuse.
 std::string misuseText(std::string_view problem);

@@ -8,6 +8,7 @@
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
 #include "platform/LinuxDevices.h"
+#include "platform/LinuxProcess.h"
 #include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (request.action != CommandLine::Action::run) {
         return CommandLine::answer(request, stdout, stderr);
     }
+    // A closed standard descriptor gets the null device before the program opens anything of its
+    // own (after the answers above: `velkra --help >&-` still fails to write its help), so that
+    // neither its terminal nor a results file can take descriptor 0, 1 or 2.
+    Platform::openClosedStandardDescriptors();
     const CommandLine::RunOptions& options = request.options;
     if (options.runs > 0) {
         return RepeatedRuns::start(options);

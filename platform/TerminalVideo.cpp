@@ -137,6 +137,7 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info
 }
 
 TerminalVideo::~TerminalVideo() {
+    sendRaw();
     giveBack();
     if (activeDisplay == this) {
         activeDisplay = nullptr;
@@ -156,13 +157,13 @@ bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
         return grid_.supportsVideoMode(videoMode);
     }
     if (!info_.canShowProgramScreen()) {
-        noteFailure(missingScreenNote(info_, terminalName_.c_str()));
+        noteFailure(missingScreenNote(info_, terminalName_));
         return false;
     }
     return prepare();
 }
 
-void TerminalVideo::noteFailure(const std::string& note) {
+void TerminalVideo::noteFailure(std::string_view note) {
     if (!failureNoted_ && !note.empty()) {
         failureNoted_ = true;
         LateReports::keep(note.data(), note.size());
@@ -200,8 +201,14 @@ bool TerminalVideo::prepare() {
         out_.reserve(16 * 1024);
     } catch (const std::bad_alloc&) {
         prepareFailed_ = true;
-        noteFailure("velkra: the screen could not be set up on \"" + terminalName_ + "\" (" +
-                    std::strerror(ENOMEM) + "); free memory or raise the limit (ulimit -v)\n");
+        // Memory has run out: the note is made without allocating.
+        ScreenNote note;
+        note += "velkra: the screen could not be set up on \"";
+        note += terminalName_;
+        note += "\" (";
+        note += std::strerror(ENOMEM);
+        note += "); free memory or raise the limit (ulimit -v)\n";
+        noteFailure(note);
         return false;
     }
     // Our own handlers for the window size and job control, installed before the screen is
@@ -251,6 +258,7 @@ void TerminalVideo::show() {
     if (!prepare()) {
         return;  // the grid alone: the question before the mode set has said why
     }
+    sendRaw();
     activeDisplay = this;
     signalDescriptor = fd_;
     copySequence(info_.leaveSequence, leaveBytes, leaveLength);
@@ -416,6 +424,7 @@ void TerminalVideo::send() {
 
 void TerminalVideo::flush() {
     if (!showing_) {
+        sendRaw();
         // A screen taken later is drawn whole anyway; a change noted now must not keep waking
         // the key wait.
         static_cast<void>(Signals::takeResize());
@@ -471,8 +480,17 @@ void TerminalVideo::beep() {
 }
 
 void TerminalVideo::writeRaw(std::uint8_t byte) {
-    const char c = static_cast<char>(byte);
-    while (::write(fd_, &c, 1) < 0 && errno == EINTR) {
+    // Gathered into whole lines: a report written byte by byte would cost a write per byte.
+    raw_[rawLength_++] = static_cast<char>(byte);
+    if (byte == '\n' || rawLength_ == raw_.size()) {
+        sendRaw();
+    }
+}
+
+void TerminalVideo::sendRaw() {
+    if (rawLength_ > 0) {
+        static_cast<void>(writeAll(fd_, raw_.data(), rawLength_));
+        rawLength_ = 0;
     }
 }
 

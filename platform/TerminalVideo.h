@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/GridVideo.h"
 #include "platform/TerminalColours.h"
@@ -16,7 +17,8 @@ namespace Platform {
 class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
-    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode).
+    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
+    // kept by the caller, too).
     TerminalVideo(int fd, const char* terminalName);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
@@ -64,7 +66,7 @@ private:
     TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
 
     bool prepare();
-    void noteFailure(const std::string& note);
+    void noteFailure(std::string_view note);
     void show();
     // Gives the terminal back; a terminal smaller than the grid gets the screen's last printed
     // line again on its normal screen (after everything else is back).
@@ -78,6 +80,7 @@ private:
     void appendGlyph(std::string& to, std::uint8_t character) const;
     void send();
     void writeRaw(std::uint8_t byte);
+    void sendRaw();
 
     static void giveBackActive();
 
@@ -91,7 +94,9 @@ private:
     }
 
     int fd_;
-    std::string terminalName_;
+    // The caller's string itself (the environment's TERM), never null: a copy could need memory
+    // where none is left, when the note that says so is to be made.
+    const char* terminalName_;
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;
@@ -120,6 +125,9 @@ private:
     int cursorColumn_ = -1;
     int colour_ = -1;
     std::string out_;
+    // Bytes written while the program's screen is not shown, sent a line at a time.
+    std::array<char, 256> raw_{};
+    std::size_t rawLength_ = 0;
 };
 
 // True while the program's screen is shown on the terminal that `fd` is open on.

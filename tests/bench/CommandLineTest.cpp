@@ -240,9 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xC2\x9B"
                     "2J",
                     "\\xC2\\x9B2J"},
-        RefusalCase{"LoneLeadByte", "a\xC2", "a\xC2"},
+        // A raw 9B is the one-byte CSI of terminals that take 8-bit controls.
+        RefusalCase{"RawC1",
+                    "\x9B"
+                    "2J\x85",
+                    "\\x9B2J\\x85"},
+        // Each byte of a broken sequence is escaped; the text after it is read afresh.
+        RefusalCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
+        RefusalCase{"TruncatedSequence",
+                    "\xE2\x82"
+                    "caf\xC3\xA9",
+                    "\\xE2\\x82caf\xC3\xA9"},
+        RefusalCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
+        RefusalCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
+        RefusalCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        RefusalCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
         // Printable UTF-8 passes unchanged, also where a continuation byte lies in 80..9F.
-        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}),
+        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                    "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 std::string contents(std::FILE* file) {

@@ -290,6 +290,7 @@ TEST(TerminalDisplay, TextBeforeTheScreenIsUsedGoesOutAsItIs) {
     for (const char c : std::string("Illegal function call\r\n\a")) {
         video.teletype(static_cast<std::uint8_t>(c), 7);
     }
+    video.flush();
     EXPECT_EQ(pty.drain(), "Illegal function call\r\n\a");
 }
 

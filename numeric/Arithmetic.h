@@ -58,11 +58,16 @@ bool hostIsPrepared();
 // operation; the tests that send rare cases the careful way read a copy of a pattern
 // (Host::bitsOf) and branch beside the chain.
 
+// A normal Single widens exactly on the host. A zero pattern (a host zero or subnormal) becomes +0,
+// and a pattern with an all-ones exponent field keeps its sign, the all-ones field and its fraction,
+// so that a comparison still meets it as it was: both by the fields, since what the host's widening
+// makes of an all-ones pattern is the host's own (x86 and ARM set the quiet bit, RISC-V gives its
+// one default pattern).
 [[gnu::always_inline]] inline Double toDouble(const Single& x) {
     Census::count(Census::Op::toDouble);
     const float f = Host::toHost(x);
-    if (Fields::isZero(Single{Host::bitsOf(f)})) [[unlikely]] {
-        return Double{0};
+    if (Host::isZeroOrAllOnes(Single{Host::bitsOf(f)})) [[unlikely]] {
+        return Host::widenedByFields(Single{Host::bitsOf(f)});
     }
     return Host::fromHost(static_cast<double>(f));
 }
@@ -91,12 +96,12 @@ bool hostIsPrepared();
 
 [[gnu::always_inline]] inline Single add(const Single& a, const Single& b) {
     Census::count(Census::Op::addSingle);
-    return Host::fromHost(Host::sumSingle(Host::toHost(a), Host::toHost(b)));
+    return Host::sumSingle(Host::toHost(a), Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double add(const Double& a, const Double& b) {
     Census::count(Census::Op::addDouble);
-    return Host::fromHost(Host::sumDouble(Host::toHost(a), Host::toHost(b)));
+    return Host::sumDouble(Host::toHost(a), Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double add(const Single& a, const Double& b) {
@@ -111,12 +116,12 @@ bool hostIsPrepared();
 // so 0 - b gives -b.
 [[gnu::always_inline]] inline Single subtract(const Single& a, const Single& b) {
     Census::count(Census::Op::subtractSingle);
-    return Host::fromHost(Host::sumSingle(Host::toHost(a), -Host::toHost(b)));
+    return Host::sumSingle(Host::toHost(a), -Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double subtract(const Double& a, const Double& b) {
     Census::count(Census::Op::subtractDouble);
-    return Host::fromHost(Host::sumDouble(Host::toHost(a), -Host::toHost(b)));
+    return Host::sumDouble(Host::toHost(a), -Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) {
@@ -142,13 +147,13 @@ template <FloatFormat T>
     const H x = toHost(a);
     const H y = toHost(b);
     if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
-        return fromHost(productCarefully(x, y));
+        return productCarefully(x, y);
     }
     const H r = x * y;
     constexpr auto lowestKept = shiftedField<T>(2);
     constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
     if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
-        return fromHost(productCarefully(x, y));
+        return productCarefully(x, y);
     }
     return fromHost(r);
 }
@@ -159,13 +164,13 @@ template <FloatFormat T>
     const H x = toHost(a);
     const H y = toHost(b);
     if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
-        return fromHost(quotientCarefully(x, y));
+        return quotientCarefully(x, y);
     }
     const H r = x / y;
     constexpr auto lowestKept = shiftedField<T>(2);
     constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
     if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
-        return fromHost(quotientCarefully(x, y));
+        return quotientCarefully(x, y);
     }
     return fromHost(r);
 }

@@ -2,7 +2,10 @@
 // that the inline operations hand their rare cases to (zero-pattern and tiny operands, results at
 // or beyond the edges of the normal range, the far-exponent rule). The careful paths still use the
 // host's instructions, but decide every model rule explicitly; they are kept out of line so that
-// the inline operations stay small.
+// the inline operations stay small. They give their results back as bit patterns: a result that is
+// an operand handed back unchanged may have an all-ones exponent field, and a host floating-point
+// return value may change such a pattern (i386 returns floats on the x87 stack, whose load quiets a
+// signalling pattern).
 #pragma once
 
 #include <bit>
@@ -59,6 +62,26 @@ inline constexpr typename Format<T>::Bits shiftedField(std::uint32_t field) {
     return typename Format<T>::Bits{field} << (Format<T>::fractionBits + 1);
 }
 
+// Whether a pattern's exponent field is 0 or all ones: adding one to the field brings both, and
+// only they, to 0 or 1, so one test of the field's upper bits decides.
+template <FloatFormat T>
+[[gnu::always_inline]] inline bool isZeroOrAllOnes(T x) {
+    using Bits = typename Format<T>::Bits;
+    constexpr Bits lowestFieldBit = Bits{1} << Format<T>::fractionBits;
+    return ((x.bits + lowestFieldBit) & (exponentMask<T> - lowestFieldBit)) == 0;
+}
+
+// The widening of a Single with exponent field 0 or all ones, made from its fields: +0, or the
+// all-ones field with the sign and the fraction carried over.
+[[gnu::always_inline]] inline Double widenedByFields(Single x) {
+    if (Fields::isZero(x)) {
+        return Double{0};
+    }
+    constexpr int gap = Format<Double>::fractionBits - Format<Single>::fractionBits;
+    return Fields::pack<Double>(Fields::sign(x), Format<Double>::allOnes,
+                                std::uint64_t{Fields::fraction(x)} << gap);
+}
+
 // The format whose values a host type holds: Single for float, Double for double.
 template <typename H>
 using FormatOf = decltype(fromHost(H{}));
@@ -89,32 +112,33 @@ template <typename H>
 // +0, exponents more than `limit` apart return the larger operand unchanged (even where rounding the
 // exact sum would give its neighbour), and the host's sum is then checked for range. Sums of
 // operands no more than `limit` apart are exact whenever they fall below the normal range, so the
-// host's subnormal (or flushed) result correctly becomes +0. The careful paths take and give host
-// values, so that the inline operations never need a pattern in a general register.
+// host's subnormal (or flushed) result correctly becomes +0. The careful paths take host values, so
+// that the inline operations never need a pattern in a general register on their way there.
 template <typename H>
-[[gnu::noinline, gnu::cold]] H sumCarefully(H x, H y, std::uint32_t limit) {
-    const auto a = fromHost(x);
-    const auto b = fromHost(y);
+[[gnu::noinline, gnu::cold]] FormatOf<H> sumCarefully(H x, H y, std::uint32_t limit) {
+    using T = FormatOf<H>;
+    const T a = fromHost(x);
+    const T b = fromHost(y);
     const bool za = Fields::isZero(a);
     const bool zb = Fields::isZero(b);
     if (za && zb) {
-        return H{0};
+        return T{0};
     }
     if (za) {
-        return y;
+        return b;
     }
     if (zb) {
-        return x;
+        return a;
     }
     const std::uint32_t ea = Fields::exponentField(a);
     const std::uint32_t eb = Fields::exponentField(b);
     if (ea > eb + limit) {
-        return x;
+        return a;
     }
     if (eb > ea + limit) {
-        return y;
+        return b;
     }
-    return checkedHost(x + y);
+    return checkedResult(x + y);
 }
 
 // The sum of two Single values: the host's sum, kept unless its exponent field says it may differ
@@ -139,33 +163,33 @@ template <typename H>
 // equal exponents) or, on a host that flushes, lies below the normal range; either way their
 // exponents lie within the far-exponent limit, and the model's sum is that of the host, checked:
 // +0.
-[[gnu::always_inline]] inline float sumSingle(float x, float y) {
+[[gnu::always_inline]] inline Single sumSingle(float x, float y) {
     const float r = x + y;
     const std::uint32_t bits = bitsOf(r);
     if ((bits << 1) - shiftedField<Single>(26) >= shiftedField<Single>(254 - 26 + 1) ||
         ((bits + 1) & fractionMask<Single>) == 0) [[unlikely]] {
         if (bits == 0) {
-            return r;
+            return fromHost(r);
         }
         return sumCarefully(x, y, Format<Single>::significandBits);
     }
-    return r;
+    return fromHost(r);
 }
 
 // The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
 // so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
 // returns the larger operand. An exact +0 is kept for the reasons given for Single.
-[[gnu::always_inline]] inline double sumDouble(double x, double y) {
+[[gnu::always_inline]] inline Double sumDouble(double x, double y) {
     const double r = x + y;
     const std::uint64_t bits = bitsOf(r);
     if ((bits << 1) - shiftedField<Double>(55) >= shiftedField<Double>(2046 - 55 + 1) ||
         ((bits + 1) & fractionMask<Double>) == 0) [[unlikely]] {
         if (bits == 0) {
-            return r;
+            return fromHost(r);
         }
         return sumCarefully(x, y, Format<Double>::significandBits);
     }
-    return r;
+    return fromHost(r);
 }
 
 // ---- products and quotients ----
@@ -217,22 +241,22 @@ template <typename H, typename Reaches>
 }
 
 template <typename H>
-[[gnu::noinline, gnu::cold]] H productCarefully(H x, H y) {
+[[gnu::noinline, gnu::cold]] FormatOf<H> productCarefully(H x, H y) {
     if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
-        return H{0};
+        return FormatOf<H>{0};
     }
-    return decidedAtTheBottom(x * y, [&] { return exactProductReachesSmallest(x, y); });
+    return fromHost(decidedAtTheBottom(x * y, [&] { return exactProductReachesSmallest(x, y); }));
 }
 
 template <typename H>
-[[gnu::noinline, gnu::cold]] H quotientCarefully(H x, H y) {
+[[gnu::noinline, gnu::cold]] FormatOf<H> quotientCarefully(H x, H y) {
     if (Fields::isZero(fromHost(y))) {
         Runtime::raiseError(ErrorCodes::divisionByZero);
     }
     if (Fields::isZero(fromHost(x))) {
-        return H{0};
+        return FormatOf<H>{0};
     }
-    return decidedAtTheBottom(x / y, [&] { return exactQuotientReachesSmallest(x, y); });
+    return fromHost(decidedAtTheBottom(x / y, [&] { return exactQuotientReachesSmallest(x, y); }));
 }
 
 // ---- comparison ----

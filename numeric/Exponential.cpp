@@ -38,7 +38,8 @@ constexpr std::array<Double, 10> exponentialDouble{{
 }  // namespace
 
 Single exponentialKernel(Single g) {
-    if (Fields::exponentField(g) >= 127 - 16 && Fields::exponentField(g) < 127) [[likely]] {
+    if (Fields::exponentField(g) >= fieldOfPower<Single>(-16) &&
+        Fields::exponentField(g) < fieldOfPower<Single>(0)) [[likely]] {
         // 2^-16 <= |g| < 1 (the reductions keep it below 0.36): c1 g >= 2^-18.6, so the first pair
         // 1/2 + c1 g has exponents at most 18 apart and is no power of two (1/2 + c1 g != 1/2); the
         // other pairs have c2 = 0.0417 and c4 = 0.00139 as the larger operand, the sum of pairs the
@@ -52,7 +53,8 @@ Single exponentialKernel(Single g) {
 }
 
 Double exponentialKernel(Double g) {
-    if (Fields::exponentField(g) >= 1023 - 16 && Fields::exponentField(g) < 1023) [[likely]] {
+    if (Fields::exponentField(g) >= fieldOfPower<Double>(-16) &&
+        Fields::exponentField(g) < fieldOfPower<Double>(0)) [[likely]] {
         // 2^-16 <= |g| < 1: as in Single, the first pair 1/2 + c1 g (exponents at most 18 apart) is no
         // power of two; the other pairs have c2, c4, c6, c8 (0.0417, 0.00139, 2.48e-5, 2.76e-7) as the
         // larger operand and the sums of pairs the first pair, then the third pair (in [0.00119,
@@ -72,8 +74,8 @@ namespace {
 constexpr Double upperDouble{0x40862E42FEFA39EEull};  // 709.7827128933839
 constexpr Double lowerDouble{0xC086232BDD7ABCD1ull};  // -708.396418532264
 
-constexpr std::uint32_t tinyFieldSingle = 127 - 25;  // 2^-25
-constexpr std::uint32_t tinyFieldDouble = 1023 - 54;
+constexpr std::uint32_t tinyFieldSingle = fieldOfPower<Single>(-25);
+constexpr std::uint32_t tinyFieldDouble = fieldOfPower<Double>(-54);
 
 }  // namespace
 

@@ -125,7 +125,7 @@ inline Whole<T> nearestWhole(T q) {
         return {T{0}, false};
     }
     // From this field on the lowest fraction bit counts 1.
-    constexpr std::uint32_t unitField = Format<T>::bias + bits;
+    constexpr std::uint32_t unitField = Format<T>::unitField;
     if (field >= unitField) {
         const bool odd = field == unitField && (q.bits & 1u) != 0;
         return {Fields::absolute(q), odd};
@@ -143,7 +143,7 @@ inline Whole<T> nearestWhole(T q) {
 
 // True when truncation leaves x unchanged (zero counts as whole).
 inline bool isWhole(Single x) {
-    constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
+    constexpr std::uint32_t unitField = Format<Single>::unitField;
     const std::uint32_t field = Fields::exponentField(x);
     if (field == 0) {
         return true;

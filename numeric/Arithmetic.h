@@ -96,12 +96,12 @@ bool hostIsPrepared();
 
 [[gnu::always_inline]] inline Single add(const Single& a, const Single& b) {
     Census::count(Census::Op::addSingle);
-    return Host::sumSingle(Host::toHost(a), Host::toHost(b));
+    return Host::sum(Host::toHost(a), Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double add(const Double& a, const Double& b) {
     Census::count(Census::Op::addDouble);
-    return Host::sumDouble(Host::toHost(a), Host::toHost(b));
+    return Host::sum(Host::toHost(a), Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double add(const Single& a, const Double& b) {
@@ -116,12 +116,12 @@ bool hostIsPrepared();
 // so 0 - b gives -b.
 [[gnu::always_inline]] inline Single subtract(const Single& a, const Single& b) {
     Census::count(Census::Op::subtractSingle);
-    return Host::sumSingle(Host::toHost(a), -Host::toHost(b));
+    return Host::sum(Host::toHost(a), -Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double subtract(const Double& a, const Double& b) {
     Census::count(Census::Op::subtractDouble);
-    return Host::sumDouble(Host::toHost(a), -Host::toHost(b));
+    return Host::sum(Host::toHost(a), -Host::toHost(b));
 }
 
 [[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) {
@@ -150,9 +150,7 @@ template <FloatFormat T>
         return productCarefully(x, y);
     }
     const H r = x * y;
-    constexpr auto lowestKept = shiftedField<T>(2);
-    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
-    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
+    if (!keptProduct(r)) [[unlikely]] {
         return productCarefully(x, y);
     }
     return fromHost(r);
@@ -167,9 +165,7 @@ template <FloatFormat T>
         return quotientCarefully(x, y);
     }
     const H r = x / y;
-    constexpr auto lowestKept = shiftedField<T>(2);
-    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
-    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
+    if (!keptProduct(r)) [[unlikely]] {
         return quotientCarefully(x, y);
     }
     return fromHost(r);
@@ -321,7 +317,7 @@ constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
 //   rounding lies in 0..32767: no overflow.
 // - counter + step has two positive operands of fields 26 or more, each at most 32767, so its exact
 //   value lies in [2^-101, 65534]: the host's correctly rounded sum has a field of 26..142. Its
-//   fraction may be all ones only where the careful sum would decide the same (sumSingle: the host
+//   fraction may be all ones only where the careful sum would decide the same (Host::sum: the host
 //   and the model differ there only for operands of opposite signs). So the host's sum is the
 //   model's, and it is positive, normal and at least counter, as the next comparison needs.
 // Otherwise the loop takes the operations above, with all their tests.
@@ -329,8 +325,8 @@ constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
                                                         const Single& limit) {
     const auto countable = [](const Single& x) {
         const std::uint32_t field = Fields::exponentField(x);
-        return !Fields::sign(x) && field >= 26 && field < Format<Single>::allOnes &&
-               Host::toHost(x) <= 32767.0f;
+        return !Fields::sign(x) && field >= Host::lowestKeptSumField<Single> &&
+               field < Format<Single>::allOnes && Host::toHost(x) <= 32767.0f;
     };
     const std::uint32_t limitField = Fields::exponentField(limit);
     return countable(start) && countable(step) && limitField != 0 &&

@@ -141,8 +141,8 @@ template <typename H>
     return checkedResult(x + y);
 }
 
-// The sum of two Single values: the host's sum, kept unless its exponent field says it may differ
-// from the model's. Where the two can differ:
+// The sum of two values of one format: the host's sum, kept unless its exponent field says it may
+// differ from the model's. Where the two can differ (for Single; Double below):
 // - a zero pattern against a value of field 26 or more (at least 2^-101) changes nothing on the host
 //   either, since it lies below half an ulp of that value; against a smaller value, or against
 //   another zero pattern, the host's sum stays below 2^-101 (field 25 or less);
@@ -154,7 +154,10 @@ template <typename H>
 //   ones (one more clears the fraction);
 // - an overflow gives an infinity (all-ones field).
 // So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
-// the careful way. The sum stays in its register for the next operation; the test reads a copy.
+// the careful way. The same holds for Double: a zero pattern changes nothing against a value of field
+// 55 or more (2^-968), so sums of field 55..2046 are kept, and 54 is the exponent distance from which
+// the host already returns the larger operand. The sum stays in its register for the next operation;
+// the test reads a copy.
 //
 // Among the rest, a host sum of +0 (the pattern 0, as x - x gives it) is the model's too and is
 // kept without the call. Two zero patterns give +0 in the model whatever the host makes of them. A
@@ -163,31 +166,35 @@ template <typename H>
 // equal exponents) or, on a host that flushes, lies below the normal range; either way their
 // exponents lie within the far-exponent limit, and the model's sum is that of the host, checked:
 // +0.
-[[gnu::always_inline]] inline Single sumSingle(float x, float y) {
-    const float r = x + y;
-    const std::uint32_t bits = bitsOf(r);
-    if ((bits << 1) - shiftedField<Single>(26) >= shiftedField<Single>(254 - 26 + 1) ||
-        ((bits + 1) & fractionMask<Single>) == 0) [[unlikely]] {
-        if (bits == 0) {
-            return fromHost(r);
-        }
-        return sumCarefully(x, y, Format<Single>::significandBits);
-    }
-    return fromHost(r);
+//
+// The lowest kept field, 26 (Double 55), is significandBits + 2: half a unit in the last place there,
+// 2^(2 - bias), is twice the magnitude that every zero pattern lies below.
+template <FloatFormat T>
+inline constexpr std::uint32_t lowestKeptSumField = Format<T>::significandBits + 2;
+
+// Whether a host sum of two model values (+0 or normal) is the model's sum as it stands, by the rule
+// above: its exponent field lies in lowestKeptSumField..largestField and its fraction is not all
+// ones. A chain of host sums whose every sum passes is the chain of strict sums.
+template <typename H>
+[[gnu::always_inline]] inline bool keptSum(H r) {
+    using T = FormatOf<H>;
+    constexpr std::uint32_t lowest = lowestKeptSumField<T>;
+    const auto bits = bitsOf(r);
+    // Both tests are expected to pass, wherever the caller inlines them.
+    return __builtin_expect((bits << 1) - shiftedField<T>(lowest) <
+                                shiftedField<T>(Format<T>::largestField - lowest + 1),
+                            1) &&
+           __builtin_expect(((bits + 1) & fractionMask<T>) != 0, 1);
 }
 
-// The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
-// so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
-// returns the larger operand. An exact +0 is kept for the reasons given for Single.
-[[gnu::always_inline]] inline Double sumDouble(double x, double y) {
-    const double r = x + y;
-    const std::uint64_t bits = bitsOf(r);
-    if ((bits << 1) - shiftedField<Double>(55) >= shiftedField<Double>(2046 - 55 + 1) ||
-        ((bits + 1) & fractionMask<Double>) == 0) [[unlikely]] {
-        if (bits == 0) {
+template <typename H>
+[[gnu::always_inline]] inline FormatOf<H> sum(H x, H y) {
+    const H r = x + y;
+    if (!keptSum(r)) [[unlikely]] {
+        if (bitsOf(r) == 0) {
             return fromHost(r);
         }
-        return sumCarefully(x, y, Format<Double>::significandBits);
+        return sumCarefully(x, y, Format<FormatOf<H>>::significandBits);
     }
     return fromHost(r);
 }
@@ -196,6 +203,15 @@ template <typename H>
 // The inline operations multiply or divide on the host when both operands are normal and keep the
 // result when its exponent field lies in 2..max-1: that result is the correctly rounded one and the
 // exact value is well inside the normal range. Everything else comes here.
+
+// Whether a host product or quotient of two normal operands is the model's as it stands: its
+// exponent field lies in 2..largestField. A field of 1 may be a result that only rounding lifted to
+// the smallest normal value, which the model makes +0; 0 and all ones are underflow and overflow.
+template <typename H>
+[[gnu::always_inline]] inline bool keptProduct(H r) {
+    using T = FormatOf<H>;
+    return (bitsOf(r) << 1) - shiftedField<T>(2) < shiftedField<T>(Format<T>::keptFields);
+}
 
 // Where the host's product or quotient of two normal operands rounds to the smallest normal value,
 // whether the exact one reaches it (the model makes it +0 otherwise). Single values have a wider

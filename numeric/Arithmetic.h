@@ -12,8 +12,10 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
@@ -92,55 +94,37 @@ bool hostIsPrepared();
 }
 [[gnu::always_inline]] inline Single toSingle(const Single& x) { return x; }
 
-// ---- addition and subtraction ----
+// ---- the arithmetic operations and the comparison ----
+// Each takes its operands in either format. Where the formats differ, the Single operand is widened
+// first (counted as a widening) and the operation is the Double one: the result is Double as soon as
+// one operand is.
 
-[[gnu::always_inline]] inline Single add(const Single& a, const Single& b) {
-    Census::count(Census::Op::addSingle);
-    return Host::sum(Host::toHost(a), Host::toHost(b));
-}
-
-[[gnu::always_inline]] inline Double add(const Double& a, const Double& b) {
-    Census::count(Census::Op::addDouble);
-    return Host::sum(Host::toHost(a), Host::toHost(b));
-}
-
-[[gnu::always_inline]] inline Double add(const Single& a, const Double& b) {
-    return add(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double add(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return add(a, wb);
-}
-
-// a - b is a + (-b): the sign of b is flipped first (the host's negation flips only the sign bit),
-// so 0 - b gives -b.
-[[gnu::always_inline]] inline Single subtract(const Single& a, const Single& b) {
-    Census::count(Census::Op::subtractSingle);
-    return Host::sum(Host::toHost(a), -Host::toHost(b));
-}
-
-[[gnu::always_inline]] inline Double subtract(const Double& a, const Double& b) {
-    Census::count(Census::Op::subtractDouble);
-    return Host::sum(Host::toHost(a), -Host::toHost(b));
-}
-
-[[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) {
-    return subtract(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double subtract(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return subtract(a, wb);
-}
-
-// ---- multiplication and division ----
-// Both operands of field 1 or more: the host's result is kept when its field lies in 2..max-1. A
-// field of 1 may be a product or quotient that only rounding lifted to the smallest normal value,
-// which the model makes +0; 0 and all ones are underflow and overflow.
+template <FloatFormat A, FloatFormat B>
+using ResultOf =
+    std::conditional_t<std::same_as<A, Double> || std::same_as<B, Double>, Double, Single>;
 
 namespace Host {
 
+// An operand in the format T of its operation: the operand itself where it has that format, so
+// that no copy of a pattern is made (a copied pattern may be carried in a general register instead
+// of the floating-point one), or its widening.
+template <FloatFormat T, FloatFormat A>
+[[gnu::always_inline]] inline decltype(auto) widened(const A& x) {
+    if constexpr (std::same_as<T, A>) {
+        return (x);
+    } else {
+        return toDouble(x);
+    }
+}
+
+// The census entry of an operation done in format T.
+template <FloatFormat T>
+constexpr Census::Op counted(Census::Op single, Census::Op dbl) {
+    return std::same_as<T, Single> ? single : dbl;
+}
+
 // The product or quotient of two values of one format: the host's, unless an operand is a zero
-// pattern or the result's exponent field lies outside 2..max-1.
+// pattern or the result's exponent field lies outside 2..max-1 (keptProduct).
 template <FloatFormat T>
 [[gnu::always_inline]] inline T product(const T& a, const T& b) {
     using H = typename Format<T>::HostType;
@@ -175,12 +159,9 @@ template <FloatFormat T>
 // zero or an all-ones field takes part.
 template <FloatFormat T>
 [[gnu::always_inline]] inline Ordering order(const T& a, const T& b) {
-    constexpr auto smallest = shiftedField<T>(1);
-    constexpr auto normals = shiftedField<T>(Format<T>::allOnes - 1);
     const auto x = toHost(a);
     const auto y = toHost(b);
-    if ((bitsOf(x) << 1) - smallest >= normals || (bitsOf(y) << 1) - smallest >= normals)
-        [[unlikely]] {
+    if (isZeroOrAllOnes(T{bitsOf(x)}) || isZeroOrAllOnes(T{bitsOf(y)})) [[unlikely]] {
         return compareCarefully(x, y);
     }
     return hostOrder(x, y);
@@ -188,64 +169,55 @@ template <FloatFormat T>
 
 }  // namespace Host
 
-[[gnu::always_inline]] inline Single multiply(const Single& a, const Single& b) {
-    Census::count(Census::Op::multiplySingle);
-    return Host::product(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> add(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::addSingle, Census::Op::addDouble));
+    return Host::sum(Host::toHost(x), Host::toHost(y));
 }
 
-[[gnu::always_inline]] inline Double multiply(const Double& a, const Double& b) {
-    Census::count(Census::Op::multiplyDouble);
-    return Host::product(a, b);
+// a - b is a + (-b): the sign of b is flipped first (the host's negation flips only the sign bit),
+// so 0 - b gives -b.
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> subtract(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::subtractSingle, Census::Op::subtractDouble));
+    return Host::sum(Host::toHost(x), -Host::toHost(y));
 }
 
-[[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) {
-    return multiply(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double multiply(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return multiply(a, wb);
-}
-
-[[gnu::always_inline]] inline Single divide(const Single& a, const Single& b) {
-    Census::count(Census::Op::divideSingle);
-    return Host::quotient(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> multiply(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::multiplySingle, Census::Op::multiplyDouble));
+    return Host::product(x, y);
 }
 
-[[gnu::always_inline]] inline Double divide(const Double& a, const Double& b) {
-    Census::count(Census::Op::divideDouble);
-    return Host::quotient(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> divide(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::divideSingle, Census::Op::divideDouble));
+    return Host::quotient(x, y);
 }
 
-[[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) {
-    return divide(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double divide(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return divide(a, wb);
-}
-
-// ---- comparison ----
 // The left operand is the one examined first (the counter or variable being tested). Two normal
-// operands are ordered by the host; a zero or an all-ones field takes the careful way.
-
-[[gnu::always_inline]] inline Ordering compare(const Single& a, const Single& b) {
-    Census::count(Census::Op::compareSingle);
-    return Host::order(a, b);
-}
-
-[[gnu::always_inline]] inline Ordering compare(const Double& a, const Double& b) {
-    Census::count(Census::Op::compareDouble);
-    return Host::order(a, b);
-}
-
-// A Single compared with a Double is widened first; the widening keeps an all-ones exponent field
-// all ones, so the error rule still applies.
-[[gnu::always_inline]] inline Ordering compare(const Single& a, const Double& b) {
-    return compare(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Ordering compare(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return compare(a, wb);
+// operands are ordered by the host; a zero or an all-ones field takes the careful way. A Single
+// compared with a Double is widened first; the widening keeps an all-ones exponent field all ones,
+// so the error rule still applies.
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline Ordering compare(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::compareSingle, Census::Op::compareDouble));
+    return Host::order(x, y);
 }
 
 // ---- rounding to a 16-bit integer ----

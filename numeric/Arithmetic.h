@@ -264,7 +264,6 @@ template <FloatFormat T>
 // ---- constants by bit pattern, and exact small integers ----
 
 constexpr Single singleFromBits(std::uint32_t bits) { return Single{bits}; }
-constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
 
 // Converts a whole number of magnitude below 2^24 to Single (exact).
 [[gnu::always_inline]] inline Single singleFromInteger(std::int32_t value) {

@@ -116,7 +116,7 @@ template <typename T, typename H, std::size_t N>
 }
 
 // Inline into the natural logarithm itself, so that its values stay in the host's registers.
-[[gnu::always_inline]] inline LogParts logPartsInline(Single x) {
+[[gnu::always_inline]] inline LogParts<Single> logPartsInline(Single x) {
     // Without a comparison: adding 2^23 - rootHalfFraction to the bits of x (positive and normal)
     // carries into the exponent field exactly when the fraction is at least rootHalfFraction, so
     // the field of the sum is that of x, one more where m is taken in [0.5, 1): n is that field less
@@ -145,7 +145,7 @@ template <typename T, typename H, std::size_t N>
             add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowSingle)))};
 }
 
-[[gnu::always_inline]] inline LogPartsDouble logPartsInline(Double x) {
+[[gnu::always_inline]] inline LogParts<Double> logPartsInline(Double x) {
     const std::uint64_t fraction = Fields::fraction(x);
     const auto below = static_cast<std::uint64_t>(fraction < rootHalfFractionDouble);
     const int n = static_cast<int>(Fields::exponentField(x)) - (Format<Double>::bias - 1) -
@@ -169,8 +169,7 @@ template <typename T, typename H, std::size_t N>
 
 }  // namespace
 
-LogParts logParts(Single x) { return logPartsInline(x); }
-LogPartsDouble logParts(Double x) { return logPartsInline(x); }
+LogParts<Double> logParts(Double x) { return logPartsInline(x); }
 
 }  // namespace MathKernels
 
@@ -179,7 +178,7 @@ Single naturalLog(Single x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogParts parts = MathKernels::logPartsInline(x);
+    const MathKernels::LogParts<Single> parts = MathKernels::logPartsInline(x);
     const float sum = Host::toHost(parts.high) + Host::toHost(parts.low);
     if (MathKernels::keptSum(sum)) [[likely]] {
         return Host::fromHost(sum);
@@ -192,7 +191,7 @@ Double naturalLog(Double x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogPartsDouble parts = MathKernels::logPartsInline(x);
+    const MathKernels::LogParts<Double> parts = MathKernels::logPartsInline(x);
     const double sum = Host::toHost(parts.high) + Host::toHost(parts.low);
     if (MathKernels::keptSum(sum)) [[likely]] {
         return Host::fromHost(sum);

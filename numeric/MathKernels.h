@@ -151,20 +151,15 @@ Single scaleByPowerOfTwo(Single x, int n);
 Double scaleByPowerOfTwo(Double x, int n);
 
 // sin(r + rLow) on the reduced range, rLow the part of the remainder that r could not hold.
-Single sineKernel(Single r, Single rLow);
 Double sineKernel(Double r, Double rLow);
 
 // The natural logarithm of a positive normal value as a high part n x 0.693359375 (exact) and a low
 // part ln m + n x (-0.00021219444); their sum is ln x.
+template <FloatFormat T>
 struct LogParts {
-    Single high;
-    Single low;
+    T high;
+    T low;
 };
-struct LogPartsDouble {
-    Double high;
-    Double low;
-};
-LogParts logParts(Single x);
-LogPartsDouble logParts(Double x);
+LogParts<Double> logParts(Double x);
 
 }  // namespace Numeric::MathKernels

@@ -54,7 +54,7 @@ bool isOddWhole(Single y) {
 // Double), then split into a Single high part and the Single remainder. The exponential's reduction
 // runs on the high part and adds the remainder to g, so w keeps about twice the Single precision.
 Single generalPath(Single b, Single y) {
-    const LogPartsDouble lnB = logParts(toDouble(b));
+    const LogParts<Double> lnB = logParts(toDouble(b));
     const Double wideY = toDouble(y);
     const Double w = add(multiply(wideY, lnB.high), multiply(wideY, lnB.low));
     if (Fields::exponentField(w) >= fieldOfPower<Double>(100)) {  // far beyond both limits

@@ -100,8 +100,8 @@ T withSign(T value, bool negative) {
 
 }  // namespace
 
-// The kernel with every step strict: the arguments outside the ranges that sineKernel evaluates on
-// host floats.
+// The kernel with every step strict: the arguments outside the ranges that sineKernelInline
+// evaluates on host floats.
 [[gnu::noinline]] Single sineKernelStrict(Single r, Single rLow) {
     const Single a = Fields::absolute(r);
     if (a.bits < singleOne.bits) {
@@ -216,8 +216,6 @@ T withSign(T value, bool negative) {
     return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))),
                     Fields::sign(r));
 }
-
-Single sineKernel(Single r, Single rLow) { return sineKernelInline(r, rLow); }
 
 Double sineKernel(Double r, Double rLow) {
     const Double a = Fields::absolute(r);

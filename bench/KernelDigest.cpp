@@ -15,7 +15,7 @@ void addState(Fnv1a& digest) {
          {&Program::scratchX, &Program::workY, &Program::scratchZ, &Program::fillIndex}) {
         digest.add(v->get().bits);
     }
-    digest.add(Numeric::randomState().value);
+    digest.add(Numeric::currentRandomState().value);
     digest.add(Program::fillArray.segment);
 }
 

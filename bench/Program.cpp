@@ -10,12 +10,6 @@
 
 namespace Program {
 
-namespace {
-
-void resetGenerator() { Numeric::randomState() = RandomState{}; }
-
-}  // namespace
-
 Runtime::StartupSteps standardStartupSteps() {
     Runtime::StartupSteps steps{};
     steps.screen.endHook = &Console::endHook;
@@ -27,7 +21,7 @@ Runtime::StartupSteps standardStartupSteps() {
     steps.consoleStartHook = &Console::startHook;
     steps.initialiseHeap = &FarHeap::initialise;
     steps.installKeyboardHook = &Runtime::installKeyboardHook;
-    steps.resetGenerator = &resetGenerator;
+    steps.resetGenerator = &Numeric::resetRandom;
     return steps;
 }
 

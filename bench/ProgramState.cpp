@@ -31,7 +31,7 @@ void reset() {
 
 void enterStartingState() {
     reset();
-    Numeric::randomState() = RandomState{};
+    Numeric::resetRandom();
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
     DynamicArray::dimension(fillArray, ArrayKind::far, 1, 4, bounds);
 }

@@ -44,7 +44,7 @@ QuietProcess process;
 void startVelkra() {
     Platform::install(Platform::Devices{.video = &grid, .clock = &clock, .process = &process});
     Program::reset();
-    Numeric::randomState() = RandomState{};
+    Numeric::resetRandom();
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
     DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
     Console::startHook();

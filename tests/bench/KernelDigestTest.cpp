@@ -14,7 +14,7 @@
 #include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
 #include "support/KernelFixture.h"

@@ -12,7 +12,7 @@
 #include "bench/RepeatedRuns.h"
 #include "console/Console.h"
 #include "console/ConsoleTesting.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "platform/GridVideo.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Platform.h"

@@ -20,7 +20,7 @@
 #include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "runtime/Census.h"
 #include "support/KernelFixture.h"
 

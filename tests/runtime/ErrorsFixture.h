@@ -63,7 +63,7 @@ inline Runtime::StartupSteps testSteps() {
     steps.installKeyboardHook = [] { activeLog->push_back("keyboard hook"); };
     steps.resetGenerator = [] {
         activeLog->push_back("generator");
-        Numeric::randomState() = RandomState{};
+        Numeric::resetRandom();
     };
     return steps;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "runtime/ErrorsFixture.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "numeric/Arithmetic.h"
+#include "numeric/detail/HostRegister.h"
 
 template <typename T>
 class Observed {
@@ -59,15 +60,7 @@ public:
     constexpr explicit Constant(T value) : value_(value) {}
 
     T get() const {
-        auto value = Numeric::Host::toHost(value_);
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("" : "+x"(value));
-#elif defined(__aarch64__)
-        asm volatile("" : "+w"(value));
-#else
-        asm volatile("" : "+g"(value));
-#endif
-        return Numeric::Host::fromHost(value);
+        return Numeric::Host::fromHost(Numeric::Host::opaque(Numeric::Host::toHost(value_)));
     }
 
 private:

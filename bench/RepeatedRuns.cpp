@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -143,7 +144,8 @@ namespace {
                    KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
         end(CommandLine::differentWorkStatus);
     }
-    record.runs.assign(outcome.runs.begin() + options.warmup, outcome.runs.end());
+    record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
+                       outcome.runs.end());
     const std::string text = RunRecord::render(record, options.format);
 
     if (options.output.empty()) {

@@ -21,16 +21,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numeric/detail/HostRegister.h"
+
 namespace Plain {
 
-inline float fresh(float value) {
-    asm volatile("" : "+x"(value));
-    return value;
-}
-inline double fresh(double value) {
-    asm volatile("" : "+x"(value));
-    return value;
-}
+inline float fresh(float value) { return Numeric::Host::opaque(value); }
+inline double fresh(double value) { return Numeric::Host::opaque(value); }
 
 template <typename T>
 inline void store(T& variable, T value) {

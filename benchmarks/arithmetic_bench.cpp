@@ -6,8 +6,8 @@
 // How the host baselines are kept honest (each is the fastest plain code for the same work):
 // - locals stay in registers; nothing inside a dependency chain is volatile or passes through
 //   DoNotOptimize, whose constraint would move a float through memory or a general register;
-// - constants enter once per run of the loop through an empty asm ("+x", no instruction), so the
-//   compiler can neither fold them nor pre-compute the loop;
+// - constants enter once per run of the loop through an empty asm (Numeric::Host::opaque, no
+//   instruction), so the compiler can neither fold them nor pre-compute the loop;
 // - work is kept alive after it is done: results go to an array whose address escapes after the
 //   loop, and a chain's last value goes through DoNotOptimize once, after the loop;
 // - the target is built with -fno-math-errno (benchmarks/CMakeLists.txt), so lrintf and the like
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+#include "numeric/detail/HostRegister.h"
 
 namespace {
 
@@ -77,14 +78,8 @@ const std::vector<std::uint64_t>& doublesY() {
 
 // A value the compiler must treat as unknown: an empty asm that claims to change it, in the register
 // class it lives in. It costs no instruction and no load.
-float launder(float value) {
-    asm volatile("" : "+x"(value));
-    return value;
-}
-double launder(double value) {
-    asm volatile("" : "+x"(value));
-    return value;
-}
+float launder(float value) { return Numeric::Host::opaque(value); }
+double launder(double value) { return Numeric::Host::opaque(value); }
 Single launder(Single value) {
     return Numeric::Host::fromHost(launder(Numeric::Host::toHost(value)));
 }

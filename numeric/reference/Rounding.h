@@ -8,13 +8,19 @@
 
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
+#include "numeric/reference/TwoHalves.h"
 #include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 
 namespace Numeric::Reference::detail {
 
-// Products and quotients of Double significands need up to 109 bits.
+// Products and quotients of Double significands need up to 109 bits: the compiler's 128-bit integer
+// where it has one, two 64-bit halves elsewhere (32-bit hosts).
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Wide;
+#else
+using Wide = TwoHalves;
+#endif
 
 // A working significand carries three bits below the format's last bit: guard, round and sticky.
 // Normalised, its leading 1 sits at bit `top`.

@@ -1,7 +1,7 @@
 // The fast path and the host's floating-point state: prepareHost brings back round to nearest from
-// any other mode and turns flushing off, and flushing subnormals to zero (x86 FTZ/DAZ, Arm FZ)
-// changes no result, since every operand with exponent field 0 is zero anyway and every result below
-// the normal range is +0.
+// any other mode and turns flushing off, and flushing subnormals to zero (x86 FTZ/DAZ, Arm FZ,
+// POWER's non-IEEE mode) changes no result, since every operand with exponent field 0 is zero anyway
+// and every result below the normal range is +0.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -13,11 +13,23 @@
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 
+// Where the fused multiply-add that decides products and quotients at the bottom of the range is
+// an instruction, flushing changes no result; 32-bit Arm's is the C library's software one, whose
+// steps go through subnormal values and which gives wrong residuals under FZ (prepareHost is what
+// keeps the program right there).
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
 #define VELKRA_TEST_FLUSHING 1
+#define VELKRA_TEST_FLUSHING_KEEPS_RESULTS 1
 #elif defined(__aarch64__)
 #define VELKRA_TEST_FLUSHING 1
+#define VELKRA_TEST_FLUSHING_KEEPS_RESULTS 1
+#elif defined(__arm__) && defined(__ARM_FP)
+#define VELKRA_TEST_FLUSHING 1
+#elif defined(__powerpc__) && !defined(_SOFT_FLOAT)
+#include <bit>
+#define VELKRA_TEST_FLUSHING 1
+#define VELKRA_TEST_FLUSHING_KEEPS_RESULTS 1
 #endif
 
 namespace {
@@ -36,6 +48,26 @@ ControlWord readControl() {
 }
 void writeControl(ControlWord word) { __asm__ volatile("msr fpcr, %0" : : "r"(word)); }
 constexpr ControlWord flushing = 1ull << 24;  // FPCR.FZ: operands and results flushed to zero
+#elif defined(__arm__)
+using ControlWord = std::uint32_t;
+ControlWord readControl() {
+    ControlWord word = 0;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(word));
+    return word;
+}
+void writeControl(ControlWord word) { __asm__ volatile("vmsr fpscr, %0" : : "r"(word)); }
+constexpr ControlWord flushing = 1u << 24;  // FPSCR.FZ
+#elif defined(__powerpc__)
+using ControlWord = std::uint64_t;
+ControlWord readControl() {
+    double word = 0.0;
+    __asm__ volatile("mffs %0" : "=f"(word));
+    return std::bit_cast<ControlWord>(word);
+}
+void writeControl(ControlWord word) {
+    __asm__ volatile("mtfsf 0xff, %0" : : "f"(std::bit_cast<double>(word)));
+}
+constexpr ControlWord flushing = 0x4u;  // FPSCR.NI, the non-IEEE mode
 #endif
 
 using TestSupport::Implementation;
@@ -98,7 +130,9 @@ TEST(HostState, PrepareHostTurnsFlushingOff) {
     EXPECT_EQ(readControl() & flushing, 0u);
     EXPECT_TRUE(Numeric::hostIsPrepared());
 }
+#endif
 
+#ifdef VELKRA_TEST_FLUSHING_KEEPS_RESULTS
 TEST(HostState, FlushingSubnormalsChangesNoResult) {
     HostStateGuard guard;
     Numeric::prepareHost();

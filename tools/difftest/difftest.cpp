@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
                 return;
             }
             // Batches go round the operations; each has its own stream from the seed and its index.
-            const std::size_t slot = index % opCount;
+            const auto slot = static_cast<std::size_t>(index % opCount);
             const Operation op = options.operations[slot];
             TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^
                                               (index << 8) ^ static_cast<std::uint64_t>(op));

@@ -7,8 +7,10 @@
 //   velkra_sweep            every function
 //   velkra_sweep sine log   only the named ones (floor sine cosine tangent arctangent exponential
 //                           log power sineDouble logDouble cosineDouble exponentialDouble)
-//   velkra_sweep digest     a hash of every function's results on a stride of inputs, to compare
-//                           builds (compilers, optimisation levels) bit for bit
+//   velkra_sweep digest [stride]
+//                           a hash of every function's results on every 4099th input (or every
+//                           stride-th), to compare builds (compilers, optimisation levels, hosts)
+//                           bit for bit
 //   velkra_sweep digest all a hash of each one-argument Single function's results (and raised
 //                           errors) over every one of the 2^32 Single patterns, to prove that a
 //                           change to a function keeps every result bit
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -230,12 +233,25 @@ Tally samplePower(std::uint64_t samples) {
     });
 }
 
-// FNV-1a over the result patterns (and raised errors) of every 4099th Single pattern.
-void printDigests() {
-    const Runtime::ErrorTrap trap;
-    for (const auto& c : MathDigests::patternCases()) {
-        std::printf("%-18s %016llX\n", c.name,
-                    static_cast<unsigned long long>(MathDigests::patternDigest(c)));
+// FNV-1a over the result patterns (and raised errors) of every stride-th Single pattern, the
+// functions shared out over the threads.
+void printDigests(std::uint64_t stride) {
+    const auto cases = MathDigests::patternCases();
+    std::vector<std::uint64_t> digests(cases.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < std::min<std::size_t>(threadCount(), cases.size()); ++i) {
+        threads.emplace_back([&] {
+            for (std::size_t c = next++; c < cases.size(); c = next++) {
+                digests[c] = MathDigests::patternDigest(cases[c], stride);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::printf("%-18s %016llX\n", cases[c].name, static_cast<unsigned long long>(digests[c]));
     }
 }
 
@@ -253,7 +269,7 @@ std::uint64_t chunkedDigest(
     std::uint64_t count,
     const std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint64_t)>& hashChunk) {
     const std::uint64_t chunks = (count + digestChunk - 1) / digestChunk;
-    std::vector<std::uint64_t> slots(chunks);
+    std::vector<std::uint64_t> slots(static_cast<std::size_t>(chunks));
     std::atomic<std::uint64_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < threadCount(); ++i) {
@@ -264,7 +280,8 @@ std::uint64_t chunkedDigest(
                     break;
                 }
                 const std::uint64_t first = c * digestChunk;
-                slots[c] = hashChunk(c, first, std::min(count, first + digestChunk));
+                slots[static_cast<std::size_t>(c)] =
+                    hashChunk(c, first, std::min(count, first + digestChunk));
             }
         });
     }
@@ -324,7 +341,17 @@ int main(int argc, char** argv) {
     const Runtime::ErrorTrap trap;  // errors become exceptions, counted per function
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (wanted.size() == 1 && wanted[0] == "digest") {
-        printDigests();
+        printDigests(MathDigests::patternStride);
+        return 0;
+    }
+    if (wanted.size() == 2 && wanted[0] == "digest" && !wanted[1].empty() &&
+        std::isdigit(static_cast<unsigned char>(wanted[1][0])) != 0) {
+        const std::uint64_t stride = std::stoull(wanted[1]);
+        if (stride == 0) {
+            std::fprintf(stderr, "velkra_sweep: the stride must be 1 or more\n");
+            return 2;
+        }
+        printDigests(stride);
         return 0;
     }
     if (wanted.size() >= 2 && wanted[0] == "digest" && wanted[1] == "all") {

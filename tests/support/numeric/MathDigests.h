@@ -74,10 +74,11 @@ inline std::span<const PatternCase> patternCases() {
     return cases;
 }
 
-// Every patternStride-th pattern from 0, the all-ones exponent fields left out.
-inline std::uint64_t patternDigest(const PatternCase& c) {
+// Every stride-th pattern from 0 (patternStride unless a quicker look is wanted), the all-ones
+// exponent fields left out.
+inline std::uint64_t patternDigest(const PatternCase& c, std::uint64_t stride = patternStride) {
     std::uint64_t hash = fnvOffset;
-    for (std::uint64_t i = 0; i < (1ull << 32); i += patternStride) {
+    for (std::uint64_t i = 0; i < (1ull << 32); i += stride) {
         const auto b = static_cast<std::uint32_t>(i);
         if ((b & 0x7F80'0000u) == 0x7F80'0000u) {
             continue;

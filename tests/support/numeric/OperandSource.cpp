@@ -436,7 +436,8 @@ constexpr std::array<BinaryGenerator, 9> binaryGenerators = {
 Operands binaryOperands(Draw& draw, Operation op) {
     const BinaryCase c{op, shapeOf(leftIsDouble(op)), shapeOf(rightIsDouble(op)),
                        shapeOf(leftIsDouble(op) || rightIsDouble(op)), kindOf(op)};
-    Operands pair = binaryGenerators[draw.bits() % binaryGenerators.size()](draw, c);
+    Operands pair =
+        binaryGenerators[static_cast<std::size_t>(draw.bits() % binaryGenerators.size())](draw, c);
     pair.a &= c.left.patternMask;
     pair.b &= c.right.patternMask;
     if (!acceptsAllOnes(c, pair)) {

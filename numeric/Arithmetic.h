@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "errors/ErrorCode.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/detail/HostArithmetic.h"
 #include "runtime/Census.h"
-#include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)

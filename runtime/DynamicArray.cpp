@@ -1,7 +1,7 @@
 // Dimension, redimension and release of dynamic arrays, with all their checks.
 #include "runtime/DynamicArray.h"
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 #include "runtime/Errors.h"
 
 namespace DynamicArray {

@@ -4,7 +4,7 @@
 // behind raiseError (runtime/ProgramEnd.h) register themselves with it at start-up.
 #pragma once
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace Runtime {
 

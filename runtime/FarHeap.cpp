@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "errors/ErrorCode.h"
 #include "runtime/Census.h"
-#include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 #include "runtime/FarHeapTesting.h"
 

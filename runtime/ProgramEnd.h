@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace Runtime {
 

@@ -1,9 +1,9 @@
 // The start-up path: each step in its order, then the running flag and the main flow.
 #include "runtime/Startup.h"
 
+#include "errors/ErrorCode.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 #include "runtime/StartupTesting.h"
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "errors/ErrorCode.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 
 namespace Numeric::Host {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "errors/ErrorCode.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/ErrorCode.h"
 #include "runtime/Errors.h"
 
 namespace Numeric::Reference::detail {

@@ -1,7 +1,7 @@
 // The error code an operation raised, or 0 when it returned.
 #pragma once
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 #include "runtime/ErrorTrap.h"
 
 namespace TestSupport {

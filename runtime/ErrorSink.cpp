@@ -2,7 +2,7 @@
 // registered at start-up.
 #include <cstdlib>
 
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 #include "runtime/Errors.h"
 
 namespace Runtime {

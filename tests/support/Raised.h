@@ -2,7 +2,7 @@
 #pragma once
 
 #include "errors/ErrorCode.h"
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 
 namespace TestSupport {
 

@@ -10,8 +10,8 @@
 #include "console/ConsoleInternal.h"
 #include "console/ConsoleTesting.h"
 #include "console/Format.h"
+#include "errors/Raise.h"
 #include "platform/Platform.h"
-#include "runtime/Errors.h"
 
 namespace Console {
 

@@ -16,11 +16,11 @@
 #include <limits>
 
 #include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/detail/HostArithmetic.h"
 #include "runtime/Census.h"
-#include "runtime/Errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>

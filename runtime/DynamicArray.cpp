@@ -2,7 +2,7 @@
 #include "runtime/DynamicArray.h"
 
 #include "errors/ErrorCode.h"
-#include "runtime/Errors.h"
+#include "errors/Raise.h"
 
 namespace DynamicArray {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "errors/ErrorTrap.h"
-#include "runtime/Errors.h"
+#include "errors/Raise.h"
 
 namespace Runtime {
 

@@ -1,7 +1,5 @@
 // The run-time error state, the error report, the key prompt and the termination sequence that
 // every end of the program goes through.
-#include "runtime/Errors.h"
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
 #include "runtime/ErrorsTesting.h"

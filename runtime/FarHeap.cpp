@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "runtime/Census.h"
-#include "runtime/Errors.h"
 #include "runtime/FarHeapTesting.h"
 
 namespace FarHeap {

@@ -2,9 +2,9 @@
 #include "runtime/Startup.h"
 
 #include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "runtime/Errors.h"
 #include "runtime/StartupTesting.h"
 
 namespace Runtime {

@@ -12,9 +12,9 @@
 #include <limits>
 
 #include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/Errors.h"
 
 namespace Numeric::Host {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/Errors.h"
 
 namespace Numeric::Reference::detail {
 

@@ -1,9 +1,10 @@
 // The bottom of the failure path: the error trap of the unit tests, then the handler the run-time
 // registered at start-up.
+#include "errors/Raise.h"
+
 #include <cstdlib>
 
 #include "errors/ErrorTrap.h"
-#include "errors/Raise.h"
 
 namespace Runtime {
 

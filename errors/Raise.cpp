@@ -10,17 +10,12 @@ namespace Runtime {
 
 namespace {
 
-int trapDepth = 0;
 ErrorHandler handler = nullptr;
 
 // The exit status of a run that ended in a run-time error.
 constexpr int errorExitStatus = 255;
 
 }  // namespace
-
-ErrorTrap::ErrorTrap() { ++trapDepth; }
-ErrorTrap::~ErrorTrap() { --trapDepth; }
-bool ErrorTrap::active() { return trapDepth > 0; }
 
 void setErrorHandler(ErrorHandler newHandler) { handler = newHandler; }
 

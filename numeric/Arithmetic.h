@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "errors/Census.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/detail/HostArithmetic.h"
-#include "runtime/Census.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>

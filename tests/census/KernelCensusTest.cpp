@@ -18,10 +18,10 @@
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "bench/WorkloadKernelTesting.h"
+#include "errors/Census.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/Random.h"
-#include "runtime/Census.h"
 #include "support/KernelFixture.h"
 
 static_assert(Census::enabled, "the census tests need the counting build");

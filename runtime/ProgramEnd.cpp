@@ -1,5 +1,7 @@
 // The run-time error state, the error report, the key prompt and the termination sequence that
 // every end of the program goes through.
+#include "runtime/ProgramEnd.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
-#include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
 namespace Runtime {

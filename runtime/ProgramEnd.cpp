@@ -12,9 +12,9 @@
 #include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
-#include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
+#include "runtime/ProgramEndTesting.h"
 #include "runtime/Startup.h"
 
 namespace Runtime {

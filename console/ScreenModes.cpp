@@ -5,7 +5,7 @@
 
 #include "console/Console.h"
 #include "console/ConsoleInternal.h"
-#include "console/ScreenMode.h"
+#include "console/ScreenModeTable.h"
 #include "platform/Platform.h"
 
 namespace Console {

@@ -31,7 +31,6 @@ State initialState() {
     return fresh;
 }
 
-
 State theConsole = initialState();
 
 State& s() { return theConsole; }

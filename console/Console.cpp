@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/ConsoleInternal.h"
-#include "console/Format.h"
+#include "console/NumberText.h"
 #include "errors/Raise.h"
 #include "platform/Platform.h"
 

@@ -4,7 +4,7 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
-#include "console/Format.h"
+#include "console/NumberText.h"
 
 using namespace TestSupport;
 

@@ -13,9 +13,11 @@ TEST_F(ConsoleTest, AProgramThatNeverUsesTheScreenLeavesTheDeviceUntouched) {
     grid.poke(4, 4, 'k', 7);
     grid.setCursorPosition(10, 20);
     grid.clearDamage();
+    const int cursorChanges = grid.cursorChanges();
     Console::startHook();
     Console::endHook();
     EXPECT_FALSE(grid.damage().any());
+    EXPECT_EQ(grid.cursorChanges(), cursorChanges);
     EXPECT_EQ(grid.modesSet(), 0);
     EXPECT_EQ(grid.palettesSet(), 0);
     EXPECT_EQ(grid.pagesSelected(), 0);

@@ -74,7 +74,7 @@ void progressLine() {
     Runtime::markCallSite(siteLocate);
     Console::locate(5, 1);
     Runtime::markCallSite(siteProgressText);
-    Console::printText("Progress: ", PrintEnd::none);
+    Console::printText(progressPrefix, PrintEnd::none);
     Runtime::markCallSite(siteProgressHalf);
     Single progressValue = Numeric::divide(Program::passIndex.get(), two.get());
     Runtime::markCallSite(siteProgressFloor);
@@ -135,11 +135,7 @@ void timedPhase() {
     Program::elapsedSeconds.set(elapsed);
 }
 
-void run() {
-    Runtime::markCallSite(siteDimension);
-    const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-    DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
-
+void showBanner() {
     Runtime::markCallSite(siteSetScreenMode);
     Console::setScreenMode(9);
     Runtime::markCallSite(siteSetColourBanner);
@@ -152,7 +148,14 @@ void run() {
     Console::printText(rightsLine, PrintEnd::lineEnd);
     Runtime::markCallSite(siteSetColourText);
     Console::setColor(5);
+}
 
+void run() {
+    Runtime::markCallSite(siteDimension);
+    const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
+    DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+
+    showBanner();
     timedPhase();
 
     Runtime::markCallSite(siteBlankLine);

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view help =
     "Usage: velkra [-h | --help | --version]\n"
+    "       velkra --batch\n"
+    "       velkra --runs N [--warmup K] [--format text|json|csv] [--output FILE]\n"
     "\n"
     "Velkra is a floating-point benchmark: it times 300,000 steps of a fixed\n"
     "workload and shows the elapsed seconds.\n"
@@ -28,23 +30,82 @@ constexpr std::string_view help =
     "output as bytes, each line ending in CR LF.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "      --batch       run unattended: the lines of a redirected run on standard\n"
+    "                    output, never the screen, never a key wait; on a terminal\n"
+    "                    the progress keeps to one line. Ctrl-C ends the run\n"
+    "      --runs N      run N times (1 to 10000), each from the same starting\n"
+    "                    state, and print the timings instead of the lines;\n"
+    "                    implies --batch\n"
+    "      --warmup K    first run K more times (0 to 10000), not counted\n"
+    "      --format F    the timings as text (the default), json or csv\n"
+    "      --output FILE write the timings to FILE (whole, or not at all)\n"
+    "\n"
+    "Each of the runs is timed by the program's clock (its Result, to about a\n"
+    "hundredth of a second) and by the system's monotonic clock (nanoseconds).\n"
+    "The text gives the median, the minimum, the maximum, the mean with its\n"
+    "standard deviation and the outliers, by the monotonic time: runs whose\n"
+    "modified z-score from the median absolute deviation exceeds 3.5. JSON is one\n"
+    "object: program, build, host, start time, kernel state digest, every run's\n"
+    "times and the summary. CSV is a header and a row per run:\n"
+    "  run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n"
+    "  1,.5898438,0.58984375,590871043,31b26b3b9a8d93f7,false\n"
+    "While runs go on, a progress line is shown on standard error when it is a\n"
+    "terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end\n"
-    "  2    an unrecognised argument\n"
+    "  2    an unrecognised argument, a bad or missing value, a repeated option,\n"
+    "       or a results file that cannot be written\n"
+    "  3    repeated runs that did not all do the same work (an internal error)\n"
     "  255  a run-time error (the report says which)\n"
     "\n"
     "Full documentation: man velkra\n";
 
-bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-// The UTF-8 encoding of a C1 control character (U+0080..U+009F): C2 followed by 80..9F.
-bool startsEncodedC1(std::string_view text, std::size_t i) {
-    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
-           static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-           static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+// The length of the well-formed UTF-8 sequence that starts at `i` and encodes a printable
+// character, or 0: a C0 or C1 control, DEL, a stray continuation byte, a lead byte without its
+// continuation bytes, an overlong form, a surrogate or a code point above U+10FFFF.
+std::size_t printableSequenceAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+    }
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t least =
+        0;  // the smallest code point the length may encode (shorter ones are overlong)
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) {
+            return 0;
+        }
+        point = (point << 6) | (byte(k) & 0x3Fu);
+    }
+    const bool c1 = point <= 0x9F;
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    if (point < least || c1 || surrogate || point > 0x10FFFF) {
+        return 0;
+    }
+    return length;
 }
 
 void appendEscaped(std::string& out, unsigned char byte) {
@@ -68,36 +129,23 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv) {
     return {argv + 1, static_cast<std::size_t>(argc - 1)};
 }
 
-Request parse(std::span<const char* const> arguments) {
-    if (arguments.empty()) {
-        return {};
-    }
-    const std::string_view first = arguments.front() != nullptr ? arguments.front() : "";
-    if (first == "-h" || first == "--help") {
-        return {Action::help, {}};
-    }
-    if (first == "--version") {
-        return {Action::version, {}};
-    }
-    return {Action::refuse, std::string(first)};
-}
-
 std::string helpText() { return std::string(help); }
 
 std::string versionText() { return std::string("velkra ") + VELKRA_VERSION + "\n"; }
 
 std::string refusalText(std::string_view argument) {
+    // Whole printable characters pass; every other byte is shown as \xHH, each byte of a broken
+    // or control sequence on its own, so that no byte can reach the terminal as a control.
     std::string shown;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(argument[i]);
-        if (startsEncodedC1(argument, i)) {
-            appendEscaped(shown, byte);
-            appendEscaped(shown, static_cast<unsigned char>(argument[++i]));
-        } else if (isControl(byte)) {
-            appendEscaped(shown, byte);
-        } else {
-            shown += argument[i];
+    for (std::size_t i = 0; i < argument.size();) {
+        const std::size_t length = printableSequenceAt(argument, i);
+        if (length == 0) {
+            appendEscaped(shown, static_cast<unsigned char>(argument[i]));
+            ++i;
+            continue;
         }
+        shown.append(argument, i, length);
+        i += length;
     }
     return "velkra: unrecognised argument '" + shown + "'\n" +
            "Try 'velkra --help' for more information.\n";
@@ -106,6 +154,10 @@ std::string refusalText(std::string_view argument) {
 int answer(const Request& request, std::FILE* out, std::FILE* err) {
     if (request.action == Action::refuse) {
         written(refusalText(request.refused), err);
+        return refusedStatus;
+    }
+    if (request.action == Action::misuse) {
+        written(misuseText(request.problem), err);
         return refusedStatus;
     }
     const std::string text = request.action == Action::help ? helpText() : versionText();

@@ -1,8 +1,9 @@
-// The command line: --help, --version and the refusal of anything else. It is read before any
-// start-up step, so answering it never touches the terminal's screen; with no arguments the program
-// runs the benchmark.
+// The command line: --help, --version, the options of unattended and repeated runs, and the
+// refusal of anything else. It is read before any start-up step, so answering it never touches the
+// terminal's screen; with no arguments the program runs the benchmark.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -10,15 +11,34 @@
 
 namespace CommandLine {
 
-enum class Action { run, help, version, refuse };
+enum class Action { run, help, version, refuse, misuse };
+
+enum class Format { text, json, csv };
+
+// How the benchmark runs.
+struct RunOptions {
+    bool batch = false;  // --batch, and any --runs: never the screen, never a key wait
+    std::uint32_t runs = 0;  // --runs N; 0 for the single run of the program
+    std::uint32_t warmup = 0;  // --warmup K: runs made first and not counted
+    Format format = Format::text;  // --format
+    std::string output;  // --output FILE; empty for standard output
+};
+
+// The most runs --runs and --warmup take, each: about an hour and a half on a desktop machine.
+inline constexpr std::uint32_t maximumRuns = 10000;
 
 struct Request {
     Action action = Action::run;
     std::string refused;  // the refused argument, byte for byte as given
+    RunOptions options;
+    std::string problem;  // for misuse: what is wrong with the options, one line
 };
 
-// Reads the arguments after the program name. The first one decides, as with the usual option
-// parsers that end at --help or --version: `velkra --help anything` prints the help.
+// Reads the arguments after the program name, one at a time from the left, GNU style: an option's
+// value follows it (--runs 10) or is joined to it (--runs=10). --help and --version answer at once,
+// whatever follows: `velkra --help anything` prints the help. The first unknown argument is
+// refused; the first bad value, missing value, repeated option or option that needs --runs without
+// it is a misuse.
 Request parse(std::span<const char* const> arguments);
 
 // The arguments of main without the program name (none when argc is 0).
@@ -26,17 +46,24 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv);
 
 std::string helpText();
 std::string versionText();
-// The two lines on standard error for a refused argument. Control characters in it are shown as
-// \xHH, so that an argument can never reach the terminal as an escape sequence.
+// The two lines on standard error for a refused argument. Every byte of it that is not part of a
+// printable UTF-8 character (controls, raw C1 bytes, broken sequences) is shown as \xHH, so that
+// an argument can never reach the terminal as an escape sequence.
 std::string refusalText(std::string_view argument);
+// The two lines on standard error for a misuse.
+std::string misuseText(std::string_view problem);
+// A value as a misuse message shows it: printable ASCII as it is, every other byte as \xHH.
+std::string shownValue(std::string_view value);
 
 // Exit statuses of the command-line answers.
 inline constexpr int answeredStatus = 0;
 inline constexpr int refusedStatus = 2;
 inline constexpr int unwrittenStatus = 255;
+// Repeated runs that did not all do the same work: an internal error.
+inline constexpr int differentWorkStatus = 3;
 
 // Writes the answer to a request other than run: the help or the version to `out` (0), the refusal
-// to `err` (2). An answer that cannot be written is reported on `err` and gives 255.
+// or the misuse to `err` (2). An answer that cannot be written is reported on `err` and gives 255.
 int answer(const Request& request, std::FILE* out, std::FILE* err);
 
 }  // namespace CommandLine

@@ -1,8 +1,11 @@
 // Storage of the program-wide variables.
 #include "bench/ProgramState.h"
 
+#include <array>
 #include <initializer_list>
 
+#include "numeric/Random.h"
+#include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
 
 namespace Program {
@@ -24,6 +27,13 @@ void reset() {
     }
     fillArray = ArrayDescriptor{};
     FarHeap::initialise();
+}
+
+void enterStartingState() {
+    reset();
+    Numeric::randomState() = RandomState{};
+    const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
+    DynamicArray::dimension(fillArray, ArrayKind::far, 1, 4, bounds);
 }
 
 }  // namespace Program

@@ -40,7 +40,12 @@ inline constexpr Constant<Double> piApprox{Double{0x400921FB4D12D84Aull}};  // 3
 inline constexpr Constant<Double> resetBound{Double{0x412E848000000000ull}};  // 1000000.0
 
 // Puts every variable back to 0.0, the array descriptor to all zero and the heap to its empty
-// start-up state (for tests; the generator state is the numeric service's and is left alone).
+// start-up state (the generator state is the numeric service's and is left alone).
 void reset();
+
+// The state the workload starts from, as the start-up and the driver's first statement leave it:
+// reset(), the generator at its seed and fillArray dimensioned 1 to 1000. Each of repeated runs
+// starts here, so that every run does the same work.
+void enterStartingState();
 
 }  // namespace Program

@@ -1,20 +1,37 @@
-// Velkra: the composition root. The command line first; then the Linux devices, the standard
-// start-up steps and the benchmark's main flow.
+// Velkra: the composition root. The command line first; then the devices (the Linux ones, or the
+// unattended ones for --batch and --runs), the standard start-up steps and the main flow: the
+// benchmark's, or that of repeated runs.
 #include <cstdio>
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
 #include "bench/Program.h"
+#include "bench/RepeatedRuns.h"
 #include "platform/LinuxDevices.h"
+#include "platform/LinuxProcess.h"
+#include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 
 int main(int argc, char** argv) {
-    // Arguments are answered before the first start-up step, so that --help, --version and a
-    // refused argument leave the terminal exactly as it was.
+    // Arguments are answered before the first start-up step, so that --help, --version, a
+    // refused argument and a bad option leave the terminal exactly as it was.
     const CommandLine::Request request = CommandLine::parse(CommandLine::argumentsOf(argc, argv));
     if (request.action != CommandLine::Action::run) {
         return CommandLine::answer(request, stdout, stderr);
     }
-    Platform::installLinuxDevices();
+    // A closed standard descriptor gets the null device before the program opens anything of its
+    // own (after the answers above: `velkra --help >&-` still fails to write its help), so that
+    // neither its terminal nor a results file can take descriptor 0, 1 or 2.
+    Platform::openClosedStandardDescriptors();
+    const CommandLine::RunOptions& options = request.options;
+    if (options.runs > 0) {
+        return RepeatedRuns::start(options);
+    }
+    if (options.batch) {
+        Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::lines,
+                                                BenchmarkDriver::progressPrefix);
+    } else {
+        Platform::installLinuxDevices();
+    }
     Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
 }

@@ -15,7 +15,9 @@ public:
     // Bytes waiting in the input queue, without taking any of them.
     virtual std::size_t pendingBytes() = 0;
     // Waits until the queue holds more than `baseline` bytes or `timeoutMilliseconds` have passed
-    // (negative: no limit). Returns true when input arrived. Consumes nothing.
+    // (negative: no limit). Returns true when input arrived. Consumes nothing. May return false
+    // early when the caller has something to look after: a window change or a continue to redraw,
+    // a queue that another reader shrank below the baseline, a terminal that hung up.
     virtual bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) = 0;
     // The count a wait measures the next key against. When the input queue is full, so that no
     // further key could enter it, its oldest bytes are dropped until everything typed so far has

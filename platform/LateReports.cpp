@@ -15,7 +15,35 @@ constexpr std::size_t capacity = 4096;
 char store[capacity];
 std::atomic<std::size_t> used{0};
 
+// A screen row as UTF-8 (up to 3 bytes a cell) and its line end.
+constexpr std::size_t lineCapacity = 512;
+char terminalLine[lineCapacity];
+std::atomic<std::size_t> terminalLineUsed{0};
+std::atomic<int> terminalLineFd{-1};
+
+void writeAllFromAnywhere(int fd, const char* bytes, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
+
+void keepForTerminal(int fd, const char* bytes, std::size_t count) {
+    terminalLineUsed.store(0);
+    const std::size_t take = count < lineCapacity ? count : lineCapacity;
+    std::memcpy(terminalLine, bytes, take);
+    terminalLineFd.store(fd);
+    terminalLineUsed.store(take);
+}
 
 void keep(const char* bytes, std::size_t count) {
     const std::size_t at = used.load();
@@ -25,22 +53,19 @@ void keep(const char* bytes, std::size_t count) {
 }
 
 void writeTo(int fd) {
-    const std::size_t length = used.exchange(0);
     const int savedErrno = errno;
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, store + done, length - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+    const std::size_t lineLength = terminalLineUsed.exchange(0);
+    if (lineLength > 0) {
+        writeAllFromAnywhere(terminalLineFd.load(), terminalLine, lineLength);
     }
+    const std::size_t length = used.exchange(0);
+    writeAllFromAnywhere(fd, store, length);
     errno = savedErrno;
 }
 
-void clear() { used.store(0); }
+void clear() {
+    used.store(0);
+    terminalLineUsed.store(0);
+}
 
 }  // namespace Platform::LateReports

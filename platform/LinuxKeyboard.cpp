@@ -1,6 +1,9 @@
 // The input queue of the terminal observed without being consumed: FIONREAD counts the waiting
-// bytes, poll() waits for the first one. A queue that already holds typed-ahead bytes keeps poll()
-// ready, so then the wait looks again every 20 ms instead.
+// bytes, poll() waits for the first one. A wait on an empty queue blocks in poll() with no time
+// limit; only a byte, a hang-up, a window change or a continue wakes it. A queue that already
+// holds typed-ahead bytes keeps poll() ready, and the kernel has no way to tell when such a queue
+// grows, so then the wait looks at the count again, soon at first and less often the longer
+// nothing changes, but never more than a fifth of a second apart.
 //
 // The line discipline holds at most 4095 bytes of input (its buffer is 4096). A paste longer than
 // that leaves the queue full, the rest waiting in the terminal's own buffer, and then no key can
@@ -13,16 +16,21 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
+#include "platform/Signals.h"
 #include "platform/TerminalModes.h"
 
 namespace Platform {
 
 namespace {
 
-constexpr int typeaheadRecheckMilliseconds = 20;
+// The looks at a queue with typed-ahead bytes: the first after 50 ms, each pause twice the one
+// before, up to 200 ms, so a new key is seen within a fifth of a second.
+constexpr int firstLookMilliseconds = 50;
+constexpr int longestLookMilliseconds = 200;
 constexpr std::size_t fullQueue = 4095;
 constexpr std::size_t dropChunk = 128;
 // How long the rest of a paste may take to flow in after a read (it takes microseconds).
@@ -62,37 +70,44 @@ bool LinuxKeyboard::waitForMoreThan(std::size_t baseline, int timeoutMillisecond
         return false;
     }
     const long long deadline = monotonicMilliseconds() + timeoutMilliseconds;
+    Signals::DisplayWake wake;
+    int pause = firstLookMilliseconds;
+    // poll() said readable but the count did not grow (a terminal left in line mode, say): poll()
+    // would say so again at once, so the wait looks at the count instead.
+    bool readableWithoutGrowth = false;
     for (;;) {
         const std::size_t pending = pendingBytes();
         if (pending > baseline) {
             return true;
         }
-        int remaining = -1;
+        if (pending < baseline || Signals::DisplayWake::pending()) {
+            return false;  // read away by another reader, or the display must follow: the caller looks
+        }
+        int limit = -1;
         if (timeoutMilliseconds >= 0) {
             const long long left = deadline - monotonicMilliseconds();
             if (left <= 0) {
                 return false;
             }
-            remaining = static_cast<int>(left);
+            limit = static_cast<int>(left);
         }
-        if (pending == 0) {
-            pollfd watch{fd_, POLLIN, 0};
-            const int ready = poll(&watch, 1, remaining);
-            if (ready < 0 && errno == EINTR) {
-                return pendingBytes() > baseline;
-            }
-            if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-                pendingBytes() <= baseline) {
-                hungUp_ = true;  // the terminal went away: no key will ever come
-                return false;
-            }
-        } else {
-            int nap = typeaheadRecheckMilliseconds;
-            if (remaining >= 0 && remaining < nap) {
-                nap = remaining;
-            }
-            sleepMilliseconds(nap);
+        const bool looking = pending > 0 || readableWithoutGrowth;
+        // While looking, poll() watches for a hang-up alone (reported whatever is asked for).
+        pollfd watch{fd_, looking ? short{0} : short{POLLIN}, 0};
+        if (looking) {
+            limit = limit < 0 ? pause : std::min(limit, pause);
+            pause = std::min(2 * pause, longestLookMilliseconds);
         }
+        const int ready = wake.poll(&watch, 1, limit);
+        if (ready < 0) {
+            return errno == EINTR && pendingBytes() > baseline;
+        }
+        if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+            pendingBytes() <= baseline) {
+            hungUp_ = true;  // the terminal went away: no key will ever come
+            return false;
+        }
+        readableWithoutGrowth = ready > 0 && !looking;
     }
 }
 

@@ -15,7 +15,7 @@ public:
     // False also once the terminal has hung up.
     bool present() override;
     std::size_t pendingBytes() override;
-    // May return false before the deadline when a signal arrives, so the caller can redraw.
+    // With no limit and an empty queue it sleeps until something happens.
     bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) override;
     std::size_t makeRoomForKey() override;
     void discardPending() override;

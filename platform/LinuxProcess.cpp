@@ -2,6 +2,7 @@
 // output, direct writes for standard error, std::exit for the end.
 #include "platform/LinuxProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -51,6 +52,20 @@ bool writeLoop(int fd, const char* bytes, std::size_t count) {
 }
 
 }  // namespace
+
+void openClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free descriptor is this one: those below it are open by now.
+        const int opened = ::open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
 
 bool writeAll(int fd, const char* bytes, std::size_t count) {
     if (Signals::brokenPipeIgnored()) {

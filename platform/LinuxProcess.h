@@ -41,6 +41,12 @@ private:
     bool failed_ = false;
 };
 
+// Opens the null device on each of the standard descriptors 0, 1 and 2 that is closed, so that no
+// descriptor the program opens later (its terminal) takes the place of one, and text meant for a
+// closed stream never lands there. Read-only: a write to a closed standard output still fails
+// (EBADF), as it did, and is reported.
+void openClosedStandardDescriptors();
+
 // Writes every byte to the descriptor, retrying after a signal and waiting when the descriptor
 // would block. False when the write failed (a closed pipe, a full disk); errno tells why. A closed
 // pipe never ends the process, whatever SIGPIPE's action.

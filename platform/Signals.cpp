@@ -2,6 +2,7 @@
 // previous actions come back with the rest of the restore stack.
 #include "platform/Signals.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -222,6 +223,28 @@ bool takeRedraw() {
     }
     redrawPending = 0;
     return true;
+}
+
+DisplayWake::DisplayWake() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    during_ = previous_;
+    sigdelset(&during_, SIGWINCH);
+    sigdelset(&during_, SIGCONT);
+}
+
+DisplayWake::~DisplayWake() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool DisplayWake::pending() { return resizePending != 0 || redrawPending != 0; }
+
+int DisplayWake::poll(pollfd* watched, nfds_t count, int timeoutMilliseconds) {
+    timespec limit{};
+    limit.tv_sec = timeoutMilliseconds / 1000;
+    limit.tv_nsec = static_cast<long>(timeoutMilliseconds % 1000) * 1'000'000;
+    return ::ppoll(watched, count, timeoutMilliseconds < 0 ? nullptr : &limit, &during_);
 }
 
 }  // namespace Platform::Signals

@@ -4,6 +4,9 @@
 // async-signal-safe steps.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+
 namespace Platform::Signals {
 
 // SIGINT ignored until the end; the previous action comes back with the restore stack.
@@ -32,5 +35,26 @@ void installResizeWatch();
 // True once after each window change / continue since the last call.
 bool takeResize();
 bool takeRedraw();
+
+// A wait that a window change or a continue must end, so the display can follow at once. While it
+// lasts those two signals are held back and let in only inside its poll: one that arrives between
+// a look at the flags and the poll still ends the poll.
+class DisplayWake {
+public:
+    DisplayWake();
+    ~DisplayWake();
+    DisplayWake(const DisplayWake&) = delete;
+    DisplayWake& operator=(const DisplayWake&) = delete;
+
+    // A window change or a continue noted and not yet taken (takeResize / takeRedraw).
+    static bool pending();
+    // poll(2) (negative timeout: no limit) that a window change or a continue also ends, with -1
+    // and EINTR.
+    int poll(pollfd* watched, nfds_t count, int timeoutMilliseconds);
+
+private:
+    sigset_t previous_;
+    sigset_t during_;
+};
 
 }  // namespace Platform::Signals

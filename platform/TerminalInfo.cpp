@@ -1,17 +1,90 @@
 // The terminfo probe. It loads the entry with setupterm, copies what it needs and frees the entry
-// again; the display formats its sequences from the copies.
+// again; the display formats its sequences from the copies. Before it loads anything it makes sure
+// the library will have the stack, the heap and the descriptor it needs: the library does not check
+// its own allocations (it dies in strlen of a failed one) and its reader keeps the whole entry on
+// the stack.
 #include "platform/TerminalInfo.h"
 
+#include <fcntl.h>
 #include <ncurses.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform {
 
 namespace {
+
+// What loading an entry takes, measured on xterm-256color, linux, tmux-256color, vt100 and dumb
+// alike: some 105 KiB of stack for the library's reader; some 30 KiB of heap for the entry and the
+// formatting buffers of tiparm, and 18 KiB more for the display's sequences made from them. The
+// margins leave room for other builds of the library; a larger heap margin would refuse runs that
+// fit.
+constexpr std::size_t stackMargin = 128 * 1024;
+constexpr std::size_t heapMargin = 48 * 1024;
+constexpr std::size_t kibibyte = 1024;
+
+// How much of the main thread's stack is in use here: from the top of the stack, where the kernel
+// put the program's path (and a null word above it), down to this frame. Zero when that cannot be
+// told (another thread, no path in the auxiliary vector).
+std::size_t stackInUse() {
+    if (::gettid() != ::getpid()) {
+        return 0;
+    }
+    const unsigned long path = ::getauxval(AT_EXECFN);
+    if (path == 0) {
+        return 0;
+    }
+    const auto top = static_cast<std::uintptr_t>(path) +
+                     std::strlen(reinterpret_cast<const char*>(path)) + 1 + sizeof(void*);
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    return here < top ? top - here : 0;
+}
+
+// Fills in the load error when the stack limit, the heap or the descriptors would not carry the
+// library through the load; true when everything needed is there.
+bool roomToLoad(int fd, TerminalInfo& info) {
+    rlimit stack{};
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        const std::size_t used = stackInUse();
+        const std::size_t needed = used + stackMargin;
+        if (used != 0 && needed > stack.rlim_cur) {
+            info.stackLimit = static_cast<std::size_t>(stack.rlim_cur);
+            // In steps of 16 KiB: the part in use moves by a few KiB from run to run with the
+            // randomised start of the stack, and the figure the note gives should not.
+            constexpr std::size_t step = 16 * kibibyte;
+            info.stackNeeded = (needed + step - 1) / step * step;
+            return false;
+        }
+    }
+    // A trial block from the same allocator: when it cannot be had, neither can the library's. Once
+    // freed it stays in the allocator's free memory (well below the size the allocator would map
+    // and unmap on its own), where the library's small blocks are taken from.
+    void* trial = std::malloc(heapMargin);
+    // The block must really be obtained: the compiler may not drop the pair as unused.
+    asm volatile("" : : "r"(trial) : "memory");
+    if (trial == nullptr) {
+        info.loadError = ENOMEM;
+        return false;
+    }
+    std::free(trial);
+    // The library opens the entry's file: a descriptor must be free.
+    const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (spare < 0 && errno == EMFILE) {
+        info.loadError = EMFILE;
+        return false;
+    }
+    if (spare >= 0) {
+        ::close(spare);
+    }
+    return true;
+}
 
 bool present(const char* capability) {
     return capability != nullptr &&
@@ -46,52 +119,78 @@ std::string withoutPadding(const char* capability) {
     return out;
 }
 
-std::string missingScreenNote(const TerminalInfo& info, const char* terminalName) {
-    const std::string remedy = "; run it in a colour terminal (TERM such as xterm-256color)\n";
+ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName) {
+    constexpr std::string_view remedy =
+        "; run it in a colour terminal (TERM such as xterm-256color)\n";
+    ScreenNote note;
     if (terminalName == nullptr || *terminalName == '\0') {
-        return "velkra: the terminal type is not set (TERM is empty)" + remedy;
+        note += "velkra: the terminal type is not known (TERM is ";
+        note += info.typeSet ? "empty)" : "not set)";
+        note += remedy;
+        return note;
     }
-    const std::string type = std::string("velkra: terminal type \"") + terminalName + "\"";
-    if (!info.known && info.loadError != 0) {
-        return "velkra: the description of terminal type \"" + std::string(terminalName) +
-               "\" could not be loaded (" + std::strerror(info.loadError) +
-               "); free memory or raise the limit (ulimit -v)\n";
+    if (!info.known && (info.stackNeeded != 0 || info.loadError != 0)) {
+        note += "velkra: the description of terminal type \"";
+        note += terminalName;
+        note += "\" could not be loaded (";
+        if (info.stackNeeded != 0) {
+            note += "the stack limit of ";
+            note.appendNumber(info.stackLimit / kibibyte);
+            note += " KiB is too small: it needs ";
+            note.appendNumber(info.stackNeeded / kibibyte);
+            note += " KiB); raise the limit (ulimit -s ";
+            note.appendNumber(info.stackNeeded / kibibyte);
+            note += ")\n";
+            return note;
+        }
+        note += std::strerror(info.loadError);
+        note += info.loadError == ENOMEM   ? "); free memory or raise the limit (ulimit -v)\n"
+                : info.loadError == EMFILE ? "); close descriptors or raise the limit (ulimit -n)\n"
+                : info.loadError == ENFILE ? "); the system has too many files open\n"
+                                           : ")\n";
+        return note;
     }
-    if (!info.known) {
-        return type + " is not known here (no terminfo entry)" + remedy;
-    }
-    if (info.hardcopy) {
-        return type + " prints on paper and has no screen" + remedy;
-    }
+    note += "velkra: terminal type \"";
+    note += terminalName;
+    note += "\"";
     const bool colours = info.colours >= 8 && !info.foreground.empty();
-    if (!info.cursorAddressing && !colours) {
-        return type + " has no cursor addressing or colours" + remedy;
+    if (!info.known) {
+        note += " is not known here (no terminfo entry)";
+    } else if (info.hardcopy) {
+        note += " prints on paper and has no screen";
+    } else if (!info.cursorAddressing && !colours) {
+        note += " has no cursor addressing or colours";
+    } else if (!info.cursorAddressing) {
+        note += " has no cursor addressing";
+    } else if (!colours && info.colours >= 8) {
+        note += " has no sequence that sets a colour";
+    } else if (!colours && info.colours > 1) {
+        note += " has only ";
+        note.appendNumber(static_cast<unsigned>(info.colours));
+        note += " colours";
+    } else if (!colours) {
+        note += " has no colours";
+    } else {
+        return ScreenNote();  // it lacks nothing
     }
-    if (!info.cursorAddressing) {
-        return type + " has no cursor addressing" + remedy;
-    }
-    if (!colours) {
-        const std::string lack = info.colours >= 8 ? " has no sequence that sets a colour"
-                                 : info.colours > 1
-                                     ? " has only " + std::to_string(info.colours) + " colours"
-                                     : " has no colours";
-        return type + lack + remedy;
-    }
-    return std::string();
+    note += remedy;
+    return note;
 }
 
 TerminalInfo probeTerminal(int fd, const char* terminalName) {
     TerminalInfo info;
-    if (terminalName == nullptr || *terminalName == '\0') {
+    info.typeSet = terminalName != nullptr;
+    if (terminalName == nullptr || *terminalName == '\0' || !roomToLoad(fd, info)) {
         return info;
     }
     TERMINAL* previous = cur_term;
     int error = 0;
     errno = 0;
     if (setupterm(terminalName, fd, &error) != OK) {
-        // An entry that exists but could not be read in is a different failure from a missing one.
-        if (errno == ENOMEM) {
-            info.loadError = ENOMEM;
+        // An entry that exists but could not be read in is a different failure from a missing one
+        // (ENFILE: the system's file table was full when the library opened it).
+        if (errno == ENOMEM || errno == EMFILE || errno == ENFILE) {
+            info.loadError = errno;
         }
         set_curterm(previous);
         return info;
@@ -115,9 +214,19 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     info.clearScreen = stringCapability("clear");
     info.resetAttributes = stringCapability("sgr0");
     info.bellSequence = stringCapability("bel");
+    info.resetColours = stringCapability("op");
+    const std::string enterAlternate = stringCapability("smcup");
+    const std::string leaveAlternate = stringCapability("rmcup");
+    info.alternateScreen = !enterAlternate.empty() && !leaveAlternate.empty();
+    // Without an alternate screen the program draws on the user's own screen. What it showed
+    // before cannot come back, but no colour of the program may stay on a cell: the screen is
+    // cleared once attributes and colours are the terminal's own again.
     info.leaveSequence =
-        stringCapability("sgr0") + stringCapability("rmcup") + stringCapability("cnorm");
-    info.enterSequence = stringCapability("smcup") + stringCapability("civis");
+        info.resetAttributes +
+        (info.alternateScreen ? leaveAlternate : info.resetColours + info.clearScreen) +
+        stringCapability("cnorm");
+    info.enterSequence =
+        (info.alternateScreen ? enterAlternate : std::string()) + stringCapability("civis");
     TERMINAL* probed = cur_term;
     set_curterm(previous);
     del_curterm(probed);

@@ -2,13 +2,21 @@
 // the fixed byte sequences the signal path writes to give the screen back or take it again.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/FixedText.h"
 
 namespace Platform {
 
 struct TerminalInfo {
-    bool known = false;  // the entry exists
-    int loadError = 0;  // errno when an entry could not be loaded for want of memory
+    bool typeSet = false;  // TERM is set (perhaps to an empty string)
+    bool known = false;  // the entry exists and was loaded
+    // Why an entry could not be loaded at all: errno (ENOMEM, EMFILE, ENFILE), or, with
+    // `stackNeeded` set, a stack limit too small for the terminal library's reader.
+    int loadError = 0;
+    std::size_t stackLimit = 0;  // bytes, as ulimit -s sets them
+    std::size_t stackNeeded = 0;
     bool cursorAddressing = false;  // cup
     bool hardcopy = false;  // hc or gn: no screen to draw on
     int colours = 0;  // colors
@@ -23,9 +31,13 @@ struct TerminalInfo {
     std::string clearScreen;  // clear
     std::string resetAttributes;  // sgr0
     std::string bellSequence;  // bel
-    // Leave the alternate screen, reset attributes, cursor visible (sgr0, rmcup, cnorm).
+    std::string resetColours;  // op
+    bool alternateScreen = false;  // smcup and rmcup: a screen of the program's own
+    // Give the program's screen back, cursor visible: attributes reset and the alternate screen
+    // left (sgr0, rmcup, cnorm); without an alternate screen, attributes and colours reset and the
+    // screen cleared on the terminal's own colours (sgr0, op, clear, cnorm).
     std::string leaveSequence;
-    // Enter the alternate screen, cursor hidden (smcup, civis).
+    // Enter the alternate screen (where there is one), cursor hidden (smcup, civis).
     std::string enterSequence;
 
     // Cursor addressing and at least 8 colours (and a way to select them) on a screen.
@@ -34,12 +46,17 @@ struct TerminalInfo {
     }
 };
 
-// Reads the entry named `terminalName` (null or empty: none) for the terminal open on `fd`.
+// Reads the entry named `terminalName` (null: TERM not set; empty: none) for the terminal open on
+// `fd`. The terminal library does not survive running out of memory, descriptors or stack while it
+// reads an entry, so what it needs is checked first; a shortfall is a load error and the library is
+// not called.
 TerminalInfo probeTerminal(int fd, const char* terminalName);
 
 // The line for standard error after the program's screen could not be shown on this terminal: what
-// the terminal lacks and what to do, ending in a line feed. Empty when it lacks nothing.
-std::string missingScreenNote(const TerminalInfo& info, const char* terminalName);
+// the terminal lacks, or why its description could not be loaded, and what to do, ending in a line
+// feed. Empty when it lacks nothing. Made without allocating: it is needed when memory ran out.
+using ScreenNote = FixedText<512>;
+ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName);
 
 // Drops terminfo padding marks ("$<5>", "$<2*/>") from a capability string.
 std::string withoutPadding(const char* capability);

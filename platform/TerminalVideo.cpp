@@ -137,6 +137,7 @@ TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info
 }
 
 TerminalVideo::~TerminalVideo() {
+    sendRaw();
     giveBack();
     if (activeDisplay == this) {
         activeDisplay = nullptr;
@@ -156,13 +157,13 @@ bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
         return grid_.supportsVideoMode(videoMode);
     }
     if (!info_.canShowProgramScreen()) {
-        noteFailure(missingScreenNote(info_, terminalName_.c_str()));
+        noteFailure(missingScreenNote(info_, terminalName_));
         return false;
     }
     return prepare();
 }
 
-void TerminalVideo::noteFailure(const std::string& note) {
+void TerminalVideo::noteFailure(std::string_view note) {
     if (!failureNoted_ && !note.empty()) {
         failureNoted_ = true;
         LateReports::keep(note.data(), note.size());
@@ -200,8 +201,14 @@ bool TerminalVideo::prepare() {
         out_.reserve(16 * 1024);
     } catch (const std::bad_alloc&) {
         prepareFailed_ = true;
-        noteFailure("velkra: the screen could not be set up on \"" + terminalName_ + "\" (" +
-                    std::strerror(ENOMEM) + "); free memory or raise the limit (ulimit -v)\n");
+        // Memory has run out: the note is made without allocating.
+        ScreenNote note;
+        note += "velkra: the screen could not be set up on \"";
+        note += terminalName_;
+        note += "\" (";
+        note += std::strerror(ENOMEM);
+        note += "); free memory or raise the limit (ulimit -v)\n";
+        noteFailure(note);
         return false;
     }
     // Our own handlers for the window size and job control, installed before the screen is
@@ -213,11 +220,33 @@ bool TerminalVideo::prepare() {
 }
 
 void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
+    if (videoMode != graphicsMode) {
+        giveBack();  // while the grid still holds what the screen showed
+    }
     grid_.setVideoMode(videoMode);
+    lastPrintedRow_ = -1;
     if (videoMode == graphicsMode && grid_.colourDisplay()) {
         show();
     } else {
         giveBack();
+    }
+}
+
+void TerminalVideo::writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
+                             std::uint16_t count, std::uint8_t attribute) {
+    grid_.writeRun(row, column, characters, count, attribute);
+    if (count > 0 && row < rowCount) {
+        lastPrintedRow_ = row;
+    }
+}
+
+void TerminalVideo::scrollUp(std::uint8_t count, std::uint8_t fillAttribute, std::uint8_t top,
+                             std::uint8_t left, std::uint8_t bottom, std::uint8_t right) {
+    // (term.h takes the name "lines" for itself.)
+    grid_.scrollUp(count, fillAttribute, top, left, bottom, right);
+    if (lastPrintedRow_ >= top && lastPrintedRow_ <= bottom) {
+        const int moved = lastPrintedRow_ - count;
+        lastPrintedRow_ = count == 0 || moved < top ? -1 : moved;
     }
 }
 
@@ -229,6 +258,7 @@ void TerminalVideo::show() {
     if (!prepare()) {
         return;  // the grid alone: the question before the mode set has said why
     }
+    sendRaw();
     activeDisplay = this;
     signalDescriptor = fd_;
     copySequence(info_.leaveSequence, leaveBytes, leaveLength);
@@ -251,9 +281,37 @@ void TerminalVideo::giveBack() {
     if (!showing_) {
         return;
     }
+    keepLastPrintedLine();
     showing_ = false;
     screenShown = 0;
     static_cast<void>(writeAll(fd_, info_.leaveSequence.data(), info_.leaveSequence.size()));
+}
+
+void TerminalVideo::keepLastPrintedLine() {
+    if (lastPrintedRow_ < 0) {
+        return;
+    }
+    // The size now: a resize after the last flush counts too.
+    adoptTerminalSize();
+    if (visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
+        return;  // the whole grid was in view
+    }
+    std::string line;
+    const auto blank = [&](int column) {
+        const std::uint8_t character = grid_.cell(lastPrintedRow_, column).character;
+        return character == ' ' || character == 0;
+    };
+    int end = columnCount;
+    while (end > 0 && blank(end - 1)) {
+        --end;
+    }
+    for (int column = 0; column < end; ++column) {
+        appendGlyph(line, grid_.cell(lastPrintedRow_, column).character);
+    }
+    if (!line.empty()) {
+        line += "\r\n";
+        LateReports::keepForTerminal(fd_, line.data(), line.size());
+    }
 }
 
 void TerminalVideo::giveBackActive() {
@@ -299,21 +357,21 @@ void TerminalVideo::moveTo(int row, int column) {
     }
 }
 
-void TerminalVideo::appendGlyph(std::uint8_t character) {
+void TerminalVideo::appendGlyph(std::string& to, std::uint8_t character) const {
     if (!utf8_) {
-        out_ += TerminalGlyphs::asciiGlyph(character);
+        to += TerminalGlyphs::asciiGlyph(character);
         return;
     }
     const char32_t glyph = TerminalGlyphs::unicodeGlyph(character);
     if (glyph < 0x80) {
-        out_ += static_cast<char>(glyph);
+        to += static_cast<char>(glyph);
     } else if (glyph < 0x800) {
-        out_ += static_cast<char>(0xC0 | (glyph >> 6));
-        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+        to += static_cast<char>(0xC0 | (glyph >> 6));
+        to += static_cast<char>(0x80 | (glyph & 0x3F));
     } else {
-        out_ += static_cast<char>(0xE0 | (glyph >> 12));
-        out_ += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        out_ += static_cast<char>(0x80 | (glyph & 0x3F));
+        to += static_cast<char>(0xE0 | (glyph >> 12));
+        to += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        to += static_cast<char>(0x80 | (glyph & 0x3F));
     }
 }
 
@@ -350,7 +408,7 @@ void TerminalVideo::renderRow(int row) {
             out_ += colourSequences_[static_cast<std::size_t>(colour)];
             colour_ = colour;
         }
-        appendGlyph(static_cast<std::uint8_t>(wanted[column] & 0xFF));
+        appendGlyph(out_, static_cast<std::uint8_t>(wanted[column] & 0xFF));
         shownRow[static_cast<std::size_t>(column)] = wanted[column];
     }
     // After the last column terminals differ in where the cursor stands.
@@ -366,6 +424,11 @@ void TerminalVideo::send() {
 
 void TerminalVideo::flush() {
     if (!showing_) {
+        sendRaw();
+        // A screen taken later is drawn whole anyway; a change noted now must not keep waking
+        // the key wait.
+        static_cast<void>(Signals::takeResize());
+        static_cast<void>(Signals::takeRedraw());
         grid_.clearDamage();
         return;
     }
@@ -402,6 +465,8 @@ void TerminalVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
     }
     if (!showing_) {
         writeRaw(character);
+    } else {
+        lastPrintedRow_ = -1;
     }
     grid_.teletype(character, attribute);
 }
@@ -415,8 +480,17 @@ void TerminalVideo::beep() {
 }
 
 void TerminalVideo::writeRaw(std::uint8_t byte) {
-    const char c = static_cast<char>(byte);
-    while (::write(fd_, &c, 1) < 0 && errno == EINTR) {
+    // Gathered into whole lines: a report written byte by byte would cost a write per byte.
+    raw_[rawLength_++] = static_cast<char>(byte);
+    if (byte == '\n' || rawLength_ == raw_.size()) {
+        sendRaw();
+    }
+}
+
+void TerminalVideo::sendRaw() {
+    if (rawLength_ > 0) {
+        static_cast<void>(writeAll(fd_, raw_.data(), rawLength_));
+        rawLength_ = 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/GridVideo.h"
 #include "platform/TerminalColours.h"
@@ -16,7 +17,8 @@ namespace Platform {
 class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
-    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode).
+    // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
+    // kept by the caller, too).
     TerminalVideo(int fd, const char* terminalName);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
@@ -43,14 +45,12 @@ public:
         grid_.setCursorShape(startLine, stopLine);
     }
     void writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
-                  std::uint16_t count, std::uint8_t attribute) override {
-        grid_.writeRun(row, column, characters, count, attribute);
-    }
+                  std::uint16_t count, std::uint8_t attribute) override;
     void scrollUp(std::uint8_t lines, std::uint8_t fillAttribute, std::uint8_t top,
-                  std::uint8_t left, std::uint8_t bottom, std::uint8_t right) override {
-        grid_.scrollUp(lines, fillAttribute, top, left, bottom, right);
-    }
-    // While the graphics mode is not shown, the byte goes to the terminal as it is.
+                  std::uint8_t left, std::uint8_t bottom, std::uint8_t right) override;
+    // While the graphics mode is not shown, the byte goes to the terminal as it is. Shown, it is
+    // the system's own output (a report), which the run-time repeats itself where it must: the
+    // screen's last printed line is no longer the one to show again.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
     void beep() override;
     // Sends what changed on the screen since the last flush, in one write: for each changed row the
@@ -66,17 +66,21 @@ private:
     TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
 
     bool prepare();
-    void noteFailure(const std::string& note);
+    void noteFailure(std::string_view note);
     void show();
+    // Gives the terminal back; a terminal smaller than the grid gets the screen's last printed
+    // line again on its normal screen (after everything else is back).
     void giveBack();
+    void keepLastPrintedLine();
     void adoptTerminalSize();
     // Everything on the terminal is unknown: clear it and draw every cell.
     void redrawAll();
     void renderRow(int row);
     void moveTo(int row, int column);
-    void appendGlyph(std::uint8_t character);
+    void appendGlyph(std::string& to, std::uint8_t character) const;
     void send();
     void writeRaw(std::uint8_t byte);
+    void sendRaw();
 
     static void giveBackActive();
 
@@ -90,7 +94,9 @@ private:
     }
 
     int fd_;
-    std::string terminalName_;
+    // The caller's string itself (the environment's TERM), never null: a copy could need memory
+    // where none is left, when the note that says so is to be made.
+    const char* terminalName_;
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;
@@ -111,11 +117,17 @@ private:
     int visibleRows_ = rowCount;
     int visibleColumns_ = columnCount;
     bool lastCellWraps_ = false;
+    // The row of the grid that the program's text was last drawn on, followed through scrolls;
+    // -1: none.
+    int lastPrintedRow_ = -1;
     // The terminal's state as the bytes sent so far leave it; -1: not known.
     int cursorRow_ = -1;
     int cursorColumn_ = -1;
     int colour_ = -1;
     std::string out_;
+    // Bytes written while the program's screen is not shown, sent a line at a time.
+    std::array<char, 256> raw_{};
+    std::size_t rawLength_ = 0;
 };
 
 // True while the program's screen is shown on the terminal that `fd` is open on.

@@ -1,7 +1,8 @@
 // The key wait and the break handling. A key "goes down" when the terminal's input queue grows past
 // the count it held when the wait began; the bytes stay queued for whatever reads the terminal
-// next. The tick budget comes from the platform's 18.2 Hz ticker. While waiting, the display gets
-// the chance to redraw after a resize or a continue.
+// next. The tick budget comes from the platform's 18.2 Hz ticker. A wait without a time limit sleeps
+// in the keyboard until something happens; a resize or a continue wakes it too, and the display is
+// redrawn before it sleeps again.
 #include "runtime/KeyWait.h"
 
 #include "platform/Platform.h"
@@ -14,8 +15,8 @@ namespace {
 
 bool breakHandlingInstalled = false;
 
-// How long one round of the untimed wait lasts before the display is looked after.
-constexpr int untimedRoundMilliseconds = 100;
+// The keyboard's wait with no time limit.
+constexpr int noLimit = -1;
 // One tick's length, for a device set without a ticker.
 constexpr int tickMilliseconds = 55;
 
@@ -72,7 +73,7 @@ void sleep(std::int32_t seconds) {
     }
 
     for (;;) {
-        if (keyboard->waitForMoreThan(baseline, untimedRoundMilliseconds)) {
+        if (keyboard->waitForMoreThan(baseline, noLimit)) {
             return;
         }
         if (!keyboard->present() || keyWentDown(*keyboard, baseline)) {

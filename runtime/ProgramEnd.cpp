@@ -5,11 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "errors/Raise.h"
+#include "platform/FixedText.h"
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
 #include "runtime/KeyWait.h"
@@ -25,6 +24,10 @@ namespace {
 constexpr std::string_view moduleName = "VELKRA  ";
 static_assert(moduleName.size() == 8);
 
+// The text of a report, a prompt or a late line: made without allocating, since the error being
+// reported may be that memory ran out. The longest report is some 90 characters.
+using ReportText = Platform::FixedText<256>;
+
 struct ErrorState {
     ErrorCode current = 0;
     std::uint8_t exitCode = 0;
@@ -37,7 +40,11 @@ struct ErrorState {
     // A report drawn on the program's screen that no prompt holds there (a set-up class error, or
     // standard input not the terminal): that screen goes away when the terminal is given back, so
     // the report is repeated on standard error afterwards.
-    std::string reportToRepeat;
+    ReportText reportToRepeat;
+    // The display's mode when the start-up began: a report drawn while the display still shows it
+    // is on the normal screen, and stays there.
+    std::uint8_t displayModeAtStart = 0;
+    bool displayModeKnown = false;
 };
 
 ErrorState state;
@@ -45,6 +52,13 @@ ScreenHooks screen;
 
 std::uint8_t drawColour() { return screen.drawColour != nullptr ? screen.drawColour() : 7; }
 bool screenUsed() { return screen.screenUsed != nullptr && screen.screenUsed(); }
+
+// Whether the display shows the program's own screen (a mode other than the one found at start),
+// which the end takes away with everything drawn on it.
+bool onProgramScreen() {
+    return screenUsed() && state.displayModeKnown &&
+           Platform::video().readVideoState().videoMode != state.displayModeAtStart;
+}
 
 // Where the report and the prompt go: the screen at the hardware cursor when standard output is
 // the console, otherwise standard output's bytes.
@@ -90,11 +104,11 @@ public:
     }
 
     bool redirected() const { return redirected_; }
-    const std::string& written() const { return written_; }
+    const ReportText& written() const { return written_; }
 
 private:
     void put(char ch) {
-        written_.push_back(ch);
+        written_ += ch;
         if (redirected_) {
             if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
                 failed_ = true;
@@ -111,16 +125,18 @@ private:
     bool redirected_;
     bool failed_ = false;
     char previous_ = 0;
-    std::string written_;
+    ReportText written_;
 };
 
 std::string_view phrase(MessageCatalog::MessageId id) { return *MessageCatalog::lookup(id); }
 
-std::string location() {
+Platform::FixedText<10> location() {
     std::array<char, 10> text{};
     std::snprintf(text.data(), text.size(), "%04X:%04X", static_cast<unsigned>(mainModuleSegment),
                   static_cast<unsigned>(detail::callSite));
-    return std::string(text.data());
+    Platform::FixedText<10> shown;
+    shown += text.data();
+    return shown;
 }
 
 void writeReport(ErrorCode code) {
@@ -139,9 +155,10 @@ void writeReport(ErrorCode code) {
     out.write("\r\n");
     out.finish();
     // Drawn on the program's screen and erased with it before anyone could read it (no prompt
-    // holds it there): written again once the normal screen is back.
+    // holds it there): written again once the normal screen is back. A report on the normal
+    // screen (the program's screen could not be shown) is already where it stays.
     const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed();
-    if (noPrompt && !out.redirected() && screenUsed()) {
+    if (noPrompt && !out.redirected() && onProgramScreen()) {
         state.reportToRepeat = out.written();
     }
 }
@@ -209,7 +226,7 @@ void prompt() {
         restoreBreakHandling();
     }
     if (!state.reportToRepeat.empty()) {
-        const std::string report = std::move(state.reportToRepeat);
+        const ReportText report = state.reportToRepeat;
         state.reportToRepeat.clear();
         Platform::process().writeError(report.data(), report.size());
     }
@@ -224,7 +241,8 @@ void prompt() {
     if (code != ErrorCodes::stop) {
         state.exitCode = 255;
     }
-    std::string line = "\r\n";
+    ReportText line;
+    line += "\r\n";
     line += MessageCatalog::errorText(code);
     line += "\r\n";
     Platform::process().writeError(line.data(), line.size());
@@ -233,7 +251,13 @@ void prompt() {
 
 }  // namespace
 
-void setScreenHooks(const ScreenHooks& hooks) { screen = hooks; }
+void setScreenHooks(const ScreenHooks& hooks) {
+    screen = hooks;
+    if (Platform::devices().video != nullptr) {
+        state.displayModeAtStart = Platform::video().readVideoState().videoMode;
+        state.displayModeKnown = true;
+    }
+}
 
 void reportAndEnd(ErrorCode code) {
     if (state.terminating) {

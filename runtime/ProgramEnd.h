@@ -24,6 +24,8 @@ struct ScreenHooks {
     std::uint8_t (*drawColour)() = nullptr;  // the colour the report's characters are drawn in
     bool (*screenUsed)() = nullptr;  // whether the program's screen was ever set up
 };
+// Registered at start-up before anything touches the display; the display's mode is noted then, so
+// that a report can tell the program's own screen (which the end takes away) from the normal one.
 void setScreenHooks(const ScreenHooks& hooks);
 
 // The run-time error state: the code being handled (0 when none).

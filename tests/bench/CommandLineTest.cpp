@@ -1,5 +1,5 @@
-// The command line: which argument decides, how a refused argument is shown, and what an answer
-// that cannot be written returns.
+// The command line: which argument decides, the options and their values, how a refused argument
+// and a misuse are shown, and what an answer that cannot be written returns.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,6 +51,155 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"VersionThenHelp", {"--version", "--help"}, Action::version, ""}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
+// The options of unattended and repeated runs, read as a whole command line.
+struct OptionsCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    CommandLine::RunOptions expected;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(CommandLineOptions, AreReadWithTheirValues) {
+    const OptionsCase& c = GetParam();
+    const CommandLine::Request request = CommandLine::parse(c.arguments);
+    ASSERT_EQ(request.action, Action::run) << request.problem;
+    const CommandLine::RunOptions& o = request.options;
+    EXPECT_EQ(o.batch, c.expected.batch);
+    EXPECT_EQ(o.runs, c.expected.runs);
+    EXPECT_EQ(o.warmup, c.expected.warmup);
+    EXPECT_EQ(o.format, c.expected.format);
+    EXPECT_EQ(o.output, c.expected.output);
+}
+
+using CommandLine::Format;
+using CommandLine::RunOptions;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineOptions,
+    ::testing::Values(
+        OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, ""}},
+        OptionsCase{"RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, ""}},
+        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, ""}},
+        OptionsCase{"BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, ""}},
+        OptionsCase{"LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, ""}},
+        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, ""}},
+        OptionsCase{"Everything",
+                    {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
+                    RunOptions{true, 3, 0, Format::json, "r.json"}},
+        OptionsCase{"Csv",
+                    {"--runs", "1", "--format=csv", "--warmup=2"},
+                    RunOptions{true, 1, 2, Format::csv, ""}},
+        // A value is taken as it comes, as with getopt: even one that looks like an option.
+        OptionsCase{"ValueLikeAnOption",
+                    {"--runs", "1", "--output", "--batch"},
+                    RunOptions{true, 1, 0, Format::text, "--batch"}},
+        OptionsCase{"ValueWithEquals",
+                    {"--runs", "1", "--output=a=b"},
+                    RunOptions{true, 1, 0, Format::text, "a=b"}}),
+    [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
+
+// Bad values, missing values, repeated and misplaced options: the first problem from the left,
+// as one line that names the option and, for a number, its range.
+struct MisuseCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* problem;
+};
+
+void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineMisuse : public ::testing::TestWithParam<MisuseCase> {};
+
+TEST_P(CommandLineMisuse, IsTheFirstProblemInOneLine) {
+    const MisuseCase& c = GetParam();
+    const CommandLine::Request request = CommandLine::parse(c.arguments);
+    EXPECT_EQ(request.action, Action::misuse);
+    EXPECT_EQ(request.problem, c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineMisuse,
+    ::testing::Values(
+        MisuseCase{"Zero",
+                   {"--runs", "0"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '0'"},
+        MisuseCase{"Negative",
+                   {"--runs", "-1"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '-1'"},
+        MisuseCase{"Letters",
+                   {"--runs", "abc"},
+                   "option '--runs' takes a whole number from 1 to 10000, not 'abc'"},
+        MisuseCase{"Exponent",
+                   {"--runs", "1e9"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '1e9'"},
+        MisuseCase{"AboveTheLimit",
+                   {"--runs", "10001"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '10001'"},
+        MisuseCase{
+            "FarAboveTheLimit",
+            {"--runs=99999999999999999999"},
+            "option '--runs' takes a whole number from 1 to 10000, not '99999999999999999999'"},
+        MisuseCase{"Plus",
+                   {"--runs", "+3"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '+3'"},
+        MisuseCase{"Blank",
+                   {"--runs", " 3"},
+                   "option '--runs' takes a whole number from 1 to 10000, not ' 3'"},
+        MisuseCase{"EmptyNumber",
+                   {"--runs="},
+                   "option '--runs' takes a whole number from 1 to 10000, not ''"},
+        MisuseCase{"ControlBytesShownEscaped",
+                   {"--runs", "\x1B[2J"},
+                   "option '--runs' takes a whole number from 1 to 10000, not '\\x1B[2J'"},
+        MisuseCase{"BadWarmup",
+                   {"--runs", "2", "--warmup", "-1"},
+                   "option '--warmup' takes a whole number from 0 to 10000, not '-1'"},
+        MisuseCase{"Xml",
+                   {"--runs", "2", "--format", "xml"},
+                   "option '--format' takes text, json or csv, not 'xml'"},
+        MisuseCase{"FormatCase",
+                   {"--runs", "2", "--format", "JSON"},
+                   "option '--format' takes text, json or csv, not 'JSON'"},
+        MisuseCase{"EmptyOutput",
+                   {"--runs", "2", "--output", ""},
+                   "option '--output' takes a file name, not an empty one"},
+        MisuseCase{"MissingValue", {"--runs"}, "option '--runs' needs a value"},
+        MisuseCase{
+            "MissingValueAtTheEnd", {"--runs", "2", "--format"}, "option '--format' needs a value"},
+        MisuseCase{
+            "Repeated", {"--runs", "2", "--runs", "2"}, "option '--runs' is given more than once"},
+        MisuseCase{
+            "RepeatedFlag", {"--batch", "--batch"}, "option '--batch' is given more than once"},
+        MisuseCase{"RepeatedJoined",
+                   {"--runs", "2", "--format=csv", "--format", "json"},
+                   "option '--format' is given more than once"},
+        MisuseCase{"WarmupWithoutRuns", {"--warmup", "2"}, "option '--warmup' needs --runs N"},
+        MisuseCase{"FormatWithBatchOnly",
+                   {"--batch", "--format", "json"},
+                   "option '--format' needs --runs N"},
+        MisuseCase{"OutputWithoutRuns", {"--output", "r.json"}, "option '--output' needs --runs N"},
+        // Left to right: the bad value comes before the missing --runs.
+        MisuseCase{"FirstProblemWins",
+                   {"--format", "xml", "--warmup", "x"},
+                   "option '--format' takes text, json or csv, not 'xml'"}),
+    [](const ::testing::TestParamInfo<MisuseCase>& p) { return std::string(p.param.name); });
+
+// Help, version and unknown arguments keep their place among the new options.
+INSTANTIATE_TEST_SUITE_P(
+    AmongOptions, CommandLineParse,
+    ::testing::Values(ParseCase{"HelpAfterOptions", {"--runs", "3", "--help"}, Action::help, ""},
+                      ParseCase{"HelpBeforeABadValue", {"--help", "--runs", "0"}, Action::help, ""},
+                      ParseCase{
+                          "UnknownAfterOptions", {"--batch", "--bogus"}, Action::refuse, "--bogus"},
+                      ParseCase{"FlagWithValue", {"--batch=yes"}, Action::refuse, "--batch=yes"},
+                      ParseCase{"NoAbbreviatedOption", {"--run", "3"}, Action::refuse, "--run"},
+                      ParseCase{"SingleDash", {"-runs", "3"}, Action::refuse, "-runs"}),
+    [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
+
 TEST(CommandLineArguments, SkipTheProgramNameAndSurviveAnEmptyVector) {
     const char* argv[] = {"velkra", "--version", nullptr};
     const auto arguments = CommandLine::argumentsOf(2, argv);
@@ -91,9 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xC2\x9B"
                     "2J",
                     "\\xC2\\x9B2J"},
-        RefusalCase{"LoneLeadByte", "a\xC2", "a\xC2"},
+        // A raw 9B is the one-byte CSI of terminals that take 8-bit controls.
+        RefusalCase{"RawC1",
+                    "\x9B"
+                    "2J\x85",
+                    "\\x9B2J\\x85"},
+        // Each byte of a broken sequence is escaped; the text after it is read afresh.
+        RefusalCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
+        RefusalCase{"TruncatedSequence",
+                    "\xE2\x82"
+                    "caf\xC3\xA9",
+                    "\\xE2\\x82caf\xC3\xA9"},
+        RefusalCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
+        RefusalCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
+        RefusalCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        RefusalCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
         // Printable UTF-8 passes unchanged, also where a continuation byte lies in 80..9F.
-        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}),
+        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                    "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 std::string contents(std::FILE* file) {
@@ -111,7 +275,7 @@ TEST(CommandLineAnswer, HelpAndVersionGoToStandardOutput) {
         std::FILE* err = std::tmpfile();
         ASSERT_NE(out, nullptr);
         ASSERT_NE(err, nullptr);
-        EXPECT_EQ(CommandLine::answer({action, {}}, out, err), 0);
+        EXPECT_EQ(CommandLine::answer({action, {}, {}, {}}, out, err), 0);
         EXPECT_EQ(contents(out),
                   action == Action::help ? CommandLine::helpText() : CommandLine::versionText());
         EXPECT_EQ(contents(err), "");
@@ -125,9 +289,23 @@ TEST(CommandLineAnswer, RefusalGoesToStandardErrorWithStatusTwo) {
     std::FILE* err = std::tmpfile();
     ASSERT_NE(out, nullptr);
     ASSERT_NE(err, nullptr);
-    EXPECT_EQ(CommandLine::answer({Action::refuse, "-x"}, out, err), 2);
+    EXPECT_EQ(CommandLine::answer({Action::refuse, "-x", {}, {}}, out, err), 2);
     EXPECT_EQ(contents(out), "");
     EXPECT_EQ(contents(err), CommandLine::refusalText("-x"));
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(CommandLineAnswer, MisuseGoesToStandardErrorWithStatusTwo) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    const CommandLine::Request request = CommandLine::parse(std::vector<const char*>{"--runs"});
+    EXPECT_EQ(CommandLine::answer(request, out, err), 2);
+    EXPECT_EQ(contents(out), "");
+    EXPECT_EQ(contents(err),
+              "velkra: option '--runs' needs a value\nTry 'velkra --help' for more information.\n");
     std::fclose(out);
     std::fclose(err);
 }
@@ -140,7 +318,7 @@ TEST(CommandLineAnswer, UnwrittenHelpIsReportedWith255) {
     }
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
-    EXPECT_EQ(CommandLine::answer({Action::help, {}}, full, err), 255);
+    EXPECT_EQ(CommandLine::answer({Action::help, {}, {}, {}}, full, err), 255);
     EXPECT_EQ(contents(err), "velkra: cannot write to standard output: No space left on device\n");
     std::fclose(full);
     std::fclose(err);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/KernelDigest.h"
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "bench/WorkloadKernelTesting.h"
@@ -170,16 +170,7 @@ TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
 // set to a digest in hex, is required instead, for comparing a build with another one.
 constexpr const char* frozenKernelDigest = "57e7f3aaff1a7c9d";
 
-struct Digest {
-    std::uint64_t value = 0xCBF29CE484222325ull;
-    void add(std::uint32_t word) {
-        for (int i = 0; i < 4; ++i) {
-            value ^= (word >> (8 * i)) & 0xFFu;
-            value *= 0x100000001B3ull;
-        }
-    }
-};
-Digest digest;
+KernelDigest::Fnv1a digest;
 
 void digestWorkY(int statement) {
     if (statement == 5) {
@@ -189,24 +180,18 @@ void digestWorkY(int statement) {
 
 TEST_F(Kernel, StateDigestForComparingBuilds) {
     constexpr int steps = 3000;
-    digest = Digest{};
+    digest = KernelDigest::Fnv1a{};
     WorkloadKernel::setStatementHook(&digestWorkY);
     for (int k = 1; k <= steps; ++k) {
         runSteps(k, k);
-        for (const Observed<Single>* v :
-             {&Program::scratchX, &Program::workY, &Program::scratchZ, &Program::fillIndex}) {
-            digest.add(v->get().bits);
-        }
-        digest.add(Numeric::randomState().value);
-        digest.add(Program::fillArray.segment);
+        KernelDigest::addState(digest);
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, digest.value);
-    std::printf("kernel state digest after %d steps: %s\n", steps, text);
+    const std::string text = KernelDigest::hex(digest.value());
+    std::printf("kernel state digest after %d steps: %s\n", steps, text.c_str());
     RecordProperty("kernelStateDigest", text);
     const char* overridden = std::getenv("VELKRA_KERNEL_DIGEST");
     const bool useOverride = overridden != nullptr && *overridden != 0;
-    EXPECT_EQ(std::string(text), std::string(useOverride ? overridden : frozenKernelDigest))
+    EXPECT_EQ(text, std::string(useOverride ? overridden : frozenKernelDigest))
         << (useOverride ? "the digest VELKRA_KERNEL_DIGEST names" : "the frozen digest");
 }
 

@@ -1,5 +1,5 @@
-// The command line of the real binary: --help, --version and a refused argument answer on the right
-// stream with the right status, and never touch the terminal's screen. In tmux every byte the
+// The command line of the real binary: --help, --version, a refused argument and a misused option
+// answer on the right stream with the right status, and never touch the terminal's screen. In tmux every byte the
 // program writes to the terminal is recorded: it must be the answer's text and nothing else.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +25,7 @@ namespace {
 
 const std::string velkra = VELKRA_PATH;
 const std::string tryHelp = "Try 'velkra --help' for more information.\n";
+const std::string runsRange = "velkra: option '--runs' takes a whole number from 1 to 10000, not ";
 
 struct ArgumentCase {
     const char* name;
@@ -91,7 +92,7 @@ TEST_P(CommandLineAnswers, NeverTouchTheTerminalsScreen) {
     // The text alone: no escape sequence, no alternate screen entered and left again. (A failure
     // shows the start of what came.)
     EXPECT_EQ(bytes.size(), expected.size());
-    EXPECT_EQ(bytes.substr(0, 2000), expected);
+    EXPECT_EQ(bytes.substr(0, 4000), expected);
     EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "0 1");
     ::unlink(gate.c_str());
     ::unlink(recorded.c_str());
@@ -107,7 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "velkra: unrecognised argument '--bogus'\n" + tryHelp, 2},
         // An argument that is itself an escape sequence reaches the terminal only as text.
         ArgumentCase{"EscapeSequence", "\"$(printf '\\033[?1049h\\033[2J')\"", "",
-                     "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2}),
+                     "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2},
+        // The options of unattended runs answer a bad value, a missing one, a repeated or a
+        // misplaced option and a results file that cannot be written the same way.
+        ArgumentCase{"RunsZero", "--runs 0", "", runsRange + "'0'\n" + tryHelp, 2},
+        ArgumentCase{"RunsNegative", "--runs -1", "", runsRange + "'-1'\n" + tryHelp, 2},
+        ArgumentCase{"RunsNotANumber", "--runs=abc", "", runsRange + "'abc'\n" + tryHelp, 2},
+        ArgumentCase{"RunsTooMany", "--runs 1e9", "", runsRange + "'1e9'\n" + tryHelp, 2},
+        ArgumentCase{"FormatXml", "--runs 2 --format xml", "",
+                     "velkra: option '--format' takes text, json or csv, not 'xml'\n" + tryHelp, 2},
+        ArgumentCase{"MissingValue", "--batch --runs", "",
+                     "velkra: option '--runs' needs a value\n" + tryHelp, 2},
+        ArgumentCase{"Repeated", "--runs 2 --runs=3", "",
+                     "velkra: option '--runs' is given more than once\n" + tryHelp, 2},
+        ArgumentCase{"WithoutRuns", "--batch --output r.json", "",
+                     "velkra: option '--output' needs --runs N\n" + tryHelp, 2},
+        ArgumentCase{"UnwritableOutput", "--runs 2 --output /nonexistent-velkra/r.json", "",
+                     "velkra: cannot write '/nonexistent-velkra/r.json': No such file or "
+                     "directory\n",
+                     2}),
     [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
@@ -115,8 +134,10 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     const std::string help = runCommand(shellQuote(velkra) + " --help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: velkra", 0), 0u) << help;
-    for (const char* landmark : {"benchmark", "redirected", "CR LF", "--version", "\n  0 ",
-                                 "\n  2 ", "\n  255 ", "man velkra"}) {
+    for (const char* landmark :
+         {"benchmark", "redirected", "CR LF", "--version", "--batch", "--runs N", "--warmup K",
+          "--format", "--output FILE", "json", "csv", "median", "\n  0 ", "\n  2 ", "\n  3 ",
+          "\n  255 ", "man velkra"}) {
         EXPECT_NE(help.find(landmark), std::string::npos) << landmark << "\n" << help;
     }
     std::istringstream lines(help);

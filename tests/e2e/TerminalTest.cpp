@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Files.h"
@@ -31,20 +32,32 @@ const std::string promptText = "Hit any key to return to system";
 const std::string rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
+// The pane a run gets: its terminal type, its size, and a line printed before the program starts
+// (none when empty), which shows whether the screen found at start came back.
+struct Pane {
+    std::string terminal = "xterm-256color";
+    int width = 80;
+    int height = 25;
+    std::string lineBefore;
+};
+
 // One run of a program in tmux, with the terminal's modes written down before and after it, the
 // program's process id, and the bytes left in the terminal's input queue once it has ended.
 class TerminalRun {
 public:
-    explicit TerminalRun(const std::string& program, const std::string& tag)
+    explicit TerminalRun(const std::string& program, const std::string& tag, const Pane& pane = {})
         : base_(::testing::TempDir() + "velkra-term-" + tag + "-" + std::to_string(::getpid())),
-          session_("ulimit -c 0; stty -a > " + base_ + ".before; sh -c " +
-                       shellQuote("echo $$ > " + base_ + ".pid; exec " + program) +
-                       "; code=$?; stty -a > " + base_ +
-                       ".after; stty -icanon min 0 time 3; dd bs=8192 count=1 of=" + base_ +
-                       ".keys 2>/dev/null; exit $code",
-                   {.width = 80,
-                    .height = 25,
-                    .env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}}) {}
+          session_(
+              "ulimit -c 0; " +
+                  (pane.lineBefore.empty() ? "" : "echo " + shellQuote(pane.lineBefore) + "; ") +
+                  "stty -a > " + base_ + ".before; sh -c " +
+                  shellQuote("echo $$ > " + base_ + ".pid; exec " + program) +
+                  "; code=$?; stty -a > " + base_ +
+                  ".after; stty -icanon min 0 time 3; dd bs=8192 count=1 of=" + base_ +
+                  ".keys 2>/dev/null; exit $code",
+              {.width = pane.width,
+               .height = pane.height,
+               .env = {{"TERM", pane.terminal}, {"LANG", "C.UTF-8"}}}) {}
 
     ~TerminalRun() {
         for (const char* suffix : {".before", ".after", ".pid", ".keys"}) {
@@ -282,6 +295,66 @@ TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey)
     EXPECT_NE(readFile(out).find("Progress:  100 %  \r\n"), std::string::npos);
     ::unlink(out.c_str());
 }
+
+// The screen a run leaves after its key, by terminal and pane size. With an alternate screen the
+// screen found at start comes back; without one (the Linux console) the program's screen is
+// cleared, the cursor at the top-left corner. A pane too small for the 80 x 25 grid gets the
+// result line on the normal screen. No cell keeps a colour of the program.
+struct ScreenCase {
+    const char* name;
+    Pane pane;
+    std::vector<std::string> visibleAfterwards;
+    std::vector<std::string> goneAfterwards;
+    const char* cursorAfterwards;  // "x,y"
+};
+
+class TerminalScreenAfterwards : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(TerminalScreenAfterwards, IsTheNormalScreenWithoutTheProgramsColours) {
+    const ScreenCase& c = GetParam();
+    TerminalRun run(termTest + " 0", c.name, c.pane);
+    TmuxSession& s = run.session();
+    ASSERT_TRUE(s.waitForText("Progress:  100 %", 120s)) << s.capture();
+    EXPECT_EQ(s.format("#{cursor_flag}"), "0");
+    std::this_thread::sleep_for(300ms);  // the final wait has begun
+    s.sendLiteral("k");
+    EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    const std::string screen = s.captureJoined();
+    for (const std::string& text : c.visibleAfterwards) {
+        EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    }
+    for (const std::string& text : c.goneAfterwards) {
+        EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << screen;
+    }
+    EXPECT_EQ(s.capture(true).find('\x1b'), std::string::npos) << s.capture(true);
+    EXPECT_EQ(s.format("#{cursor_x},#{cursor_y}"), c.cursorAfterwards) << screen;
+}
+
+const std::string lineBefore = "before the run";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalScreenAfterwards,
+    ::testing::Values(
+        ScreenCase{"Xterm", {.lineBefore = lineBefore}, {lineBefore}, {"Velkra", "Result:"}, "0,1"},
+        ScreenCase{"LinuxConsole",
+                   {.terminal = "linux", .lineBefore = lineBefore},
+                   {},
+                   {lineBefore, "Velkra", "Result:"},
+                   "0,0"},
+        ScreenCase{"XtermPane20x5",
+                   {.width = 20, .height = 5, .lineBefore = lineBefore},
+                   {lineBefore, "Result:  "},
+                   {"Velkra"},
+                   "0,2"},
+        ScreenCase{"LinuxConsole20x5",
+                   {.terminal = "linux", .width = 20, .height = 5, .lineBefore = lineBefore},
+                   {"Result:  "},
+                   {lineBefore, "Velkra"},
+                   "0,1"}),
+    [](const ::testing::TestParamInfo<ScreenCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
     TerminalRun run(termTest + " 2", "paste");

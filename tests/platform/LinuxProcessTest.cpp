@@ -1,5 +1,6 @@
 // The Linux process adapter on real descriptors: what counts as the console, the output buffer and
-// its flush, failures that must be reported, standard error, and the exit.
+// its flush, failures that must be reported, standard error, the exit, and closed standard
+// descriptors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "platform/LinuxProcess.h"
@@ -160,6 +162,48 @@ TEST(LinuxProcess, ExitFlushesThenEndsWithTheStatus) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
     EXPECT_EQ(pipe.drain(), "Result:  1.5 \r\n");
+}
+
+// In a child with some standard descriptors closed: afterwards each of 0, 1 and 2 is open, the
+// closed ones on the null device for reading only (a write fails as on the closed descriptor), the
+// open ones untouched, and the next descriptor the process opens is the one it would have opened
+// with all three open (3, unless the test harness holds that one). The child's exit status is
+// 0 when all of that holds, else the number of the first check that failed.
+int standardDescriptorsAfterClosing(std::initializer_list<int> closed) {
+    // The lowest descriptor above the standard ones; its open file stands for a stream left open.
+    const int kept = ::open("/dev/null", O_WRONLY);
+    if (kept < 0 || ::dup2(kept, STDOUT_FILENO) < 0 || ::dup2(kept, STDERR_FILENO) < 0) {
+        return 1;
+    }
+    ::close(kept);
+    for (const int fd : closed) {
+        ::close(fd);
+    }
+    Platform::openClosedStandardDescriptors();
+    for (int fd = 0; fd <= 2; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0) {
+            return 10 + fd;
+        }
+        const bool wasClosed = std::find(closed.begin(), closed.end(), fd) != closed.end();
+        if (wasClosed && ((flags & O_ACCMODE) != O_RDONLY || ::write(fd, "x", 1) != -1)) {
+            return 20 + fd;
+        }
+        if (!wasClosed && fd > 0 && (flags & O_ACCMODE) != O_WRONLY) {
+            return 30 + fd;
+        }
+    }
+    const int next = ::open("/dev/null", O_RDONLY);
+    return next == kept ? 0 : 40;
+}
+
+TEST(LinuxProcess, ClosedStandardDescriptorsGetTheNullDeviceSoNothingElseTakesTheirPlace) {
+    EXPECT_EXIT(std::_Exit(standardDescriptorsAfterClosing({1})), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(standardDescriptorsAfterClosing({0, 2})), ::testing::ExitedWithCode(0),
+                "");
+    EXPECT_EXIT(std::_Exit(standardDescriptorsAfterClosing({0, 1, 2})),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(standardDescriptorsAfterClosing({})), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,14 +1,27 @@
 // What the terminal's description tells the display: the note after a display that cannot be set
-// up, and terminfo strings without their padding.
+// up, the probe that will not load a description without the stack and descriptors the terminal
+// library needs, and terminfo strings without their padding.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/TerminalInfo.h"
 
 namespace {
+
+Platform::TerminalInfo failedLoad(int error) {
+    Platform::TerminalInfo i;
+    i.typeSet = true;
+    i.loadError = error;
+    return i;
+}
 
 TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
     const auto info = [](bool known, bool addressing, int colours, bool hardcopy = false) {
@@ -37,24 +50,66 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
          "velkra: terminal type \"tty33\" prints on paper and has no screen" + remedy},
         {info(false, false, 0), "nosuch",
          "velkra: terminal type \"nosuch\" is not known here (no terminfo entry)" + remedy},
-        {info(false, false, 0), "",
-         "velkra: the terminal type is not set (TERM is empty)" + remedy},
-        {info(false, false, 0), nullptr,
-         "velkra: the terminal type is not set (TERM is empty)" + remedy},
-        {info(true, true, 256), "xterm-256color", ""},
         {[] {
              Platform::TerminalInfo i;
-             i.loadError = ENOMEM;
+             i.typeSet = true;
              return i;
          }(),
-         "xterm-256color",
+         "", "velkra: the terminal type is not known (TERM is empty)" + remedy},
+        {info(false, false, 0), nullptr,
+         "velkra: the terminal type is not known (TERM is not set)" + remedy},
+        {info(true, true, 256), "xterm-256color", ""},
+        {failedLoad(ENOMEM), "xterm-256color",
          "velkra: the description of terminal type \"xterm-256color\" could not be loaded (Cannot "
          "allocate memory); free memory or raise the limit (ulimit -v)\n"},
+        {failedLoad(EMFILE), "tmux-256color",
+         "velkra: the description of terminal type \"tmux-256color\" could not be loaded (Too "
+         "many open files); close descriptors or raise the limit (ulimit -n)\n"},
+        {[] {
+             Platform::TerminalInfo i;
+             i.stackLimit = 64 * 1024;
+             i.stackNeeded = 144 * 1024;
+             return i;
+         }(),
+         "linux",
+         "velkra: the description of terminal type \"linux\" could not be loaded (the stack limit "
+         "of 64 KiB is too small: it needs 144 KiB); raise the limit (ulimit -s 144)\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Platform::missingScreenNote(c.info, c.name), c.note)
+        EXPECT_EQ(std::string_view(Platform::missingScreenNote(c.info, c.name)), c.note)
             << (c.name ? c.name : "(none)");
     }
+}
+
+// The probe of the program's own terminal type, run in a child with one limit lowered. The child's
+// exit status says what the probe found: 10 + the load error, 1 for a stack shortfall, 0 for a
+// description loaded.
+int probedUnder(int resource, rlim_t limit) {
+    rlimit lowered{};
+    getrlimit(resource, &lowered);
+    lowered.rlim_cur = limit;
+    if (setrlimit(resource, &lowered) != 0) {
+        return -1;
+    }
+    const Platform::TerminalInfo info = Platform::probeTerminal(STDERR_FILENO, "xterm-256color");
+    if (info.stackNeeded != 0) {
+        return info.stackNeeded > info.stackLimit ? 1 : -1;
+    }
+    return info.known ? 0 : 10 + info.loadError;
+}
+
+TEST(TerminalProbe, WithoutTheStackOrADescriptorTheLibraryNeedsTheCauseIsGiven) {
+    // The lowest descriptor free now is the one the library would open the entry on: a limit there
+    // leaves it none.
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    EXPECT_EXIT(std::_Exit(probedUnder(RLIMIT_NOFILE, static_cast<rlim_t>(lowestFree))),
+                ::testing::ExitedWithCode(10 + EMFILE), "");
+    EXPECT_EXIT(std::_Exit(probedUnder(RLIMIT_STACK, 64 * 1024)), ::testing::ExitedWithCode(1), "");
+    // With the limits as they are, the same probe loads the description.
+    EXPECT_EXIT(std::_Exit(probedUnder(RLIMIT_NOFILE, static_cast<rlim_t>(lowestFree) + 8)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminalInfo, PaddingMarksAreDropped) {

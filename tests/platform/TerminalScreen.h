@@ -2,8 +2,9 @@
 // cells (glyph, foreground, background), with the normal and the alternate screen and the cursor's
 // visibility, the way an xterm-like terminal shows them. The tests then check what a user would see
 // instead of which bytes the display happened to choose. It knows cursor addressing, clearing,
-// colours (8, 16, 256 and direct), the alternate screen, the cursor's visibility and UTF-8; any
-// other sequence is kept in `unknown`, so a test can insist that none was sent.
+// colours (8, 16, 256 and direct), the alternate screen, the cursor's visibility and UTF-8 (and
+// ignores the character-set shifts and the cursor shapes of the Linux console); any other sequence
+// is kept in `unknown`, so a test can insist that none was sent.
 #pragma once
 
 #include <algorithm>
@@ -90,6 +91,8 @@ public:
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
 
 private:
     using Grid = std::vector<std::vector<Cell>>;
@@ -162,6 +165,8 @@ private:
             wrapPending_ = false;
         } else if (b == '\a') {
             ++bells;
+        } else if (b == 0x0E || b == 0x0F) {
+            // SO / SI: the alternate or the ordinary character set
         } else if (b >= 0xF0) {
             pending_ = b & 0x07;
             pendingBytes_ = 3;
@@ -234,11 +239,26 @@ private:
             wrapPending_ = false;
             return;
         case 'J':
+            // Erased cells take the current background, as on terminals with bce.
             if (param(0, 0) == 2) {
                 for (auto& line : shown()) {
                     std::fill(line.begin(), line.end(), Cell{U' ', foreground_, background_});
                 }
                 return;
+            }
+            if (param(0, 0) == 0) {
+                Grid& g = shown();
+                for (int r = row_; r < rows_; ++r) {
+                    auto& line = g[static_cast<std::size_t>(r)];
+                    std::fill(line.begin() + (r == row_ ? column_ : 0), line.end(),
+                              Cell{U' ', foreground_, background_});
+                }
+                return;
+            }
+            break;
+        case 'c':
+            if (privateMode) {
+                return;  // the Linux console's cursor shape
             }
             break;
         case 'm':
@@ -250,8 +270,15 @@ private:
                 const bool on = final == 'h';
                 for (const int mode : p) {
                     if (mode == 1049) {
+                        // The cursor is saved on entering and comes back on leaving.
                         if (on && !alternate) {
                             alternate_ = blank();
+                            savedRow_ = row_;
+                            savedColumn_ = column_;
+                        } else if (!on && alternate) {
+                            row_ = savedRow_;
+                            column_ = savedColumn_;
+                            wrapPending_ = false;
                         }
                         alternate = on;
                     } else if (mode == 25) {
@@ -318,6 +345,8 @@ private:
     Grid alternate_;
     int row_ = 0;
     int column_ = 0;
+    int savedRow_ = 0;
+    int savedColumn_ = 0;
     bool wrapPending_ = false;
     int foreground_ = -1;
     int background_ = -1;

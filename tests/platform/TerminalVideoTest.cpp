@@ -54,34 +54,70 @@ TEST(TerminalDisplay, UntouchedUntilTheProgramsModeIsSet) {
     EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
 }
 
-TEST(TerminalDisplay, TheProgramsModeTakesTheAlternateScreenAndTheTextModeGivesItBack) {
-    Pty pty;
-    ASSERT_TRUE(pty.ok());
-    const termios before = pty.modes();
-    Platform::TerminalVideo video(pty.slave, "xterm-256color");
-    TerminalScreen screen;
-    screen.feed("$ velkra\r\n");
+// A terminal the display gives back: with an alternate screen the user's screen comes back as it
+// was; without one (the Linux console) the program's screen is cleared on the terminal's own
+// colours, the cursor shown at the top-left corner.
+struct GiveBackCase {
+    const char* terminal;
+    bool alternateScreen;
+    int black;  // the background of the program's cells
+};
 
-    for (int round = 0; round < 2; ++round) {  // a second switch takes the screen anew
-        video.setVideoMode(graphicsMode);
-        EXPECT_TRUE(video.showing());
-        screen.feed(pty.drain());
-        EXPECT_TRUE(screen.alternate);
-        EXPECT_FALSE(screen.cursorVisible);
-        // The program's screen is blank and black from corner to corner.
-        EXPECT_EQ(screen.allText().find_first_not_of('\n'), std::string::npos);
-        EXPECT_EQ(screen.at(0, 0).background, black256);
-        EXPECT_EQ(screen.at(24, 79).background, black256);
+TEST(TerminalDisplay, TheProgramsModeTakesTheScreenAndTheTextModeGivesItBack) {
+    const GiveBackCase cases[] = {
+        {"xterm-256color", true, black256},
+        {"linux", false, 0},
+    };
+    for (const GiveBackCase& c : cases) {
+        Pty pty;
+        ASSERT_TRUE(pty.ok());
+        const termios before = pty.modes();
+        Platform::TerminalVideo video(pty.slave, c.terminal);
+        TerminalScreen screen;
+        screen.feed("$ velkra\r\n");
 
-        video.setVideoMode(textMode);
-        EXPECT_FALSE(video.showing());
-        screen.feed(pty.drain());
-        EXPECT_FALSE(screen.alternate);
-        EXPECT_TRUE(screen.cursorVisible);
-        EXPECT_EQ(screen.text(0), "$ velkra");
-        EXPECT_TRUE(TestSupport::sameModes(before, pty.modes()));
+        for (int round = 0; round < 2; ++round) {  // a second switch takes the screen anew
+            video.setVideoMode(graphicsMode);
+            EXPECT_TRUE(video.showing());
+            put(video, 6, 0, "Result:  2.5", 5);
+            video.flush();
+            screen.feed(pty.drain());
+            EXPECT_EQ(screen.alternate, c.alternateScreen) << c.terminal;
+            EXPECT_FALSE(screen.cursorVisible) << c.terminal;
+            EXPECT_EQ(screen.text(6), "Result:  2.5") << c.terminal;
+            // The program's screen is black from corner to corner.
+            EXPECT_EQ(screen.at(0, 0).background, c.black) << c.terminal;
+            EXPECT_EQ(screen.at(24, 79).background, c.black) << c.terminal;
+
+            video.setVideoMode(textMode);
+            EXPECT_FALSE(video.showing());
+            screen.feed(pty.drain());
+            EXPECT_FALSE(screen.alternate) << c.terminal;
+            EXPECT_TRUE(screen.cursorVisible) << c.terminal;
+            if (c.alternateScreen) {
+                EXPECT_EQ(screen.allText(), "$ velkra\n" + std::string(24, '\n')) << c.terminal;
+            } else {
+                EXPECT_EQ(screen.allText(), std::string(25, '\n')) << c.terminal;
+                EXPECT_EQ(screen.cursorRow(), 0) << c.terminal;
+                EXPECT_EQ(screen.cursorColumn(), 0) << c.terminal;
+                for (int row = 0; row < screen.rows(); ++row) {
+                    for (int column = 0; column < screen.columns(); ++column) {
+                        ASSERT_EQ(screen.at(row, column).background, -1)
+                            << c.terminal << " " << row << "," << column;
+                        ASSERT_EQ(screen.at(row, column).foreground, -1)
+                            << c.terminal << " " << row << "," << column;
+                    }
+                }
+            }
+            // Text written now has the terminal's own colours.
+            TerminalScreen next = screen;
+            next.feed("\r$");
+            EXPECT_EQ(next.at(next.cursorRow(), 0).foreground, -1) << c.terminal;
+            EXPECT_EQ(next.at(next.cursorRow(), 0).background, -1) << c.terminal;
+            EXPECT_TRUE(TestSupport::sameModes(before, pty.modes())) << c.terminal;
+        }
+        EXPECT_TRUE(screen.unknown.empty()) << c.terminal << ": " << screen.unknown.front();
     }
-    EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
 TEST(TerminalDisplay, AProgressUpdateRewritesItsCellsInAFewBytes) {
@@ -177,8 +213,13 @@ TEST(TerminalDisplay, CodePageGlyphsShowAsTheirUnicodeCharacters) {
 
 TEST(TerminalDisplay, TerminalsThatCannotShowTheProgramsMode) {
     const std::pair<const char*, bool> cases[] = {
-        {"xterm-256color", true}, {"xterm", true}, {"dumb", false},
-        {"xterm-mono", false},    {"", false},     {"no-such-terminal-type", false},
+        {"xterm-256color", true},
+        {"xterm", true},
+        {"linux", true},
+        {"dumb", false},
+        {"xterm-mono", false},
+        {"", false},
+        {"no-such-terminal-type", false},
         {nullptr, false},
     };
     for (const auto& [name, can] : cases) {
@@ -249,6 +290,7 @@ TEST(TerminalDisplay, TextBeforeTheScreenIsUsedGoesOutAsItIs) {
     for (const char c : std::string("Illegal function call\r\n\a")) {
         video.teletype(static_cast<std::uint8_t>(c), 7);
     }
+    video.flush();
     EXPECT_EQ(pty.drain(), "Illegal function call\r\n\a");
 }
 
@@ -276,6 +318,66 @@ TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest
     EXPECT_EQ(screen.text(20), "low row");
     EXPECT_EQ(screen.text(24), std::string(72, ' ') + "corner");
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
+}
+
+// The result on a terminal too small for the whole grid: once the terminal is given back, the
+// last line printed on the program's screen is written again on the normal screen.
+struct LastLineCase {
+    const char* name;
+    unsigned short rows;
+    unsigned short columns;
+    // What happens after the result is printed: a resize to this size (0: none), a scroll of the
+    // window, a report through the system's output.
+    unsigned short resizeRows = 0;
+    unsigned short resizeColumns = 0;
+    bool scroll = false;
+    bool report = false;
+    std::string writtenAfterwards;
+};
+
+TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterwards) {
+    const std::string result = "Result:  2.5\r\n";
+    const LastLineCase cases[] = {
+        {"20x5", 5, 20, 0, 0, false, false, result},
+        {"80x24", 24, 80, 0, 0, false, false, result},
+        {"79x25", 25, 79, 0, 0, false, false, result},
+        {"80x25", 25, 80, 0, 0, false, false, ""},
+        {"132x50", 50, 132, 0, 0, false, false, ""},
+        {"resized up to 80x25", 10, 40, 25, 80, false, false, ""},
+        {"resized down at the end", 25, 80, 5, 20, false, false, result},
+        {"scrolled up a row", 5, 20, 0, 0, true, false, result},
+        {"a report drawn after it", 5, 20, 0, 0, false, true, ""},
+    };
+    for (const LastLineCase& c : cases) {
+        Platform::LateReports::clear();
+        Pty pty(c.rows, c.columns);
+        ASSERT_TRUE(pty.ok());
+        termios exact = pty.modes();  // the bytes as written, no CR added before LF
+        exact.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(pty.slave, TCSANOW, &exact);
+        Platform::TerminalVideo video(pty.slave, "xterm-256color");
+        video.setVideoMode(graphicsMode);
+        put(video, 4, 0, "Progress:  100 %  ", 5);
+        put(video, 6, 0, "Result:  2.5 ", 5);
+        if (c.scroll) {
+            video.scrollUp(1, 0, 0, 0, 23, 79);
+        }
+        if (c.report) {
+            for (const char ch : std::string("\r\nOverflow\r\n")) {
+                video.teletype(static_cast<std::uint8_t>(ch), 5);
+            }
+        }
+        video.flush();
+        if (c.resizeRows != 0) {
+            pty.resize(c.resizeRows, c.resizeColumns);
+        }
+        pty.drain();
+        video.setVideoMode(textMode);
+        EXPECT_FALSE(contains(pty.drain(), "Result:")) << c.name << ": before the terminal is back";
+        Platform::LateReports::writeTo(pty.slave);
+        EXPECT_EQ(pty.drain(), c.writtenAfterwards) << c.name;
+    }
+    Platform::LateReports::clear();
 }
 
 TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {

@@ -131,6 +131,29 @@ TEST_F(RunEnd, SetupClassErrorSkipsPromptAndEndHook) {
     }
 }
 
+// Without a prompt, a report drawn on the program's screen is written again once that screen is
+// gone; one on the normal screen (the display could not show the program's mode) stays where it
+// is and is written once.
+TEST_F(RunEnd, AReportIsRepeatedOnlyWhenTheProgramsScreenTakesItAway) {
+    process.inputIsConsole = false;
+    script.useScreen = true;
+    script.code = ErrorCodes::overflow;
+    for (const bool colourDisplay : {true, false}) {
+        SCOPED_TRACE(colourDisplay ? "program's screen" : "normal screen");
+        log.clear();
+        process.errors.clear();
+        resetRunState();
+        TestSupport::RecordingVideo display(log, colourDisplay);
+        Platform::Devices devices = Platform::devices();
+        devices.video = &display;
+        Platform::install(devices);
+        EXPECT_EQ(run(), 255);
+        const std::string report = colourDisplay ? "Overflow" : "Illegal function call";
+        EXPECT_NE(display.teletypeBytes.find(report), std::string::npos) << display.teletypeBytes;
+        EXPECT_EQ(process.errors, colourDisplay ? display.teletypeBytes : "");
+    }
+}
+
 TEST_F(RunEnd, PromptWithoutKeyboardDoesNotWaitForAKey) {
     keyboard.isPresent = false;
     EXPECT_EQ(run(), 255);

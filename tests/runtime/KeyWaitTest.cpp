@@ -26,13 +26,16 @@ public:
 
     std::uint64_t ticks = 0;
     std::uint64_t keyboardWaits = 0;
+    // Whether any keyboard wait was given a time limit.
+    bool limitedWait = false;
     int reads = 0;
     int discards = 0;
 
     bool present() override { return present_; }
     std::size_t pendingBytes() override { return queue_[std::min(step_, queue_.size() - 1)]; }
-    bool waitForMoreThan(std::size_t baseline, int) override {
+    bool waitForMoreThan(std::size_t baseline, int timeoutMilliseconds) override {
         ++keyboardWaits;
+        limitedWait = limitedWait || timeoutMilliseconds >= 0;
         advance();
         return pendingBytes() > baseline;
     }
@@ -101,6 +104,8 @@ TEST_F(KeyWait, ZeroNegativeAndHugeValuesWaitForAKeyWithoutTicks) {
         Runtime::sleep(seconds);
         EXPECT_EQ(terminal.ticks, 0U) << seconds;
         EXPECT_EQ(terminal.keyboardWaits, 300U) << seconds;
+        // A limit would wake the process again and again while nothing happens.
+        EXPECT_FALSE(terminal.limitedWait) << seconds;
         EXPECT_FALSE(Runtime::sleepTickBudget(seconds).has_value()) << seconds;
     }
 }

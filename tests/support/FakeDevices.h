@@ -50,7 +50,9 @@ private:
 // The grid display, keeping every teletype byte and logging each mode set.
 class RecordingVideo final : public CountingVideo {
 public:
-    explicit RecordingVideo(EventLog& log) : log_(log) {}
+    // `colourDisplay` false: a display that cannot show the program's graphics mode.
+    explicit RecordingVideo(EventLog& log, bool colourDisplay = true)
+        : CountingVideo(3, colourDisplay), log_(log) {}
 
     std::string teletypeBytes;
     std::vector<std::uint8_t> teletypeAttributes;

@@ -5,23 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernelTesting.h"
-#include "numeric/Random.h"
-#include "runtime/DynamicArray.h"
 
 namespace TestSupport {
 
 class KernelFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Program::reset();
-        Numeric::randomState() = RandomState{};
-        const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-        DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
-    }
+    void SetUp() override { Program::enterStartingState(); }
     void TearDown() override {
         WorkloadKernel::setStatementHook(nullptr);
         Program::reset();

@@ -1,0 +1,192 @@
+// The table of options and the reading of their values.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "bench/CommandLine.h"
+
+namespace CommandLine {
+
+namespace {
+
+// What an option does with its value: nothing when it is fine, the problem otherwise.
+using Apply = std::optional<std::string> (*)(RunOptions& options, std::string_view value);
+
+struct Option {
+    std::string_view name;
+    Action answer;  // help and version answer at once; run options are applied
+    bool takesValue;
+    bool needsRuns;  // meaningful only with --runs
+    Apply apply;
+};
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A whole number of runs from `least` to maximumRuns, digits only.
+std::optional<std::uint32_t> runCount(std::string_view value, std::uint32_t least) {
+    if (value.empty() ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::uint32_t n = 0;
+    for (const char c : value) {
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+        if (n > maximumRuns) {
+            return std::nullopt;
+        }
+    }
+    if (n < least) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::string countProblem(std::string_view option, std::uint32_t least, std::string_view value) {
+    return "option " + quoted(option) + " takes a whole number from " + std::to_string(least) +
+           " to " + std::to_string(maximumRuns) + ", not " + quoted(shownValue(value));
+}
+
+std::optional<std::string> setBatch(RunOptions& options, std::string_view) {
+    options.batch = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> setRuns(RunOptions& options, std::string_view value) {
+    const std::optional<std::uint32_t> n = runCount(value, 1);
+    if (!n) {
+        return countProblem("--runs", 1, value);
+    }
+    options.runs = *n;
+    options.batch = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> setWarmup(RunOptions& options, std::string_view value) {
+    const std::optional<std::uint32_t> n = runCount(value, 0);
+    if (!n) {
+        return countProblem("--warmup", 0, value);
+    }
+    options.warmup = *n;
+    return std::nullopt;
+}
+
+std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, Format>, 3> formats{
+        {{"text", Format::text}, {"json", Format::json}, {"csv", Format::csv}}};
+    for (const auto& [name, format] : formats) {
+        if (value == name) {
+            options.format = format;
+            return std::nullopt;
+        }
+    }
+    return "option '--format' takes text, json or csv, not " + quoted(shownValue(value));
+}
+
+std::optional<std::string> setOutput(RunOptions& options, std::string_view value) {
+    if (value.empty()) {
+        return std::string("option '--output' takes a file name, not an empty one");
+    }
+    options.output = value;
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 8> table{{
+    {"--help", Action::help, false, false, nullptr},
+    {"-h", Action::help, false, false, nullptr},
+    {"--version", Action::version, false, false, nullptr},
+    {"--batch", Action::run, false, false, &setBatch},
+    {"--runs", Action::run, true, false, &setRuns},
+    {"--warmup", Action::run, true, true, &setWarmup},
+    {"--format", Action::run, true, true, &setFormat},
+    {"--output", Action::run, true, true, &setOutput},
+}};
+
+// The option an argument names: the whole argument, or for an option with a value the part before
+// "=". An option without a value given one ("--help=yes") names none.
+const Option* optionNamed(std::string_view argument, std::optional<std::string_view>& joined) {
+    const auto equals = argument.find('=');
+    const std::string_view name = argument.starts_with("--") && equals != std::string_view::npos
+                                      ? argument.substr(0, equals)
+                                      : argument;
+    for (const Option& option : table) {
+        if (option.name != name || (name.size() != argument.size() && !option.takesValue)) {
+            continue;
+        }
+        if (name.size() != argument.size()) {
+            joined = argument.substr(equals + 1);
+        }
+        return &option;
+    }
+    return nullptr;
+}
+
+Request misuse(std::string problem) {
+    Request request;
+    request.action = Action::misuse;
+    request.problem = std::move(problem);
+    return request;
+}
+
+}  // namespace
+
+Request parse(std::span<const char* const> arguments) {
+    Request request;
+    std::array<bool, table.size()> given{};
+    const Option* needingRuns = nullptr;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
+        std::optional<std::string_view> value;
+        const Option* option = optionNamed(argument, value);
+        if (option == nullptr) {
+            return {Action::refuse, std::string(argument), {}, {}};
+        }
+        if (option->answer != Action::run) {
+            return {option->answer, {}, {}, {}};
+        }
+        bool& seen = given[static_cast<std::size_t>(option - table.data())];
+        if (seen) {
+            return misuse("option " + quoted(option->name) + " is given more than once");
+        }
+        seen = true;
+        if (option->takesValue && !value) {
+            if (i + 1 == arguments.size() || arguments[i + 1] == nullptr) {
+                return misuse("option " + quoted(option->name) + " needs a value");
+            }
+            value = arguments[++i];
+        }
+        if (std::optional<std::string> problem =
+                option->apply(request.options, value.value_or(""))) {
+            return misuse(std::move(*problem));
+        }
+        if (option->needsRuns && needingRuns == nullptr) {
+            needingRuns = option;
+        }
+    }
+    if (needingRuns != nullptr && request.options.runs == 0) {
+        return misuse("option " + quoted(needingRuns->name) + " needs --runs N");
+    }
+    return request;
+}
+
+std::string misuseText(std::string_view problem) {
+    return "velkra: " + std::string(problem) + "\n" + "Try 'velkra --help' for more information.\n";
+}
+
+std::string shownValue(std::string_view value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0x0F];
+        }
+    }
+    return shown;
+}
+
+}  // namespace CommandLine

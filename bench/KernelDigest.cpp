@@ -1,0 +1,34 @@
+// The words of the state, in the order the frozen digests of the tests were taken in.
+#include "bench/KernelDigest.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <initializer_list>
+
+#include "bench/ProgramState.h"
+#include "numeric/Random.h"
+
+namespace KernelDigest {
+
+void addState(Fnv1a& digest) {
+    for (const Observed<Single>* v :
+         {&Program::scratchX, &Program::workY, &Program::scratchZ, &Program::fillIndex}) {
+        digest.add(v->get().bits);
+    }
+    digest.add(Numeric::randomState().value);
+    digest.add(Program::fillArray.segment);
+}
+
+std::uint64_t ofState() {
+    Fnv1a digest;
+    addState(digest);
+    return digest.value();
+}
+
+std::string hex(std::uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, digest);
+    return text;
+}
+
+}  // namespace KernelDigest

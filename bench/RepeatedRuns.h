@@ -1,0 +1,37 @@
+// Repeated runs (--runs): the same timed phase N times, each from the program's starting state and
+// timed by the program's clock and the monotonic clock, the work proven the same by the kernel
+// state digest after every run, then the record of the runs on standard output or in a file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "bench/CommandLine.h"
+#include "bench/RunRecord.h"
+#include "platform/MonotonicClock.h"
+
+namespace RepeatedRuns {
+
+struct Outcome {
+    std::vector<RunRecord::Run> runs;  // every run made, warm-up runs first
+    // The first run whose digest differs from the first run's; the runs stop there.
+    std::optional<std::size_t> differentRun;
+};
+
+// Called before each run with its index (0-based) and the runs made so far.
+using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecord::Run>& done)>;
+
+// Makes `total` runs of the timed phase on the program's screen as it stands.
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun);
+
+// The program with --runs, from the composition root, before any start-up step: prepares the
+// results file, installs the unattended devices with the monotonic clock, and starts the program
+// with the repeated runs as its main flow. Ends the program: 0 after the record is written, 3 when
+// the runs did not all do the same work (nothing is written then), 255 when the record cannot be
+// written. Returns only when the results file cannot be written, with 2, after saying why on
+// standard error.
+int start(const CommandLine::RunOptions& options);
+
+}  // namespace RepeatedRuns

@@ -1,0 +1,54 @@
+// Order statistics on a sorted copy; the mean and the variance in one pass each (a few thousand
+// values of similar size at most, so the plain sums lose nothing that matters).
+#include "bench/RunStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace RunStatistics {
+
+namespace {
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+Summary summarise(std::span<const double> values) {
+    Summary s;
+    const std::vector<double> all(values.begin(), values.end());
+    const auto n = static_cast<double>(all.size());
+    s.median = medianOf(all);
+    const auto [lowest, highest] = std::minmax_element(all.begin(), all.end());
+    s.minimum = *lowest;
+    s.maximum = *highest;
+    s.mean = std::accumulate(all.begin(), all.end(), 0.0) / n;
+    if (all.size() > 1) {
+        double squares = 0;
+        for (const double v : all) {
+            squares += (v - s.mean) * (v - s.mean);
+        }
+        s.standardDeviation = std::sqrt(squares / (n - 1));
+    }
+    std::vector<double> deviations;
+    for (const double v : all) {
+        deviations.push_back(std::fabs(v - s.median));
+    }
+    s.medianAbsoluteDeviation = medianOf(deviations);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double deviation = deviations[i];
+        const bool outlier = s.medianAbsoluteDeviation > 0
+                                 ? 0.6745 * deviation / s.medianAbsoluteDeviation > outlierScore
+                                 : deviation > 0;
+        if (outlier) {
+            s.outliers.push_back(i);
+        }
+    }
+    return s;
+}
+
+}  // namespace RunStatistics

@@ -1,0 +1,16 @@
+// The Linux device set of an unattended run: the clock, the process seen through
+// UnattendedProcess, a display nobody sees, and no keyboard, ticker or hold on the terminal. The
+// terminal's modes and screen stay as they are; the break key and the other signals that end a
+// process keep doing so, after the restore stack has run (which removes an unfinished results file).
+#pragma once
+
+#include <string_view>
+
+#include "platform/UnattendedProcess.h"
+
+namespace Platform {
+
+void installUnattendedLinuxDevices(UnattendedProcess::Output output,
+                                   std::string_view rewrittenPrefix);
+
+}  // namespace Platform

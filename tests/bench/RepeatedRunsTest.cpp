@@ -1,0 +1,104 @@
+// Repeated runs in-process, on the headless grid with scripted clocks: each run is timed by both
+// clocks around its own timed phase, starts from the starting state (so the digests agree), and a
+// run that computes a different state stops the runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/BenchmarkDriver.h"
+#include "bench/BenchmarkDriverTesting.h"
+#include "bench/ProgramState.h"
+#include "bench/RepeatedRuns.h"
+#include "console/Console.h"
+#include "console/ConsoleTesting.h"
+#include "numeric/Random.h"
+#include "platform/GridVideo.h"
+#include "platform/MonotonicClock.h"
+#include "platform/Platform.h"
+#include "support/DisturbedRun.h"
+#include "support/FakeProcess.h"
+#include "support/ScriptedClock.h"
+
+namespace {
+
+using TestSupport::ScriptedClock;
+
+class ScriptedMonotonicClock final : public Platform::MonotonicClock {
+public:
+    explicit ScriptedMonotonicClock(std::vector<std::uint64_t> readings)
+        : readings_(std::move(readings)) {}
+    std::uint64_t nanoseconds() override { return readings_.at(next_++); }
+    std::uint64_t resolutionNanoseconds() override { return 1; }
+    std::size_t readings() const { return next_; }
+
+private:
+    std::vector<std::uint64_t> readings_;
+    std::size_t next_ = 0;
+};
+
+class RepeatedRunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Console::resetForTest();
+        Platform::Devices devices;
+        devices.video = &grid;
+        devices.process = &process;
+        devices.clock = &timeOfDay;
+        previous_ = Platform::install(devices);
+        Console::startHook();
+        BenchmarkDriver::showBanner();
+        TestSupport::runsBegun = 0;
+    }
+    void TearDown() override {
+        BenchmarkDriver::setPassHook(nullptr);
+        Platform::install(previous_);
+        Console::resetForTest();
+        Program::reset();
+    }
+
+    Platform::GridVideo grid;
+    TestSupport::FakeProcess process;
+    // Two runs: 0.57 s from 10:00:00, then 0.60 s from 10:00:01.
+    ScriptedClock timeOfDay{
+        {ScriptedClock::parse("10:00:00.00"), ScriptedClock::parse("10:00:00.57"),
+         ScriptedClock::parse("10:00:01.00"), ScriptedClock::parse("10:00:01.60")}};
+    ScriptedMonotonicClock monotonic{{1'000'000'000, 1'571'000'123, 2'000'000'000, 2'600'400'000}};
+
+private:
+    Platform::Devices previous_;
+};
+
+TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
+    std::vector<std::size_t> announced;
+    // The state the first run leaves behind must not carry into the second.
+    Numeric::randomState().value = 0x123456;
+    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(
+        2, monotonic, [&](std::size_t run, const std::vector<RunRecord::Run>& done) {
+            EXPECT_EQ(done.size(), run);
+            announced.push_back(run);
+        });
+    EXPECT_FALSE(outcome.differentRun.has_value());
+    ASSERT_EQ(outcome.runs.size(), 2u);
+    EXPECT_EQ(announced, (std::vector<std::size_t>{0, 1}));
+    // Near 36000 s a Single steps by 2^-8: 36000.57 reads as 36000.5703125, 36001.6 as 36001.6015625.
+    EXPECT_EQ(RunRecord::resultText(outcome.runs[0]), ".5703125");
+    EXPECT_EQ(RunRecord::resultText(outcome.runs[1]), ".6015625");
+    EXPECT_EQ(outcome.runs[0].monotonicNanoseconds, 571'000'123u);
+    EXPECT_EQ(outcome.runs[1].monotonicNanoseconds, 600'400'000u);
+    EXPECT_EQ(outcome.runs[0].kernelStateDigest, outcome.runs[1].kernelStateDigest);
+    EXPECT_EQ(monotonic.readings(), 4u);
+    // The progress lines went to the screen, as in the program's run.
+    EXPECT_EQ(grid.rowText(4).substr(0, 17), "Progress:  100 % ");
+}
+
+TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
+    BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
+    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, {});
+    ASSERT_TRUE(outcome.differentRun.has_value());
+    EXPECT_EQ(*outcome.differentRun, 1u);
+    ASSERT_EQ(outcome.runs.size(), 2u);
+    EXPECT_NE(outcome.runs[0].kernelStateDigest, outcome.runs[1].kernelStateDigest);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A test build of the program's unattended runs, with a fault:
+//   velkra_unattendedtest --runs N [options]   repeated runs in which the second run computes a
+//                                              different state (the generator takes one step it
+//                                              should not, halfway through)
+//   velkra_unattendedtest --batch              a batch run that overflows at the start of pass 3
+#include <cstdio>
+
+#include "bench/BenchmarkDriver.h"
+#include "bench/BenchmarkDriverTesting.h"
+#include "bench/CommandLine.h"
+#include "bench/Program.h"
+#include "bench/RepeatedRuns.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
+#include "platform/UnattendedDevices.h"
+#include "runtime/Startup.h"
+#include "support/DisturbedRun.h"
+
+namespace {
+
+void overflowAtPassThree(int pass) {
+    if (pass == 3) {
+        Runtime::raiseError(ErrorCodes::overflow);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine::Request request = CommandLine::parse(CommandLine::argumentsOf(argc, argv));
+    if (request.action != CommandLine::Action::run || !request.options.batch) {
+        std::fputs("usage: velkra_unattendedtest --runs N [options] | --batch\n", stderr);
+        return 2;
+    }
+    if (request.options.runs > 0) {
+        BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
+        return RepeatedRuns::start(request.options);
+    }
+    BenchmarkDriver::setPassHook(&overflowAtPassThree);
+    Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::lines,
+                                            BenchmarkDriver::progressPrefix);
+    Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
+}

@@ -14,7 +14,7 @@
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
 #include "runtime/ProgramEndTesting.h"
-#include "runtime/Startup.h"
+#include "runtime/RunState.h"
 
 namespace Runtime {
 

@@ -5,16 +5,12 @@
 #include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "runtime/StartupTesting.h"
+#include "runtime/ProgramEnd.h"
+#include "runtime/RunState.h"
 
 namespace Runtime {
 
 namespace {
-
-bool runningFlag = false;
-bool detected = false;
-bool inputNotConsole = false;
-bool outputNotConsole = false;
 
 void checkSystemVersion(const StartupSteps& steps) {
     if (steps.systemMajor < 2) {
@@ -53,29 +49,17 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
         raiseError(ErrorCodes::farHeapCorrupt);
     }
 
-    inputNotConsole = !Platform::process().standardInputIsConsole();
-    outputNotConsole = !Platform::process().standardOutputIsConsole();
-    detected = true;
+    const bool inputRedirected = !Platform::process().standardInputIsConsole();
+    const bool outputRedirected = !Platform::process().standardOutputIsConsole();
+    noteRedirection(inputRedirected, outputRedirected);
 
     steps.installKeyboardHook();
     steps.resetGenerator();
 
-    runningFlag = true;
+    markRunning();
     mainFlow();
     // The main flow ends through endProgram; should it ever come back, end the same way.
     endProgram();
-}
-
-bool running() { return runningFlag; }
-bool inputRedirected() { return inputNotConsole; }
-bool outputRedirected() { return outputNotConsole; }
-bool redirectionDetected() { return detected; }
-
-void resetStartupForTest() {
-    runningFlag = false;
-    detected = false;
-    inputNotConsole = false;
-    outputNotConsole = false;
 }
 
 }  // namespace Runtime

@@ -1,4 +1,4 @@
-// The program start-up, before the main flow runs, and the run-time state it sets.
+// The program start-up, before the main flow runs (the run's state it sets is runtime/RunState.h).
 #pragma once
 
 #include <cstdint>
@@ -29,15 +29,9 @@ struct StartupSteps {
 };
 
 // Runs the start-up in order (the error handler and screen hooks, the floating-point unit, version
-// check, break handling, the console's start hook, the heap, redirection flags, keyboard hook, generator state), marks the
-// program as running and enters `mainFlow`, which never returns. Start-up failures end the process
-// here.
+// check, break handling, the console's start hook, the heap, redirection flags, keyboard hook,
+// generator state), marks the program as running and enters `mainFlow`, which never returns.
+// Start-up failures end the process here.
 [[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);
-
-bool running();
-bool inputRedirected();
-bool outputRedirected();
-// Whether the start-up has already read the two redirection flags.
-bool redirectionDetected();
 
 }  // namespace Runtime

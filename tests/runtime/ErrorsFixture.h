@@ -16,8 +16,8 @@
 #include "platform/Platform.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/ProgramEndTesting.h"
+#include "runtime/RunStateTesting.h"
 #include "runtime/Startup.h"
-#include "runtime/StartupTesting.h"
 #include "support/FakeDevices.h"
 
 namespace TestSupport {
@@ -99,7 +99,7 @@ protected:
 
     static void resetRunState() {
         Runtime::resetErrorStateForTest();
-        Runtime::resetStartupForTest();
+        Runtime::resetRunStateForTest();
         Runtime::markCallSite(0);
         Console::resetForTest();
     }

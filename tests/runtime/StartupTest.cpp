@@ -6,6 +6,7 @@
 
 #include "numeric/Random.h"
 #include "runtime/ErrorsFixture.h"
+#include "runtime/RunState.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The text console's printing half: locate, the print items with their fit rule and end actions,
-// character output with the deferred wrap, line ends and window scrolling, the control codes, and
-// the bytes of a redirected standard output.
+// character output with the deferred wrap, line ends and window scrolling, the control codes, the
+// bytes of a redirected standard output, and the error report's system output.
 #include "console/Console.h"
 
 #include <algorithm>
@@ -86,6 +86,19 @@ void screenLineEnd() {
     }
     detail::placeHardwareCursor();
     video().flush();
+}
+
+// A line end of the system's console output, which the teletype draws: the row rule of a line end
+// for the logical cursor alone.
+void noteLineEnd() {
+    State& c = s();
+    c.cursorColumn = 1;
+    if (c.cursorRow > c.windowBottom) {
+        c.cursorRow = c.windowBottom;
+    }
+    if (c.cursorRow != c.windowBottom) {
+        ++c.cursorRow;
+    }
 }
 
 void drawGlyph(std::uint8_t ch) {
@@ -306,19 +319,16 @@ void printSingle(Single value, PrintEnd end) {
     printItem(text, end);
 }
 
-void noteLineEnd() {
+void writeSystemOutput(std::string_view text) {
     State& c = s();
-    c.cursorColumn = 1;
-    if (c.cursorRow > c.windowBottom) {
-        c.cursorRow = c.windowBottom;
-    }
-    if (c.cursorRow != c.windowBottom) {
-        ++c.cursorRow;
+    char previous = 0;
+    for (const char ch : text) {
+        video().teletype(static_cast<std::uint8_t>(ch), c.drawColour);
+        if (ch == '\n' && previous == '\r') {
+            noteLineEnd();
+        }
+        previous = ch;
     }
 }
-
-bool screenUsed() { return s().screenUsed; }
-bool outputRedirected() { return s().outputRedirected; }
-std::uint8_t drawColour() { return s().drawColour; }
 
 }  // namespace Console

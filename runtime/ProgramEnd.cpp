@@ -48,15 +48,13 @@ struct ErrorState {
 };
 
 ErrorState state;
-ScreenHooks screen;
+ReportScreen screen;
 
-std::uint8_t drawColour() { return screen.drawColour != nullptr ? screen.drawColour() : 7; }
-bool screenUsed() { return screen.screenUsed != nullptr && screen.screenUsed(); }
-
-// Whether the display shows the program's own screen (a mode other than the one found at start),
-// which the end takes away with everything drawn on it.
+// Whether the display shows the program's own screen (a mode other than the one found at start:
+// only the screen's owner sets one, when the program's screen is set up), which the end takes away
+// with everything drawn on it.
 bool onProgramScreen() {
-    return screenUsed() && state.displayModeKnown &&
+    return state.displayModeKnown &&
            Platform::video().readVideoState().videoMode != state.displayModeAtStart;
 }
 
@@ -78,15 +76,26 @@ bool promptAllowed() {
            Platform::process().standardOutputIsConsole();
 }
 
-// Writes text as the system's console output does: character by character, the console's cursor
-// following every CR LF.
+// Writes text as the system's console output does: on the screen through its owner, or byte by
+// byte to a redirected standard output.
 class SystemOutput {
 public:
     SystemOutput() : redirected_(toStandardOutput()) {}
 
     void write(std::string_view text) {
-        for (const char ch : text) {
-            put(ch);
+        written_ += text;
+        if (redirected_) {
+            for (const char ch : text) {
+                if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
+                    failed_ = true;
+                }
+            }
+        } else if (screen.write != nullptr) {
+            screen.write(text);
+        } else {
+            for (const char ch : text) {
+                Platform::video().teletype(static_cast<std::uint8_t>(ch), 7);
+            }
         }
     }
 
@@ -107,24 +116,8 @@ public:
     const ReportText& written() const { return written_; }
 
 private:
-    void put(char ch) {
-        written_ += ch;
-        if (redirected_) {
-            if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
-                failed_ = true;
-            }
-        } else {
-            Platform::video().teletype(static_cast<std::uint8_t>(ch), drawColour());
-        }
-        if (ch == '\n' && previous_ == '\r' && screen.noteLineEnd != nullptr) {
-            screen.noteLineEnd();
-        }
-        previous_ = ch;
-    }
-
     bool redirected_;
     bool failed_ = false;
-    char previous_ = 0;
     ReportText written_;
 };
 
@@ -212,8 +205,8 @@ void prompt() {
             if (withPrompt && state.current != 0 && promptAllowed()) {
                 prompt();
             }
-            if (screenUsed() && screen.endHook != nullptr) {
-                screen.endHook();
+            if (screen.giveBack != nullptr) {
+                screen.giveBack();
             }
         }
     }
@@ -251,8 +244,8 @@ void prompt() {
 
 }  // namespace
 
-void setScreenHooks(const ScreenHooks& hooks) {
-    screen = hooks;
+void setReportScreen(const ReportScreen& owner) {
+    screen = owner;
     if (Platform::devices().video != nullptr) {
         state.displayModeAtStart = Platform::video().readVideoState().videoMode;
         state.displayModeKnown = true;

@@ -30,7 +30,7 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     Platform::Signals::ignoreBrokenPipe();
 
     setErrorHandler(&reportAndEnd);
-    setScreenHooks(steps.screen);
+    setReportScreen(steps.screen);
     // The floating-point control state (x86 MXCSR, Arm FPCR) belongs to this process alone: the
     // shell and the terminal never see it, exec gives the next program a fresh one, and it ends
     // with the process. So no way out (normal end, error end, signal) needs to put it back, unlike

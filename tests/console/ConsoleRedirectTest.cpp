@@ -88,7 +88,7 @@ TEST_F(RedirectedConsole, PrintingLeavesTheScreenAloneButModesStillActOnIt) {
     EXPECT_FALSE(grid.damage().any());
     EXPECT_EQ(grid.cursorChanges(), 0);
     EXPECT_EQ(grid.pagesSelected(), 0);
-    EXPECT_FALSE(Console::screenUsed());
+    EXPECT_FALSE(Console::state().screenUsed);
 
     Console::setScreenMode(9);
     Console::setColor(4);

@@ -48,8 +48,7 @@ inline void scriptedFlow() {
 
 inline Runtime::StartupSteps testSteps() {
     Runtime::StartupSteps steps;
-    steps.screen = {&Console::endHook, &Console::noteLineEnd, &Console::drawColour,
-                    &Console::screenUsed};
+    steps.screen = {&Console::writeSystemOutput, &Console::endHook};
     steps.prepareFloatingPoint = [] { activeLog->push_back("floating point"); };
     steps.installBreakHandling = [] { activeLog->push_back("break handling"); };
     steps.consoleStartHook = [] {

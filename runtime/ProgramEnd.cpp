@@ -38,9 +38,10 @@ struct ErrorState {
     bool hooksRemoved = false;
     bool breakRestored = false;
     // A report drawn on the program's screen that no prompt holds there (a set-up class error, or
-    // standard input not the terminal): that screen goes away when the terminal is given back, so
-    // the report is repeated on standard error afterwards.
-    ReportText reportToRepeat;
+    // standard input not the terminal) goes away with that screen: the end writes it again on
+    // standard error once the screen is given back. Standard error's text waits in the process's
+    // one store of late reports while the terminal still shows the program's screen.
+    bool repeatReport = false;
     // The display's mode when the start-up began: a report drawn while the display still shows it
     // is on the normal screen, and stays there.
     std::uint8_t displayModeAtStart = 0;
@@ -113,7 +114,6 @@ public:
     }
 
     bool redirected() const { return redirected_; }
-    const ReportText& written() const { return written_; }
 
 private:
     bool redirected_;
@@ -132,28 +132,34 @@ Platform::FixedText<10> location() {
     return shown;
 }
 
-void writeReport(ErrorCode code) {
-    SystemOutput out;
-    out.write("\r\n");
-    out.write(MessageCatalog::errorText(code));
+// The report of a run-time error, from the error code and the call site in progress: the same
+// text each time it is made.
+ReportText reportText(ErrorCode code) {
+    ReportText text;
+    text += "\r\n";
+    text += MessageCatalog::errorText(code);
     if (code < ErrorCodes::firstWithoutLocation) {
         if (code < ErrorCodes::firstWithoutIn) {
-            out.write(phrase(MessageCatalog::phraseIn));
+            text += phrase(MessageCatalog::phraseIn);
         }
-        out.write(phrase(MessageCatalog::phraseModule));
-        out.write(moduleName);
-        out.write(phrase(MessageCatalog::phraseAtAddress));
-        out.write(location());
+        text += phrase(MessageCatalog::phraseModule);
+        text += moduleName;
+        text += phrase(MessageCatalog::phraseAtAddress);
+        text += location();
     }
-    out.write("\r\n");
+    text += "\r\n";
+    return text;
+}
+
+void writeReport(ErrorCode code) {
+    SystemOutput out;
+    out.write(reportText(code));
     out.finish();
     // Drawn on the program's screen and erased with it before anyone could read it (no prompt
     // holds it there): written again once the normal screen is back. A report on the normal
     // screen (the program's screen could not be shown) is already where it stays.
     const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed();
-    if (noPrompt && !out.redirected() && onProgramScreen()) {
-        state.reportToRepeat = out.written();
-    }
+    state.repeatReport = noPrompt && !out.redirected() && onProgramScreen();
 }
 
 // What a start-up failure shows: an earliest start-up error after the "run-time error " line,
@@ -218,9 +224,9 @@ void prompt() {
         state.breakRestored = true;
         restoreBreakHandling();
     }
-    if (!state.reportToRepeat.empty()) {
-        const ReportText report = state.reportToRepeat;
-        state.reportToRepeat.clear();
+    if (state.repeatReport) {
+        state.repeatReport = false;
+        const ReportText report = reportText(state.current);
         Platform::process().writeError(report.data(), report.size());
     }
     Platform::process().exit(state.exitCode);

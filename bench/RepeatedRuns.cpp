@@ -14,6 +14,7 @@
 #include "bench/ProgramState.h"
 #include "bench/RunStatistics.h"
 #include "errors/ErrorCode.h"
+#include "errors/ExitStatus.h"
 #include "errors/Raise.h"
 #include "platform/HostDescription.h"
 #include "platform/LinuxMonotonicClock.h"
@@ -141,7 +142,7 @@ namespace {
                    runName(0) + " (kernel state digest " +
                    KernelDigest::hex(outcome.runs[i].kernelStateDigest) + ", not " +
                    KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
-        end(CommandLine::differentWorkStatus);
+        end(ExitStatus::differentWork);
     }
     record.runs.assign(outcome.runs.begin() + options.warmup, outcome.runs.end());
     const std::string text = RunRecord::render(record, options.format);
@@ -154,7 +155,7 @@ namespace {
     } else if (const std::string failure = Platform::ResultFile::commit(text); !failure.empty()) {
         writeError("velkra: cannot write '" + CommandLine::shownValue(options.output) +
                    "': " + failure + "\n");
-        end(CommandLine::unwrittenStatus);
+        end(ExitStatus::error);
     }
     Runtime::endProgram();
 }
@@ -167,7 +168,7 @@ int start(const CommandLine::RunOptions& options) {
             !failure.empty()) {
             std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
                          CommandLine::shownValue(options.output).c_str(), failure.c_str());
-            return CommandLine::refusedStatus;
+            return ExitStatus::refused;
         }
     }
     static Platform::LinuxMonotonicClock clock;

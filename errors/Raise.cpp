@@ -5,15 +5,13 @@
 #include <cstdlib>
 
 #include "errors/ErrorTrap.h"
+#include "errors/ExitStatus.h"
 
 namespace Runtime {
 
 namespace {
 
 ErrorHandler handler = nullptr;
-
-// The exit status of a run that ended in a run-time error.
-constexpr int errorExitStatus = 255;
 
 }  // namespace
 
@@ -28,7 +26,7 @@ void raiseError(ErrorCode code) {
     }
     // Nothing to report through: the failed operation still never gets control back, and the
     // process does not end with the status of a successful run.
-    std::_Exit(errorExitStatus);
+    std::_Exit(ExitStatus::error);
 }
 
 }  // namespace Runtime

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "errors/ExitStatus.h"
 #include "errors/Raise.h"
 #include "platform/FixedText.h"
 #include "platform/Platform.h"
@@ -30,7 +31,7 @@ using ReportText = Platform::FixedText<256>;
 
 struct ErrorState {
     ErrorCode current = 0;
-    std::uint8_t exitCode = 0;
+    int exitCode = ExitStatus::success;
     // Set when the termination sequence begins; an error raised after that point (by the end hook,
     // say) must not start it again.
     bool terminating = false;
@@ -238,7 +239,7 @@ void prompt() {
 // this one goes to standard error, and the rest of the sequence runs once.
 [[noreturn]] void raiseDuringTermination(ErrorCode code) {
     if (code != ErrorCodes::stop) {
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
     }
     ReportText line;
     line += "\r\n";
@@ -269,12 +270,12 @@ void reportAndEnd(ErrorCode code) {
     if (!running()) {
         // The start-up path: the failure text alone, no prompt. The process still fails: a program
         // that could not start does not end with the status of a successful run.
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
         writeStartupReport(code);
         terminate(false);
     }
     if (code != ErrorCodes::stop) {
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
     }
     writeReport(code);
     terminate(true);

@@ -2,6 +2,7 @@
 #include "runtime/Startup.h"
 
 #include "errors/ErrorCode.h"
+#include "errors/ExitStatus.h"
 #include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
@@ -15,7 +16,7 @@ namespace {
 void checkSystemVersion(const StartupSteps& steps) {
     if (steps.systemMajor < 2) {
         // Too old to show anything: back to the system at once.
-        Platform::process().exit(0);
+        Platform::process().exit(ExitStatus::success);
     }
     if (steps.systemMajor == 2 && steps.systemMinor < 10) {
         raiseError(ErrorCodes::systemVersionTooOld);

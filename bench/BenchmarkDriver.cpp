@@ -60,7 +60,7 @@ enum CallSite : std::uint16_t {
     siteBlankLine = 0x0170,
     siteResultText = 0x0180,
     siteResultValue = 0x0190,
-    siteSleep = 0x01A0,
+    siteWaitForKey = 0x01A0,
     siteEnd = 0x01B0,
 };
 
@@ -165,8 +165,8 @@ void run() {
     Runtime::markCallSite(siteResultValue);
     Console::printSingle(Program::elapsedSeconds.get(), PrintEnd::lineEnd);
 
-    Runtime::markCallSite(siteSleep);
-    Runtime::sleep(0);
+    Runtime::markCallSite(siteWaitForKey);
+    Runtime::waitForKey();
     Runtime::markCallSite(siteEnd);
     Runtime::endProgram();
 }

@@ -8,7 +8,7 @@
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
 
-namespace Program {
+namespace ProgramState {
 
 Observed<Single> startTime;
 Observed<Single> passIndex;
@@ -36,4 +36,4 @@ void enterStartingState() {
     DynamicArray::dimension(fillArray, ArrayKind::far, 1, 4, bounds);
 }
 
-}  // namespace Program
+}  // namespace ProgramState

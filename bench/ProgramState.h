@@ -6,7 +6,7 @@
 #include "numeric/Types.h"
 #include "runtime/ArrayDescriptor.h"
 
-namespace Program {
+namespace ProgramState {
 
 // The driver's.
 extern Observed<Single> startTime;
@@ -48,4 +48,4 @@ void reset();
 // starts here, so that every run does the same work.
 void enterStartingState();
 
-}  // namespace Program
+}  // namespace ProgramState

@@ -101,12 +101,12 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
         if (beforeRun) {
             beforeRun(i, outcome.runs);
         }
-        Program::enterStartingState();
+        ProgramState::enterStartingState();
         const std::uint64_t start = clock.nanoseconds();
         BenchmarkDriver::timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
         outcome.runs.push_back(
-            {Program::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
+            {ProgramState::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;
             break;

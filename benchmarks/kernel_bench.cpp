@@ -43,10 +43,10 @@ QuietProcess process;
 
 void startVelkra() {
     Platform::install(Platform::Devices{.video = &grid, .clock = &clock, .process = &process});
-    Program::reset();
+    ProgramState::reset();
     Numeric::randomState() = RandomState{};
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-    DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+    DynamicArray::dimension(ProgramState::fillArray, ArrayKind::far, 1, 4, bounds);
     Console::startHook();
     Console::setScreenMode(9);
     Console::setColor(5);
@@ -75,8 +75,8 @@ void VelkraStep(benchmark::State& state) {
     startVelkra();
     int k = 0;
     for (auto _ : state) {
-        Program::passIndex.set(Numeric::singleFromInteger(k / 300 + 1));
-        Program::stepIndex.set(Numeric::singleFromInteger(k % 300 + 1));
+        ProgramState::passIndex.set(Numeric::singleFromInteger(k / 300 + 1));
+        ProgramState::stepIndex.set(Numeric::singleFromInteger(k % 300 + 1));
         WorkloadKernel::step();
         k = (k + 1) % 300'000;
     }

@@ -54,7 +54,7 @@ protected:
         BenchmarkDriver::setPassHook(nullptr);
         Platform::install(previous_);
         Console::resetForTest();
-        Program::reset();
+        ProgramState::reset();
     }
 
     Platform::GridVideo grid;

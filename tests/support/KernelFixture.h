@@ -12,10 +12,10 @@ namespace TestSupport {
 
 class KernelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Program::enterStartingState(); }
+    void SetUp() override { ProgramState::enterStartingState(); }
     void TearDown() override {
         WorkloadKernel::setStatementHook(nullptr);
-        Program::reset();
+        ProgramState::reset();
     }
 };
 

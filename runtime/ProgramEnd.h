@@ -30,9 +30,6 @@ struct ReportScreen {
 // that a report can tell the program's own screen (which the end takes away) from the normal one.
 void setReportScreen(const ReportScreen& screen);
 
-// The run-time error state: the code being handled (0 when none).
-ErrorCode currentError();
-
 // The error location as the report shows it, "SSSS:OOOO": the main module's code segment and the
 // call site of the main flow in progress.
 inline constexpr std::uint16_t mainModuleSegment = 0x1000;

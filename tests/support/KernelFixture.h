@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/ProgramState.h"
+#include "bench/ProgramStateTesting.h"
 #include "bench/WorkloadKernelTesting.h"
 
 namespace TestSupport {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override { ProgramState::enterStartingState(); }
     void TearDown() override {
         WorkloadKernel::setStatementHook(nullptr);
-        ProgramState::reset();
+        ProgramState::resetForTest();
     }
 };
 

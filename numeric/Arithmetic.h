@@ -17,12 +17,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "errors/Census.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/detail/HostArithmetic.h"
-#include "runtime/Census.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>

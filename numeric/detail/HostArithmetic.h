@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 
 namespace Numeric::Host {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 #include "support/numeric/MathDigests.h"
 
 namespace {

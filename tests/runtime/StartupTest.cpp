@@ -6,6 +6,7 @@
 
 #include "numeric/RandomTesting.h"
 #include "runtime/ErrorsFixture.h"
+#include "runtime/RunState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // formatSingle: the printed form of a Single. The widened value's exact decimal expansion gives its
 // first 16 digits (rounded half up at the 16th); those are rounded again to 7 significant digits by
 // the 8th digit alone and written in fixed or exponent notation.
-#include "console/Format.h"
+#include "console/NumberText.h"
 
 #include <array>
 #include <charconv>

@@ -21,12 +21,12 @@ namespace {
 
 using Numeric::Ordering;
 
-using Program::five;
-using Program::one;
-using Program::passCount;
-using Program::secondsPerDay;
-using Program::stepsPerPass;
-using Program::two;
+using ProgramState::five;
+using ProgramState::one;
+using ProgramState::passCount;
+using ProgramState::secondsPerDay;
+using ProgramState::stepsPerPass;
+using ProgramState::two;
 
 constexpr const char* title = "Velkra";
 constexpr const char* creditLine = "A floating-point benchmark by the Velkra developers";
@@ -60,7 +60,7 @@ enum CallSite : std::uint16_t {
     siteBlankLine = 0x0170,
     siteResultText = 0x0180,
     siteResultValue = 0x0190,
-    siteSleep = 0x01A0,
+    siteWaitForKey = 0x01A0,
     siteEnd = 0x01B0,
 };
 
@@ -76,7 +76,7 @@ void progressLine() {
     Runtime::markCallSite(siteProgressText);
     Console::printText(progressPrefix, PrintEnd::none);
     Runtime::markCallSite(siteProgressHalf);
-    Single progressValue = Numeric::divide(Program::passIndex.get(), two.get());
+    Single progressValue = Numeric::divide(ProgramState::passIndex.get(), two.get());
     Runtime::markCallSite(siteProgressFloor);
     progressValue = Numeric::floor(progressValue);
     Runtime::markCallSite(siteProgressFifth);
@@ -93,13 +93,13 @@ void setPassHook(PassHook hook) { passHook = hook; }
 
 void timedPhase() {
     Runtime::markCallSite(siteStartTime);
-    Program::startTime.set(Clock::secondsSinceMidnight());
+    ProgramState::startTime.set(Clock::secondsSinceMidnight());
 
     int pass = 0;
-    Program::passIndex.set(one.get());
+    ProgramState::passIndex.set(one.get());
     for (;;) {
         Runtime::markCallSite(sitePassCompare);
-        if (!notGreater(Program::passIndex.get(), passCount.get())) {
+        if (!notGreater(ProgramState::passIndex.get(), passCount.get())) {
             break;
         }
         ++pass;
@@ -108,31 +108,31 @@ void timedPhase() {
         }
         progressLine();
 
-        Program::stepIndex.set(one.get());
+        ProgramState::stepIndex.set(one.get());
         for (;;) {
             Runtime::markCallSite(siteStepCompare);
-            if (!notGreater(Program::stepIndex.get(), stepsPerPass.get())) {
+            if (!notGreater(ProgramState::stepIndex.get(), stepsPerPass.get())) {
                 break;
             }
             Runtime::markCallSite(siteStep);
             WorkloadKernel::step();
             Runtime::markCallSite(siteStepIncrement);
-            Program::stepIndex.set(Numeric::add(Program::stepIndex.get(), one.get()));
+            ProgramState::stepIndex.set(Numeric::add(ProgramState::stepIndex.get(), one.get()));
         }
         Runtime::markCallSite(sitePassIncrement);
-        Program::passIndex.set(Numeric::add(Program::passIndex.get(), one.get()));
+        ProgramState::passIndex.set(Numeric::add(ProgramState::passIndex.get(), one.get()));
     }
 
     Runtime::markCallSite(siteEndTime);
     const Single endTime = Clock::secondsSinceMidnight();
     Runtime::markCallSite(siteElapsed);
-    Single elapsed = Numeric::subtract(endTime, Program::startTime.get());
+    Single elapsed = Numeric::subtract(endTime, ProgramState::startTime.get());
     // The clock starts again at 0 at midnight: a run that passes it would otherwise show a negative
     // time, so a second reading below the first gains one day.
-    if (Numeric::compare(endTime, Program::startTime.get()) == Ordering::less) {
+    if (Numeric::compare(endTime, ProgramState::startTime.get()) == Ordering::less) {
         elapsed = Numeric::add(elapsed, secondsPerDay.get());
     }
-    Program::elapsedSeconds.set(elapsed);
+    ProgramState::elapsedSeconds.set(elapsed);
 }
 
 void showBanner() {
@@ -153,7 +153,7 @@ void showBanner() {
 void run() {
     Runtime::markCallSite(siteDimension);
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-    DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+    DynamicArray::dimension(ProgramState::fillArray, ArrayKind::far, 1, 4, bounds);
 
     showBanner();
     timedPhase();
@@ -163,10 +163,10 @@ void run() {
     Runtime::markCallSite(siteResultText);
     Console::printText("Result: ", PrintEnd::none);
     Runtime::markCallSite(siteResultValue);
-    Console::printSingle(Program::elapsedSeconds.get(), PrintEnd::lineEnd);
+    Console::printSingle(ProgramState::elapsedSeconds.get(), PrintEnd::lineEnd);
 
-    Runtime::markCallSite(siteSleep);
-    Runtime::sleep(0);
+    Runtime::markCallSite(siteWaitForKey);
+    Runtime::waitForKey();
     Runtime::markCallSite(siteEnd);
     Runtime::endProgram();
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "errors/ExitStatus.h"
+
 #ifndef VELKRA_VERSION
 #error "VELKRA_VERSION is set by the build"
 #endif
@@ -154,11 +156,11 @@ std::string refusalText(std::string_view argument) {
 int answer(const Request& request, std::FILE* out, std::FILE* err) {
     if (request.action == Action::refuse) {
         written(refusalText(request.refused), err);
-        return refusedStatus;
+        return ExitStatus::refused;
     }
     if (request.action == Action::misuse) {
         written(misuseText(request.problem), err);
-        return refusedStatus;
+        return ExitStatus::refused;
     }
     const std::string text = request.action == Action::help ? helpText() : versionText();
     if (!written(text, out)) {
@@ -166,9 +168,9 @@ int answer(const Request& request, std::FILE* out, std::FILE* err) {
         written(
             std::string("velkra: cannot write to standard output: ") + std::strerror(cause) + "\n",
             err);
-        return unwrittenStatus;
+        return ExitStatus::error;
     }
-    return answeredStatus;
+    return ExitStatus::success;
 }
 
 }  // namespace CommandLine

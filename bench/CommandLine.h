@@ -55,15 +55,9 @@ std::string misuseText(std::string_view problem);
 // A value as a misuse message shows it: printable ASCII as it is, every other byte as \xHH.
 std::string shownValue(std::string_view value);
 
-// Exit statuses of the command-line answers.
-inline constexpr int answeredStatus = 0;
-inline constexpr int refusedStatus = 2;
-inline constexpr int unwrittenStatus = 255;
-// Repeated runs that did not all do the same work: an internal error.
-inline constexpr int differentWorkStatus = 3;
-
-// Writes the answer to a request other than run: the help or the version to `out` (0), the refusal
-// or the misuse to `err` (2). An answer that cannot be written is reported on `err` and gives 255.
+// Writes the answer to a request other than run and gives its exit status: the help or the version
+// to `out` (ExitStatus::success), the refusal or the misuse to `err` (ExitStatus::refused). An
+// answer that cannot be written is reported on `err` and gives ExitStatus::error.
 int answer(const Request& request, std::FILE* out, std::FILE* err);
 
 }  // namespace CommandLine

@@ -11,12 +11,12 @@
 namespace KernelDigest {
 
 void addState(Fnv1a& digest) {
-    for (const Observed<Single>* v :
-         {&Program::scratchX, &Program::workY, &Program::scratchZ, &Program::fillIndex}) {
+    for (const Observed<Single>* v : {&ProgramState::scratchX, &ProgramState::workY,
+                                      &ProgramState::scratchZ, &ProgramState::fillIndex}) {
         digest.add(v->get().bits);
     }
-    digest.add(Numeric::randomState().value);
-    digest.add(Program::fillArray.segment);
+    digest.add(Numeric::currentRandomState().value);
+    digest.add(ProgramState::fillArray.segment);
 }
 
 std::uint64_t ofState() {

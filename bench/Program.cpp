@@ -1,6 +1,6 @@
 // The standard start-up steps and end hooks: the host's floating-point state, the console's start
-// and end hooks, the break and keyboard handling of the key wait, the far heap and the generator's
-// initial state.
+// hook and the report's screen (its system output and its end hook), the break and keyboard
+// handling of the key wait, the far heap and the generator's initial state.
 #include "bench/Program.h"
 
 #include "console/Console.h"
@@ -10,24 +10,16 @@
 
 namespace Program {
 
-namespace {
-
-void resetGenerator() { Numeric::randomState() = RandomState{}; }
-
-}  // namespace
-
 Runtime::StartupSteps standardStartupSteps() {
     Runtime::StartupSteps steps{};
-    steps.screen.endHook = &Console::endHook;
-    steps.screen.noteLineEnd = &Console::noteLineEnd;
-    steps.screen.drawColour = &Console::drawColour;
-    steps.screen.screenUsed = &Console::screenUsed;
+    steps.screen.write = &Console::writeSystemOutput;
+    steps.screen.giveBack = &Console::endHook;
     steps.prepareFloatingPoint = &Numeric::prepareHost;
     steps.installBreakHandling = &Runtime::installBreakHandling;
     steps.consoleStartHook = &Console::startHook;
     steps.initialiseHeap = &FarHeap::initialise;
     steps.installKeyboardHook = &Runtime::installKeyboardHook;
-    steps.resetGenerator = &resetGenerator;
+    steps.resetGenerator = &Numeric::resetRandom;
     return steps;
 }
 

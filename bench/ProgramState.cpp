@@ -4,11 +4,12 @@
 #include <array>
 #include <initializer_list>
 
+#include "bench/ProgramStateTesting.h"
 #include "numeric/Random.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
 
-namespace Program {
+namespace ProgramState {
 
 Observed<Single> startTime;
 Observed<Single> passIndex;
@@ -20,6 +21,8 @@ Observed<Single> scratchZ;
 Observed<Single> fillIndex;
 ArrayDescriptor fillArray;
 
+namespace {
+
 void reset() {
     for (Observed<Single>* v : {&startTime, &passIndex, &stepIndex, &elapsedSeconds, &scratchX,
                                 &workY, &scratchZ, &fillIndex}) {
@@ -29,11 +32,15 @@ void reset() {
     FarHeap::initialise();
 }
 
+}  // namespace
+
 void enterStartingState() {
     reset();
-    Numeric::randomState() = RandomState{};
+    Numeric::resetRandom();
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
     DynamicArray::dimension(fillArray, ArrayKind::far, 1, 4, bounds);
 }
 
-}  // namespace Program
+void resetForTest() { reset(); }
+
+}  // namespace ProgramState

@@ -6,7 +6,7 @@
 #include "numeric/Types.h"
 #include "runtime/ArrayDescriptor.h"
 
-namespace Program {
+namespace ProgramState {
 
 // The driver's.
 extern Observed<Single> startTime;
@@ -39,13 +39,9 @@ inline constexpr Constant<Single> fillValue{Single{0x410FBB1E}};  // 8.983183
 inline constexpr Constant<Double> piApprox{Double{0x400921FB4D12D84Aull}};  // 3.1415926, not pi
 inline constexpr Constant<Double> resetBound{Double{0x412E848000000000ull}};  // 1000000.0
 
-// Puts every variable back to 0.0, the array descriptor to all zero and the heap to its empty
-// start-up state (the generator state is the numeric service's and is left alone).
-void reset();
-
 // The state the workload starts from, as the start-up and the driver's first statement leave it:
-// reset(), the generator at its seed and fillArray dimensioned 1 to 1000. Each of repeated runs
-// starts here, so that every run does the same work.
+// every variable 0.0, the heap empty, the generator at its seed and fillArray dimensioned 1 to
+// 1000. Each of repeated runs starts here, so that every run does the same work.
 void enterStartingState();
 
-}  // namespace Program
+}  // namespace ProgramState

@@ -14,13 +14,14 @@
 #include "bench/Program.h"
 #include "bench/ProgramState.h"
 #include "bench/RunStatistics.h"
+#include "errors/ErrorCode.h"
+#include "errors/ExitStatus.h"
+#include "errors/Raise.h"
 #include "platform/HostDescription.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
 #include "platform/UnattendedDevices.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 
@@ -101,12 +102,12 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
         if (beforeRun) {
             beforeRun(i, outcome.runs);
         }
-        Program::enterStartingState();
+        ProgramState::enterStartingState();
         const std::uint64_t start = clock.nanoseconds();
         BenchmarkDriver::timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
         outcome.runs.push_back(
-            {Program::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
+            {ProgramState::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;
             break;
@@ -142,7 +143,7 @@ namespace {
                    runName(0) + " (kernel state digest " +
                    KernelDigest::hex(outcome.runs[i].kernelStateDigest) + ", not " +
                    KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
-        end(CommandLine::differentWorkStatus);
+        end(ExitStatus::differentWork);
     }
     record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
                        outcome.runs.end());
@@ -156,7 +157,7 @@ namespace {
     } else if (const std::string failure = Platform::ResultFile::commit(text); !failure.empty()) {
         writeError("velkra: cannot write '" + CommandLine::shownValue(options.output) +
                    "': " + failure + "\n");
-        end(CommandLine::unwrittenStatus);
+        end(ExitStatus::error);
     }
     Runtime::endProgram();
 }
@@ -169,7 +170,7 @@ int start(const CommandLine::RunOptions& options) {
             !failure.empty()) {
             std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
                          CommandLine::shownValue(options.output).c_str(), failure.c_str());
-            return CommandLine::refusedStatus;
+            return ExitStatus::refused;
         }
     }
     static Platform::LinuxMonotonicClock clock;

@@ -9,7 +9,7 @@
 
 #include "bench/KernelDigest.h"
 #include "bench/RunStatistics.h"
-#include "console/Format.h"
+#include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 
 namespace RunRecord {

@@ -46,11 +46,11 @@ bool greater(Ordering order) { return order == Ordering::greater; }
 //     disassembly).
 inline void fillLoop() {
     using namespace Numeric;
-    const Single one = Program::one.get();
-    const Single limit = Program::fillLimit.get();
-    const Single value = Program::fillValue.get();
+    const Single one = ProgramState::one.get();
+    const Single limit = ProgramState::fillLimit.get();
+    const Single value = ProgramState::fillValue.get();
     Single counter = one;
-    Program::fillIndex.set(counter);
+    ProgramState::fillIndex.set(counter);
     if (greater(compare(counter, limit))) {
         return;
     }
@@ -58,17 +58,17 @@ inline void fillLoop() {
         // The counter's operations need no test here (numeric/Arithmetic.h says why).
         do {
             const std::int16_t index = Counting::roundToInteger(counter);
-            DynamicArray::storeSingle(Program::fillArray, index, value);
+            DynamicArray::storeSingle(ProgramState::fillArray, index, value);
             counter = Counting::add(counter, one);
-            Program::fillIndex.set(counter);
+            ProgramState::fillIndex.set(counter);
         } while (!Counting::greater(counter, limit));
         return;
     }
     do {
         const std::int16_t index = roundToInteger(counter);
-        DynamicArray::storeSingle(Program::fillArray, index, value);
+        DynamicArray::storeSingle(ProgramState::fillArray, index, value);
         counter = add(counter, one);
-        Program::fillIndex.set(counter);
+        ProgramState::fillIndex.set(counter);
     } while (!greater(compare(counter, limit)));
 }
 
@@ -83,18 +83,18 @@ void fill() { fillLoop(); }
 // hook looks at the variables and must not change them.
 void step() {
     using namespace Numeric;
-    using Program::fillArray;
-    using Program::passIndex;
-    using Program::scratchX;
-    using Program::scratchZ;
-    using Program::stepIndex;
-    using Program::workY;
+    using ProgramState::fillArray;
+    using ProgramState::passIndex;
+    using ProgramState::scratchX;
+    using ProgramState::scratchZ;
+    using ProgramState::stepIndex;
+    using ProgramState::workY;
 
     // 1. scratchX = ln(piApprox) + (stepIndex - stepIndex): the logarithm in Double, the difference
     //    in Single, widened for the Double sum, which is rounded to Single when stored.
     beforeStatement(1);
     {
-        const Double logarithm = naturalLog(Program::piApprox.get());
+        const Double logarithm = naturalLog(ProgramState::piApprox.get());
         const Single index = stepIndex.get();
         const Single zero = subtract(index, index);
         scratchX.set(toSingle(add(logarithm, zero)));
@@ -112,7 +112,7 @@ void step() {
     beforeStatement(3);
     {
         const Single lower = floor(y);
-        const Single shifted = add(y, Program::two.get());
+        const Single shifted = add(y, ProgramState::two.get());
         const Single upper = floor(shifted);
         scratchZ.set(add(lower, upper));
     }
@@ -121,32 +121,32 @@ void step() {
     //    Double difference, which is rounded to Single when stored.
     beforeStatement(4);
     {
-        const Single r = random(Program::ten.get());
+        const Single r = random(ProgramState::ten.get());
         const Single product = multiply(r, y);
-        const Double s = sine(Program::piApprox.get());
+        const Double s = sine(ProgramState::piApprox.get());
         y = toSingle(subtract(product, s));
         workY.set(y);
     }
 
     // 5. scratchZ = floor(ln(1024.0)), in Single.
     beforeStatement(5);
-    scratchZ.set(floor(naturalLog(Program::ln1024Argument.get())));
+    scratchZ.set(floor(naturalLog(ProgramState::ln1024Argument.get())));
 
     // 6. scratchZ = ln(workY + 2.0), in Single.
     beforeStatement(6);
-    scratchZ.set(naturalLog(add(y, Program::two.get())));
+    scratchZ.set(naturalLog(add(y, ProgramState::two.get())));
 
     // 7. If workY > 1000000.0 (compared in Double), workY = 1.0.
     beforeStatement(7);
-    if (greater(compare(y, Program::resetBound.get()))) {
-        y = Program::one.get();
+    if (greater(compare(y, ProgramState::resetBound.get()))) {
+        y = ProgramState::one.get();
         workY.set(y);
     }
 
     // 8. If workY is not greater than 10.0 (compared in Single), workY = 1.0.
     beforeStatement(8);
-    if (!greater(compare(y, Program::ten.get()))) {
-        y = Program::one.get();
+    if (!greater(compare(y, ProgramState::ten.get()))) {
+        y = ProgramState::one.get();
         workY.set(y);
     }
 
@@ -162,7 +162,7 @@ void step() {
 
     // 10. workY = workY ^ 2.0, in Single.
     beforeStatement(10);
-    workY.set(power(y, Program::two.get()));
+    workY.set(power(y, ProgramState::two.get()));
 
     // 11. A fresh, zero-filled fillArray(1 TO 1000).
     beforeStatement(11);

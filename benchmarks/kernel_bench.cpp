@@ -4,7 +4,6 @@
 // runs the ratios are printed, strict kernel over plain rendition, with their targets.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +17,9 @@
 #include "bench/WorkloadKernel.h"
 #include "console/Console.h"
 #include "numeric/Arithmetic.h"
-#include "numeric/Random.h"
 #include "platform/GridVideo.h"
 #include "platform/LinuxClock.h"
 #include "platform/Platform.h"
-#include "runtime/DynamicArray.h"
 
 namespace {
 
@@ -43,10 +40,7 @@ QuietProcess process;
 
 void startVelkra() {
     Platform::install(Platform::Devices{.video = &grid, .clock = &clock, .process = &process});
-    Program::reset();
-    Numeric::randomState() = RandomState{};
-    const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
-    DynamicArray::dimension(Program::fillArray, ArrayKind::far, 1, 4, bounds);
+    ProgramState::enterStartingState();
     Console::startHook();
     Console::setScreenMode(9);
     Console::setColor(5);
@@ -75,8 +69,8 @@ void VelkraStep(benchmark::State& state) {
     startVelkra();
     int k = 0;
     for (auto _ : state) {
-        Program::passIndex.set(Numeric::singleFromInteger(k / 300 + 1));
-        Program::stepIndex.set(Numeric::singleFromInteger(k % 300 + 1));
+        ProgramState::passIndex.set(Numeric::singleFromInteger(k / 300 + 1));
+        ProgramState::stepIndex.set(Numeric::singleFromInteger(k % 300 + 1));
         WorkloadKernel::step();
         k = (k + 1) % 300'000;
     }

@@ -1,6 +1,6 @@
-// The text console's printing half: the state object, locate, the print items with their fit rule
-// and end actions, character output with the deferred wrap, line ends and window scrolling, the
-// control codes, and the bytes of a redirected standard output.
+// The text console's printing half: locate, the print items with their fit rule and end actions,
+// character output with the deferred wrap, line ends and window scrolling, the control codes, the
+// bytes of a redirected standard output, and the error report's system output.
 #include "console/Console.h"
 
 #include <algorithm>
@@ -8,20 +8,15 @@
 #include <string>
 
 #include "console/ConsoleInternal.h"
-#include "console/ConsoleTesting.h"
-#include "console/Format.h"
+#include "console/NumberText.h"
+#include "errors/Raise.h"
 #include "platform/Platform.h"
-#include "runtime/Errors.h"
 
 namespace Console {
 
 namespace {
 
-State initialState();
-
-State theConsole = initialState();
-
-State& s() { return theConsole; }
+State& s() { return detail::console(); }
 
 Platform::VideoDevice& video() { return Platform::video(); }
 
@@ -91,6 +86,19 @@ void screenLineEnd() {
     }
     detail::placeHardwareCursor();
     video().flush();
+}
+
+// A line end of the system's console output, which the teletype draws: the row rule of a line end
+// for the logical cursor alone.
+void noteLineEnd() {
+    State& c = s();
+    c.cursorColumn = 1;
+    if (c.cursorRow > c.windowBottom) {
+        c.cursorRow = c.windowBottom;
+    }
+    if (c.cursorRow != c.windowBottom) {
+        ++c.cursorRow;
+    }
 }
 
 void drawGlyph(std::uint8_t ch) {
@@ -247,75 +255,7 @@ void printItem(std::string_view text, PrintEnd end) {
     detail::placeHardwareCursor();
 }
 
-State initialState() {
-    State fresh;
-    detail::loadDescriptor(fresh, *findScreenMode(0), true);
-    fresh.palette = fresh.descriptor->defaultPalette;
-    fresh.outputRedirected = false;
-    fresh.outputColumn = 1;
-    fresh.screenUsed = false;
-    fresh.scrollAtFirstUse = false;
-    fresh.setModeAtFirstUse = false;
-    fresh.cursorVisible = false;
-    fresh.startState = StartState{};
-    return fresh;
-}
-
 }  // namespace
-
-// ---- internals shared with the modes half ----------------------------------------------------
-
-namespace detail {
-
-State& console() { return theConsole; }
-
-void illegalFunctionCall() { Runtime::raiseError(ErrorCodes::illegalFunctionCall); }
-
-void requireByteArguments(std::span<const Argument> arguments) {
-    for (const Argument& argument : arguments) {
-        if (argument && (*argument < 0 || *argument > 255)) {
-            illegalFunctionCall();
-        }
-    }
-}
-
-void initialiseScreen() {
-    State& c = s();
-    if (c.screenUsed) {
-        return;
-    }
-    c.screenUsed = true;
-    if (c.setModeAtFirstUse) {
-        c.setModeAtFirstUse = false;
-        video().setVideoMode(c.videoMode);
-    }
-    video().selectPage(c.visualPage);
-    if (c.scrollAtFirstUse) {
-        c.scrollAtFirstUse = false;
-        scrollWindow();
-    }
-    c.palette = c.descriptor->defaultPalette;
-    c.border = c.descriptor->defaultBorder;
-    video().setPalette(c.palette, c.border);
-}
-
-void scrollWindow() {
-    State& c = s();
-    const std::uint8_t lines = c.windowTop == c.windowBottom ? 0 : 1;
-    video().scrollUp(lines, c.fillColour, byteOf(c.windowTop - 1), 0, byteOf(c.windowBottom - 1),
-                     byteOf(c.columns - 1));
-}
-
-void placeHardwareCursor() {
-    const State& c = s();
-    if (!c.screenUsed) {
-        return;
-    }
-    video().setCursorPosition(byteOf(c.cursorRow - 1),
-                              byteOf(std::min<int>(c.cursorColumn, c.columns) - 1));
-}
-
-}  // namespace detail
 
 // ---- the public operations -------------------------------------------------------------------
 
@@ -379,23 +319,16 @@ void printSingle(Single value, PrintEnd end) {
     printItem(text, end);
 }
 
-void noteLineEnd() {
+void writeSystemOutput(std::string_view text) {
     State& c = s();
-    c.cursorColumn = 1;
-    if (c.cursorRow > c.windowBottom) {
-        c.cursorRow = c.windowBottom;
-    }
-    if (c.cursorRow != c.windowBottom) {
-        ++c.cursorRow;
+    char previous = 0;
+    for (const char ch : text) {
+        video().teletype(static_cast<std::uint8_t>(ch), c.drawColour);
+        if (ch == '\n' && previous == '\r') {
+            noteLineEnd();
+        }
+        previous = ch;
     }
 }
-
-bool screenUsed() { return s().screenUsed; }
-bool outputRedirected() { return s().outputRedirected; }
-std::uint8_t drawColour() { return s().drawColour; }
-
-State state() { return theConsole; }
-
-void resetForTest() { theConsole = initialState(); }
 
 }  // namespace Console

@@ -2,7 +2,6 @@
 // display, or the bytes of a redirected standard output. Rows and columns count from 1.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -30,18 +29,15 @@ void locate(int row, int column);
 void printText(std::string_view text, PrintEnd end);
 void printSingle(Single value, PrintEnd end);
 
-// For the error report, written through the system's console output rather than character output:
-// applies the row rule of a line end to the logical cursor without drawing or scrolling.
-void noteLineEnd();
+// The error report's road to the screen, which is the system's console output rather than
+// character output: the text goes to the display's teletype at the hardware cursor, in the colour
+// characters are drawn with now, and each CR LF in it applies the row rule of a line end to the
+// logical cursor, without drawing or scrolling.
+void writeSystemOutput(std::string_view text);
 
 // Run-time start-up: records the screen as found, without touching it, and detects redirection.
 void startHook();
 // Program end: brings back the screen found at start, if the screen was used.
 void endHook();
-
-bool screenUsed();
-bool outputRedirected();
-// The colour characters are drawn with now.
-std::uint8_t drawColour();
 
 }  // namespace Console

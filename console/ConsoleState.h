@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/ScreenMode.h"
+#include "console/ScreenModeTable.h"
 #include "platform/Video.h"
 
 namespace Console {

@@ -28,7 +28,7 @@ constexpr std::array<Single, 4> baseAngle{{{0u}, {0x3F060A92u}, {0x3FC90FDBu}, {
 // so the Single rounding of the angle does not add to the error of the result.
 constexpr std::array<Single, 4> baseAngleLow{{{0u}, {0xB27A5193u}, {0xB33BBD2Eu}, {0xB2FA5193u}}};
 
-constexpr std::uint32_t smallField = 127 - 11;  // 2^-11
+constexpr std::uint32_t smallField = fieldOfPower<Single>(-11);
 
 constexpr Double root3Double{0x3FFBB67AE8584CAAull};  // 1.7320508075688772
 
@@ -56,7 +56,7 @@ Single arctangent(Single x) {
     Single tLow{0};
     unsigned k = 0;
     if (!Fields::isZero(a) && a.bits >= MathKernels::singleOne.bits) {
-        if (Fields::exponentField(a) < 127 + 126) {
+        if (Fields::exponentField(a) < fieldOfPower<Single>(126)) {
             // 1 <= a < 2^126: 1/a lies in (2^-126, 1], a normal quotient, the strict result.
             t = Host::fromHost(1.0f / Host::toHost(a));
         } else {

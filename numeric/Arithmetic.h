@@ -12,15 +12,17 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
+#include "errors/Census.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/detail/HostArithmetic.h"
-#include "runtime/Census.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
@@ -58,11 +60,16 @@ bool hostIsPrepared();
 // operation; the tests that send rare cases the careful way read a copy of a pattern
 // (Host::bitsOf) and branch beside the chain.
 
+// A normal Single widens exactly on the host. A zero pattern (a host zero or subnormal) becomes +0,
+// and a pattern with an all-ones exponent field keeps its sign, the all-ones field and its fraction,
+// so that a comparison still meets it as it was: both by the fields, since what the host's widening
+// makes of an all-ones pattern is the host's own (x86 and ARM set the quiet bit, RISC-V gives its
+// one default pattern).
 [[gnu::always_inline]] inline Double toDouble(const Single& x) {
     Census::count(Census::Op::toDouble);
     const float f = Host::toHost(x);
-    if (Fields::isZero(Single{Host::bitsOf(f)})) [[unlikely]] {
-        return Double{0};
+    if (Host::isZeroOrAllOnes(Single{Host::bitsOf(f)})) [[unlikely]] {
+        return Host::widenedByFields(Single{Host::bitsOf(f)});
     }
     return Host::fromHost(static_cast<double>(f));
 }
@@ -87,68 +94,48 @@ bool hostIsPrepared();
 }
 [[gnu::always_inline]] inline Single toSingle(const Single& x) { return x; }
 
-// ---- addition and subtraction ----
+// ---- the arithmetic operations and the comparison ----
+// Each takes its operands in either format. Where the formats differ, the Single operand is widened
+// first (counted as a widening) and the operation is the Double one: the result is Double as soon as
+// one operand is.
 
-[[gnu::always_inline]] inline Single add(const Single& a, const Single& b) {
-    Census::count(Census::Op::addSingle);
-    return Host::fromHost(Host::sumSingle(Host::toHost(a), Host::toHost(b)));
-}
-
-[[gnu::always_inline]] inline Double add(const Double& a, const Double& b) {
-    Census::count(Census::Op::addDouble);
-    return Host::fromHost(Host::sumDouble(Host::toHost(a), Host::toHost(b)));
-}
-
-[[gnu::always_inline]] inline Double add(const Single& a, const Double& b) {
-    return add(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double add(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return add(a, wb);
-}
-
-// a - b is a + (-b): the sign of b is flipped first (the host's negation flips only the sign bit),
-// so 0 - b gives -b.
-[[gnu::always_inline]] inline Single subtract(const Single& a, const Single& b) {
-    Census::count(Census::Op::subtractSingle);
-    return Host::fromHost(Host::sumSingle(Host::toHost(a), -Host::toHost(b)));
-}
-
-[[gnu::always_inline]] inline Double subtract(const Double& a, const Double& b) {
-    Census::count(Census::Op::subtractDouble);
-    return Host::fromHost(Host::sumDouble(Host::toHost(a), -Host::toHost(b)));
-}
-
-[[gnu::always_inline]] inline Double subtract(const Single& a, const Double& b) {
-    return subtract(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double subtract(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return subtract(a, wb);
-}
-
-// ---- multiplication and division ----
-// Both operands of field 1 or more: the host's result is kept when its field lies in 2..max-1. A
-// field of 1 may be a product or quotient that only rounding lifted to the smallest normal value,
-// which the model makes +0; 0 and all ones are underflow and overflow.
+template <FloatFormat A, FloatFormat B>
+using ResultOf =
+    std::conditional_t<std::same_as<A, Double> || std::same_as<B, Double>, Double, Single>;
 
 namespace Host {
 
+// An operand in the format T of its operation: the operand itself where it has that format, so
+// that no copy of a pattern is made (a copied pattern may be carried in a general register instead
+// of the floating-point one), or its widening.
+template <FloatFormat T, FloatFormat A>
+[[gnu::always_inline]] inline decltype(auto) widened(const A& x) {
+    if constexpr (std::same_as<T, A>) {
+        return (x);
+    } else {
+        return toDouble(x);
+    }
+}
+
+// The census entry of an operation done in format T.
+template <FloatFormat T>
+constexpr Census::Op counted(Census::Op single, Census::Op dbl) {
+    return std::same_as<T, Single> ? single : dbl;
+}
+
 // The product or quotient of two values of one format: the host's, unless an operand is a zero
-// pattern or the result's exponent field lies outside 2..max-1.
+// pattern or the result's exponent field lies outside 2..max-1 (keptProduct).
 template <FloatFormat T>
 [[gnu::always_inline]] inline T product(const T& a, const T& b) {
     using H = typename Format<T>::HostType;
     const H x = toHost(a);
     const H y = toHost(b);
     if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
-        return fromHost(productCarefully(x, y));
+        return productCarefully(x, y);
     }
     const H r = x * y;
-    constexpr auto lowestKept = shiftedField<T>(2);
-    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
-    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
-        return fromHost(productCarefully(x, y));
+    if (!keptProduct(r)) [[unlikely]] {
+        return productCarefully(x, y);
     }
     return fromHost(r);
 }
@@ -159,13 +146,11 @@ template <FloatFormat T>
     const H x = toHost(a);
     const H y = toHost(b);
     if (Fields::isZero(T{bitsOf(x)}) || Fields::isZero(T{bitsOf(y)})) [[unlikely]] {
-        return fromHost(quotientCarefully(x, y));
+        return quotientCarefully(x, y);
     }
     const H r = x / y;
-    constexpr auto lowestKept = shiftedField<T>(2);
-    constexpr auto kept = shiftedField<T>(Format<T>::keptFields);
-    if ((bitsOf(r) << 1) - lowestKept >= kept) [[unlikely]] {
-        return fromHost(quotientCarefully(x, y));
+    if (!keptProduct(r)) [[unlikely]] {
+        return quotientCarefully(x, y);
     }
     return fromHost(r);
 }
@@ -174,12 +159,9 @@ template <FloatFormat T>
 // zero or an all-ones field takes part.
 template <FloatFormat T>
 [[gnu::always_inline]] inline Ordering order(const T& a, const T& b) {
-    constexpr auto smallest = shiftedField<T>(1);
-    constexpr auto normals = shiftedField<T>(Format<T>::allOnes - 1);
     const auto x = toHost(a);
     const auto y = toHost(b);
-    if ((bitsOf(x) << 1) - smallest >= normals || (bitsOf(y) << 1) - smallest >= normals)
-        [[unlikely]] {
+    if (isZeroOrAllOnes(T{bitsOf(x)}) || isZeroOrAllOnes(T{bitsOf(y)})) [[unlikely]] {
         return compareCarefully(x, y);
     }
     return hostOrder(x, y);
@@ -187,64 +169,55 @@ template <FloatFormat T>
 
 }  // namespace Host
 
-[[gnu::always_inline]] inline Single multiply(const Single& a, const Single& b) {
-    Census::count(Census::Op::multiplySingle);
-    return Host::product(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> add(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::addSingle, Census::Op::addDouble));
+    return Host::sum(Host::toHost(x), Host::toHost(y));
 }
 
-[[gnu::always_inline]] inline Double multiply(const Double& a, const Double& b) {
-    Census::count(Census::Op::multiplyDouble);
-    return Host::product(a, b);
+// a - b is a + (-b): the sign of b is flipped first (the host's negation flips only the sign bit),
+// so 0 - b gives -b.
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> subtract(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::subtractSingle, Census::Op::subtractDouble));
+    return Host::sum(Host::toHost(x), -Host::toHost(y));
 }
 
-[[gnu::always_inline]] inline Double multiply(const Single& a, const Double& b) {
-    return multiply(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double multiply(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return multiply(a, wb);
-}
-
-[[gnu::always_inline]] inline Single divide(const Single& a, const Single& b) {
-    Census::count(Census::Op::divideSingle);
-    return Host::quotient(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> multiply(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::multiplySingle, Census::Op::multiplyDouble));
+    return Host::product(x, y);
 }
 
-[[gnu::always_inline]] inline Double divide(const Double& a, const Double& b) {
-    Census::count(Census::Op::divideDouble);
-    return Host::quotient(a, b);
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline ResultOf<A, B> divide(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::divideSingle, Census::Op::divideDouble));
+    return Host::quotient(x, y);
 }
 
-[[gnu::always_inline]] inline Double divide(const Single& a, const Double& b) {
-    return divide(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Double divide(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return divide(a, wb);
-}
-
-// ---- comparison ----
 // The left operand is the one examined first (the counter or variable being tested). Two normal
-// operands are ordered by the host; a zero or an all-ones field takes the careful way.
-
-[[gnu::always_inline]] inline Ordering compare(const Single& a, const Single& b) {
-    Census::count(Census::Op::compareSingle);
-    return Host::order(a, b);
-}
-
-[[gnu::always_inline]] inline Ordering compare(const Double& a, const Double& b) {
-    Census::count(Census::Op::compareDouble);
-    return Host::order(a, b);
-}
-
-// A Single compared with a Double is widened first; the widening keeps an all-ones exponent field
-// all ones, so the error rule still applies.
-[[gnu::always_inline]] inline Ordering compare(const Single& a, const Double& b) {
-    return compare(toDouble(a), b);
-}
-[[gnu::always_inline]] inline Ordering compare(const Double& a, const Single& b) {
-    const Double wb = toDouble(b);
-    return compare(a, wb);
+// operands are ordered by the host; a zero or an all-ones field takes the careful way. A Single
+// compared with a Double is widened first; the widening keeps an all-ones exponent field all ones,
+// so the error rule still applies.
+template <FloatFormat A, FloatFormat B>
+[[gnu::always_inline]] inline Ordering compare(const A& a, const B& b) {
+    using T = ResultOf<A, B>;
+    const T& x = Host::widened<T>(a);
+    const T& y = Host::widened<T>(b);
+    Census::count(Host::counted<T>(Census::Op::compareSingle, Census::Op::compareDouble));
+    return Host::order(x, y);
 }
 
 // ---- rounding to a 16-bit integer ----
@@ -291,7 +264,6 @@ template <FloatFormat T>
 // ---- constants by bit pattern, and exact small integers ----
 
 constexpr Single singleFromBits(std::uint32_t bits) { return Single{bits}; }
-constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
 
 // Converts a whole number of magnitude below 2^24 to Single (exact).
 [[gnu::always_inline]] inline Single singleFromInteger(std::int32_t value) {
@@ -316,7 +288,7 @@ constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
 //   rounding lies in 0..32767: no overflow.
 // - counter + step has two positive operands of fields 26 or more, each at most 32767, so its exact
 //   value lies in [2^-101, 65534]: the host's correctly rounded sum has a field of 26..142. Its
-//   fraction may be all ones only where the careful sum would decide the same (sumSingle: the host
+//   fraction may be all ones only where the careful sum would decide the same (Host::sum: the host
 //   and the model differ there only for operands of opposite signs). So the host's sum is the
 //   model's, and it is positive, normal and at least counter, as the next comparison needs.
 // Otherwise the loop takes the operations above, with all their tests.
@@ -324,8 +296,8 @@ constexpr Double doubleFromBits(std::uint64_t bits) { return Double{bits}; }
                                                         const Single& limit) {
     const auto countable = [](const Single& x) {
         const std::uint32_t field = Fields::exponentField(x);
-        return !Fields::sign(x) && field >= 26 && field < Format<Single>::allOnes &&
-               Host::toHost(x) <= 32767.0f;
+        return !Fields::sign(x) && field >= Host::lowestKeptSumField<Single> &&
+               field < Format<Single>::allOnes && Host::toHost(x) <= 32767.0f;
     };
     const std::uint32_t limitField = Fields::exponentField(limit);
     return countable(start) && countable(step) && limitField != 0 &&

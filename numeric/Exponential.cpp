@@ -35,35 +35,37 @@ constexpr std::array<Double, 10> exponentialDouble{{
     {0x3E5AD95D92F7C827ull},  // 2.500515810898706e-08
 }};
 
+// e^g with every step strict, out of line so that the host's evaluation below needs no more
+// registers than its own.
+template <FloatFormat T, std::size_t N>
+[[gnu::noinline]] T exponentialKernelStrict(T g, const std::array<T, N>& c) {
+    const T one = Host::fromHost(typename Format<T>::HostType{1});
+    return add(one, add(g, multiply(multiply(g, g), polynomial(g, c))));
+}
+
+// For 2^-16 <= |g| < 1 (the reductions keep it below 0.36) the host's steps are the strict ones:
+// c1 g >= 2^-18.6, so the first pair 1/2 + c1 g has exponents at most 18 apart and is no power of
+// two (1/2 + c1 g != 1/2). The larger operands of the other pairs are c2 = 0.0417, c4 = 0.00139 and
+// in Double c6 = 2.48e-5, c8 = 2.76e-7; of the sums of pairs the first pair, in Double then the
+// third pair (in [0.00119, 0.0016]), and the last sums of the polynomial add positive terms to
+// positive values. g^2 >= 2^-32, g^4 >= 2^-64, in Double g^8 >= 2^-128 and every product at least
+// 2^-153; g^2 P(g) lies at most 19 binades from g, and g + g^2 P(g) at most 19 below 1. Every step
+// is normal and no sum meets the far-exponent rule.
+template <FloatFormat T, std::size_t N>
+[[gnu::always_inline]] inline T exponentialKernelOf(T g, const std::array<T, N>& c) {
+    using H = typename Format<T>::HostType;
+    const std::uint32_t field = Fields::exponentField(g);
+    if (field >= fieldOfPower<T>(-16) && field < fieldOfPower<T>(0)) [[likely]] {
+        const H x = Host::toHost(g);
+        return Host::fromHost(H{1} + (x + (x * x) * hostPolynomial(x, c)));
+    }
+    return exponentialKernelStrict(g, c);
+}
+
 }  // namespace
 
-Single exponentialKernel(Single g) {
-    if (Fields::exponentField(g) >= 127 - 16 && Fields::exponentField(g) < 127) [[likely]] {
-        // 2^-16 <= |g| < 1 (the reductions keep it below 0.36): c1 g >= 2^-18.6, so the first pair
-        // 1/2 + c1 g has exponents at most 18 apart and is no power of two (1/2 + c1 g != 1/2); the
-        // other pairs have c2 = 0.0417 and c4 = 0.00139 as the larger operand, the sum of pairs the
-        // first pair, and the last sum of the polynomial a positive term on a positive value. g^2 >=
-        // 2^-32, g^4 >= 2^-64, g^2 P(g) lies at most 19 binades from g, and g + g^2 P(g) at most 19
-        // below 1. Every step is normal and no sum meets the far-exponent rule: the strict results.
-        const float x = Host::toHost(g);
-        return Host::fromHost(1.0f + (x + (x * x) * hostPolynomial(x, exponentialSingle)));
-    }
-    return add(singleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialSingle))));
-}
-
-Double exponentialKernel(Double g) {
-    if (Fields::exponentField(g) >= 1023 - 16 && Fields::exponentField(g) < 1023) [[likely]] {
-        // 2^-16 <= |g| < 1: as in Single, the first pair 1/2 + c1 g (exponents at most 18 apart) is no
-        // power of two; the other pairs have c2, c4, c6, c8 (0.0417, 0.00139, 2.48e-5, 2.76e-7) as the
-        // larger operand and the sums of pairs the first pair, then the third pair (in [0.00119,
-        // 0.0016]), then positive terms on positive values. g^8 >= 2^-128, every product at least
-        // 2^-153; g^2 P(g) lies at most 19 binades from g, and g + g^2 P(g) at most 19 below 1. Every
-        // step is normal and no sum meets the far-exponent rule: the strict results.
-        const double x = Host::toHost(g);
-        return Host::fromHost(1.0 + (x + (x * x) * hostPolynomial(x, exponentialDouble)));
-    }
-    return add(doubleOne, add(g, multiply(multiply(g, g), polynomial(g, exponentialDouble))));
-}
+Single exponentialKernel(Single g) { return exponentialKernelOf(g, exponentialSingle); }
+Double exponentialKernel(Double g) { return exponentialKernelOf(g, exponentialDouble); }
 
 }  // namespace MathKernels
 
@@ -72,8 +74,8 @@ namespace {
 constexpr Double upperDouble{0x40862E42FEFA39EEull};  // 709.7827128933839
 constexpr Double lowerDouble{0xC086232BDD7ABCD1ull};  // -708.396418532264
 
-constexpr std::uint32_t tinyFieldSingle = 127 - 25;  // 2^-25
-constexpr std::uint32_t tinyFieldDouble = 1023 - 54;
+constexpr std::uint32_t tinyFieldSingle = fieldOfPower<Single>(-25);
+constexpr std::uint32_t tinyFieldDouble = fieldOfPower<Double>(-54);
 
 }  // namespace
 

@@ -9,38 +9,43 @@
 
 namespace Numeric {
 
+// The parameters of an IEEE binary format, every one derived from the widths of its fraction and
+// exponent fields.
+template <typename B, typename H, int fractionWidth, int exponentWidth>
+struct BinaryFormat {
+    using Bits = B;
+    using HostType = H;
+    static constexpr int fractionBits = fractionWidth;
+    // The exponent field of no value (the infinity and not-a-number patterns), and the field of the
+    // largest normal values below it.
+    static constexpr std::uint32_t allOnes = (std::uint32_t{1} << exponentWidth) - 1;
+    static constexpr std::uint32_t largestField = allOnes - 1;
+    static constexpr int bias = static_cast<int>(allOnes >> 1);
+    static constexpr Bits signBit = Bits{1} << (fractionWidth + exponentWidth);
+    // The significand's width with its hidden bit. A sum of operands whose exponents lie further
+    // apart than this returns the larger one.
+    static constexpr int significandBits = fractionWidth + 1;
+    // The exponent field from which the lowest fraction bit counts 1: from there up every value is a
+    // whole number.
+    static constexpr std::uint32_t unitField = static_cast<std::uint32_t>(bias + fractionWidth);
+    // How many exponent fields, from 2 up to largestField, hold a host product or quotient of two
+    // normal operands that is the model's as it stands.
+    static constexpr std::uint32_t keptFields = largestField - 1;
+};
+
 template <typename T>
 struct Format;
 
 // IEEE binary32: sign, 8-bit exponent field, 23-bit fraction.
 template <>
-struct Format<Single> {
-    using Bits = std::uint32_t;
-    using HostType = float;
-    static constexpr int fractionBits = 23;
-    static constexpr int bias = 127;
-    static constexpr std::uint32_t allOnes = 0xFF;  // the exponent field of no value
-    static constexpr Bits signBit = Bits{1} << 31;
-    // The significand's width with its hidden bit. A sum of operands whose exponents lie further
-    // apart than this returns the larger one.
-    static constexpr int significandBits = 24;
-    // How many exponent fields, from 2 up to allOnes - 1, hold a host product or quotient of two
-    // normal operands that is the model's as it stands.
-    static constexpr std::uint32_t keptFields = 253;
-};
+struct Format<Single> : BinaryFormat<std::uint32_t, float, 23, 8> {};
 
 // IEEE binary64: sign, 11-bit exponent field, 52-bit fraction.
 template <>
-struct Format<Double> {
-    using Bits = std::uint64_t;
-    using HostType = double;
-    static constexpr int fractionBits = 52;
-    static constexpr int bias = 1023;
-    static constexpr std::uint32_t allOnes = 0x7FF;
-    static constexpr Bits signBit = Bits{1} << 63;
-    static constexpr int significandBits = 53;
-    static constexpr std::uint32_t keptFields = 2045;
-};
+struct Format<Double> : BinaryFormat<std::uint64_t, double, 52, 11> {};
+
+static_assert(Format<Single>::bias == 127 && Format<Single>::signBit == 0x8000'0000u);
+static_assert(Format<Double>::bias == 1023 && Format<Double>::signBit == 0x8000'0000'0000'0000u);
 
 // Single or Double.
 template <typename T>
@@ -54,12 +59,11 @@ template <FloatFormat T>
 inline constexpr typename Format<T>::Bits exponentMask =
     static_cast<typename Format<T>::Bits>(Format<T>::allOnes) << Format<T>::fractionBits;
 
-static_assert(Format<Single>::significandBits == Format<Single>::fractionBits + 1);
-static_assert(Format<Double>::significandBits == Format<Double>::fractionBits + 1);
-static_assert(Format<Single>::keptFields == Format<Single>::allOnes - 2);
-static_assert(Format<Double>::keptFields == Format<Double>::allOnes - 2);
-static_assert(Format<Single>::bias == (Format<Single>::allOnes >> 1));
-static_assert(Format<Double>::bias == (Format<Double>::allOnes >> 1));
+// The exponent field of 2^power, and of every value from there up to 2^(power + 1).
+template <FloatFormat T>
+constexpr std::uint32_t fieldOfPower(int power) {
+    return static_cast<std::uint32_t>(Format<T>::bias + power);
+}
 
 }  // namespace Numeric
 

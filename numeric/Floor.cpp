@@ -7,7 +7,7 @@ namespace Numeric {
 
 Single floor(Single x) {
     Census::count(Census::Op::floorSingle);
-    constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
+    constexpr std::uint32_t unitField = Format<Single>::unitField;
     const std::uint32_t field = Fields::exponentField(x);
     if (field >= unitField) {  // 2^23 or more: already whole
         return x;

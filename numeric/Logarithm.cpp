@@ -116,17 +116,18 @@ template <typename T, typename H, std::size_t N>
 }
 
 // Inline into the natural logarithm itself, so that its values stay in the host's registers.
-[[gnu::always_inline]] inline LogParts logPartsInline(Single x) {
+[[gnu::always_inline]] inline LogParts<Single> logPartsInline(Single x) {
     // Without a comparison: adding 2^23 - rootHalfFraction to the bits of x (positive and normal)
     // carries into the exponent field exactly when the fraction is at least rootHalfFraction, so
     // the field of the sum is that of x, one more where m is taken in [0.5, 1): n is that field less
     // 127, and the low bits of the sum plus rootHalfFraction give back x's fraction, with m's field
     // 126 after the carry and 127 without. The bits are at most 0x7F7FFFFF, the sum below 2^31.
-    constexpr std::uint32_t offset = (1u << 23) - rootHalfFractionSingle;
+    constexpr int fractionBits = Format<Single>::fractionBits;
+    constexpr std::uint32_t offset = (1u << fractionBits) - rootHalfFractionSingle;
     const std::uint32_t shifted = x.bits + offset;
-    const int n = static_cast<int>(shifted >> 23) - 127;
+    const int n = static_cast<int>(shifted >> fractionBits) - Format<Single>::bias;
     const std::uint32_t low = shifted & fractionMask<Single>;
-    const Single m{low + ((126u << 23) + rootHalfFractionSingle)};
+    const Single m{low + ((fieldOfPower<Single>(-1) << fractionBits) + rootHalfFractionSingle)};
     const Single lnM = logOfReduced(m);
     // 1 <= |n| <= 150: both products are normal, the strict results. Without a branch on n = 0
     // (one binade in two or three of the usual arguments): there the high part is +0, the low
@@ -144,11 +145,12 @@ template <typename T, typename H, std::size_t N>
             add(lnM, Host::fromHost(nValue * Host::toHost(ln2LowSingle)))};
 }
 
-[[gnu::always_inline]] inline LogPartsDouble logPartsInline(Double x) {
+[[gnu::always_inline]] inline LogParts<Double> logPartsInline(Double x) {
     const std::uint64_t fraction = Fields::fraction(x);
     const auto below = static_cast<std::uint64_t>(fraction < rootHalfFractionDouble);
-    const int n = static_cast<int>(Fields::exponentField(x)) - 1022 - static_cast<int>(below);
-    const std::uint64_t mField = 1022 + below;
+    const int n = static_cast<int>(Fields::exponentField(x)) - (Format<Double>::bias - 1) -
+                  static_cast<int>(below);
+    const std::uint64_t mField = fieldOfPower<Double>(-1) + below;
     const Double m = Fields::pack<Double>(false, mField, fraction);
     const Double lnM = logOfReduced(m);
     // 1 <= |n| <= 1075: both products are normal, the strict results; n = 0 as in the Single form.
@@ -167,8 +169,7 @@ template <typename T, typename H, std::size_t N>
 
 }  // namespace
 
-LogParts logParts(Single x) { return logPartsInline(x); }
-LogPartsDouble logParts(Double x) { return logPartsInline(x); }
+LogParts<Double> logParts(Double x) { return logPartsInline(x); }
 
 }  // namespace MathKernels
 
@@ -177,7 +178,7 @@ Single naturalLog(Single x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogParts parts = MathKernels::logPartsInline(x);
+    const MathKernels::LogParts<Single> parts = MathKernels::logPartsInline(x);
     const float sum = Host::toHost(parts.high) + Host::toHost(parts.low);
     if (MathKernels::keptSum(sum)) [[likely]] {
         return Host::fromHost(sum);
@@ -190,7 +191,7 @@ Double naturalLog(Double x) {
     if (Fields::sign(x) || Fields::isZero(x)) {
         Runtime::raiseError(ErrorCodes::illegalFunctionCall);
     }
-    const MathKernels::LogPartsDouble parts = MathKernels::logPartsInline(x);
+    const MathKernels::LogParts<Double> parts = MathKernels::logPartsInline(x);
     const double sum = Host::toHost(parts.high) + Host::toHost(parts.low);
     if (MathKernels::keptSum(sum)) [[likely]] {
         return Host::fromHost(sum);

@@ -28,11 +28,10 @@ Single powerOtherThanSquare(Single base, Single exponent);
 inline Single power(Single base, Single exponent) {
     if (exponent == Single{0x40000000u}) {
         Census::count(Census::Op::powerSingle);
-        const Single square = Host::fromHost(Host::toHost(base) * Host::toHost(base));
-        if ((square.bits << 1) - Host::shiftedField<Single>(2) < Host::shiftedField<Single>(253))
-            [[likely]] {
+        const float square = Host::toHost(base) * Host::toHost(base);
+        if (Host::keptProduct(square)) [[likely]] {
             Census::count(Census::Op::multiplySingle);
-            return square;
+            return Host::fromHost(square);
         }
         return multiply(base, base);
     }

@@ -83,28 +83,11 @@ inline H hostPolynomial(H u, const std::array<T, N>& c) {
 }
 
 // Whether a host sum or product, formed from operands that are model values (+0 or normal), is the
-// strict result, by the rules the fast path of numeric/Arithmetic.h decides on: a sum whose exponent
-// field lies in 26..254 (Double 55..2046) with a fraction other than all ones (the one case where
-// the host's sum of operands 25 binades apart differs from the larger operand), and a product of two
-// non-zero operands whose field lies in 2..254 (Double 2..2046). A chain of host steps is the chain
-// of strict steps when every step passes; the callers test the whole chain once, beside it, and
-// take the strict steps otherwise.
-inline bool keptSum(float r) {
-    const std::uint32_t bits = Host::fromHost(r).bits;
-    return (bits << 1) - Host::shiftedField<Single>(26) <
-               Host::shiftedField<Single>(254 - 26 + 1) &&
-           ((bits + 1) & fractionMask<Single>) != 0;
-}
-inline bool keptSum(double r) {
-    const std::uint64_t bits = Host::fromHost(r).bits;
-    return (bits << 1) - Host::shiftedField<Double>(55) <
-               Host::shiftedField<Double>(2046 - 55 + 1) &&
-           ((bits + 1) & fractionMask<Double>) != 0;
-}
-inline bool keptProduct(float r) {
-    return (Host::fromHost(r).bits << 1) - Host::shiftedField<Single>(2) <
-           Host::shiftedField<Single>(253);
-}
+// strict result, by the rules the fast path of numeric/Arithmetic.h decides on (the product's
+// operands both non-zero). A chain of host steps is the chain of strict steps when every step
+// passes; the callers test the whole chain once, beside it, and take the strict steps otherwise.
+using Host::keptProduct;
+using Host::keptSum;
 
 // A non-negative value rounded to the nearest whole number, ties to even, and whether it is odd.
 // Inline: the sine and cosine reductions call it on every argument.
@@ -125,7 +108,7 @@ inline Whole<T> nearestWhole(T q) {
         return {T{0}, false};
     }
     // From this field on the lowest fraction bit counts 1.
-    constexpr std::uint32_t unitField = Format<T>::bias + bits;
+    constexpr std::uint32_t unitField = Format<T>::unitField;
     if (field >= unitField) {
         const bool odd = field == unitField && (q.bits & 1u) != 0;
         return {Fields::absolute(q), odd};
@@ -143,7 +126,7 @@ inline Whole<T> nearestWhole(T q) {
 
 // True when truncation leaves x unchanged (zero counts as whole).
 inline bool isWhole(Single x) {
-    constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
+    constexpr std::uint32_t unitField = Format<Single>::unitField;
     const std::uint32_t field = Fields::exponentField(x);
     if (field == 0) {
         return true;
@@ -168,20 +151,15 @@ Single scaleByPowerOfTwo(Single x, int n);
 Double scaleByPowerOfTwo(Double x, int n);
 
 // sin(r + rLow) on the reduced range, rLow the part of the remainder that r could not hold.
-Single sineKernel(Single r, Single rLow);
 Double sineKernel(Double r, Double rLow);
 
 // The natural logarithm of a positive normal value as a high part n x 0.693359375 (exact) and a low
 // part ln m + n x (-0.00021219444); their sum is ln x.
+template <FloatFormat T>
 struct LogParts {
-    Single high;
-    Single low;
+    T high;
+    T low;
 };
-struct LogPartsDouble {
-    Double high;
-    Double low;
-};
-LogParts logParts(Single x);
-LogPartsDouble logParts(Double x);
+LogParts<Double> logParts(Double x);
 
 }  // namespace Numeric::MathKernels

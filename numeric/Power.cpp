@@ -13,7 +13,7 @@ using namespace MathKernels;
 constexpr Single minusOne{0xBF800000u};
 constexpr Single eight{0x41000000u};
 constexpr std::uint32_t exactIntegerLimitField =
-    Format<Single>::bias + Format<Single>::significandBits;  // |y| >= 2^24
+    fieldOfPower<Single>(Format<Single>::significandBits);  // |y| >= 2^24
 
 // b^k for k = 1 .. 8: r = 1, s = b; for each bit of k from the lowest, r = r s if it is set, then
 // s = s s while bits remain. So b^2 is the one rounded product b b. The first r s is 1 s, which is s
@@ -40,7 +40,7 @@ Single repeatedSquaring(Single b, unsigned k) {
 
 // Whether the whole number y (below 2^24 in magnitude) is odd.
 bool isOddWhole(Single y) {
-    constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
+    constexpr std::uint32_t unitField = Format<Single>::unitField;
     const std::uint32_t field = Fields::exponentField(y);
     if (field < Format<Single>::bias || field > unitField) {
         return false;
@@ -54,10 +54,10 @@ bool isOddWhole(Single y) {
 // Double), then split into a Single high part and the Single remainder. The exponential's reduction
 // runs on the high part and adds the remainder to g, so w keeps about twice the Single precision.
 Single generalPath(Single b, Single y) {
-    const LogPartsDouble lnB = logParts(toDouble(b));
+    const LogParts<Double> lnB = logParts(toDouble(b));
     const Double wideY = toDouble(y);
     const Double w = add(multiply(wideY, lnB.high), multiply(wideY, lnB.low));
-    if (Fields::exponentField(w) >= Format<Double>::bias + 100) {  // far beyond both limits
+    if (Fields::exponentField(w) >= fieldOfPower<Double>(100)) {  // far beyond both limits
         if (Fields::sign(w)) {
             return Single{0};
         }
@@ -100,7 +100,7 @@ Single powerOtherThanSquare(Single base, Single exponent) {
     const bool whole = isWhole(exponent);
     if (whole && !Fields::sign(exponent) && exponent.bits <= eight.bits) {
         // 1 <= y <= 8 here: a non-zero whole number below 1 does not exist.
-        constexpr std::uint32_t unitField = Format<Single>::bias + Format<Single>::fractionBits;
+        constexpr std::uint32_t unitField = Format<Single>::unitField;
         const std::uint32_t significand =
             Fields::fraction(exponent) | (1u << Format<Single>::fractionBits);
         const std::uint32_t k = significand >> (unitField - Fields::exponentField(exponent));

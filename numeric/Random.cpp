@@ -2,6 +2,7 @@
 #include "numeric/Random.h"
 
 #include "numeric/Arithmetic.h"
+#include "numeric/RandomTesting.h"
 
 namespace Numeric {
 
@@ -19,6 +20,10 @@ std::uint32_t advance(std::uint32_t value) { return (value * multiplier + increm
 }  // namespace
 
 RandomState& randomState() { return state; }
+
+void resetRandom() { state = RandomState{}; }
+
+RandomState currentRandomState() { return state; }
 
 Single random(Single x) {
     Census::count(Census::Op::random);

@@ -16,7 +16,10 @@ namespace Numeric {
 // then advances. The result is state / 2^24.
 Single random(Single x);
 
-// The generator state, for the start-up (reset) and for tests.
-RandomState& randomState();
+// Puts the generator back in its initial state, as the program starts with it.
+void resetRandom();
+
+// The generator's state as it stands, for a digest of the program's state.
+RandomState currentRandomState();
 
 }  // namespace Numeric

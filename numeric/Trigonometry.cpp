@@ -88,10 +88,10 @@ constexpr Double doubleOneOver24{0x3FA5555555555555ull};  // 0.04166666666666666
 
 // Magnitudes below these exponent fields are returned as they are (sine) or give 1 (cosine); from
 // the limits on, the reduction is meaningless and the call is illegal.
-constexpr std::uint32_t smallFieldSingle = 127 - 11;  // 2^-11
-constexpr std::uint32_t limitFieldSingle = 127 + 27;  // 2^27
-constexpr std::uint32_t smallFieldDouble = 1023 - 26;
-constexpr std::uint32_t limitFieldDouble = 1023 + 27;
+constexpr std::uint32_t smallFieldSingle = fieldOfPower<Single>(-11);
+constexpr std::uint32_t limitFieldSingle = fieldOfPower<Single>(27);
+constexpr std::uint32_t smallFieldDouble = fieldOfPower<Double>(-26);
+constexpr std::uint32_t limitFieldDouble = fieldOfPower<Double>(27);
 
 template <typename T>
 T withSign(T value, bool negative) {
@@ -100,8 +100,8 @@ T withSign(T value, bool negative) {
 
 }  // namespace
 
-// The kernel with every step strict: the arguments outside the ranges that sineKernel evaluates on
-// host floats.
+// The kernel with every step strict: the arguments outside the ranges that sineKernelInline
+// evaluates on host floats.
 [[gnu::noinline]] Single sineKernelStrict(Single r, Single rLow) {
     const Single a = Fields::absolute(r);
     if (a.bits < singleOne.bits) {
@@ -167,7 +167,7 @@ T withSign(T value, bool negative) {
         // sin(r + rLow) = sin r + rLow cos r; cos r = 1 - u/2 + u^2/24 is ample for a term that
         // small.
         Single cosR;
-        if (rField >= 127 - 8) [[likely]] {
+        if (rField >= fieldOfPower<Single>(-8)) [[likely]] {
             cosR = Host::fromHost(
                 1.0f + u * (Host::toHost(singleMinusHalf) + u * Host::toHost(singleOneOver24)));
         } else {
@@ -184,7 +184,7 @@ T withSign(T value, bool negative) {
         }
         return add(r, add(t, multiply(rLow, cosR)));
     }
-    if (rField >= 127 + 4) [[unlikely]] {
+    if (rField >= fieldOfPower<Single>(4)) [[unlikely]] {
         return sineKernelStrict(r, rLow);
     }
     // Towards pi/2 the remainder rLow moves d the other way: halfPiLow + rLow for negative r,
@@ -199,13 +199,15 @@ T withSign(T value, bool negative) {
     const std::uint32_t dField = Fields::exponentField(dFast);
     // The sum d on the host where it is the strict one, which its range test then takes as well: a
     // kept sum of field 119..126.
-    if (dField >= 127 - 8 && dField < 127 && keptSum(dHost)) [[likely]] {
+    if (dField >= fieldOfPower<Single>(-8) && dField < fieldOfPower<Single>(0) && keptSum(dHost))
+        [[likely]] {
         const float v = dHost * dHost;
         const float c = 1.0f - v * hostPolynomial(v, nearHalfPiSingle);
         return withSign(Host::fromHost(c), Fields::sign(r));
     }
     const Single d = add(Host::fromHost(gap), Host::fromHost(lowHost));
-    if (Fields::exponentField(d) >= 127 - 8 && Fields::exponentField(d) < 127) {
+    if (Fields::exponentField(d) >= fieldOfPower<Single>(-8) &&
+        Fields::exponentField(d) < fieldOfPower<Single>(0)) {
         const float v = Host::toHost(d) * Host::toHost(d);
         const float c = 1.0f - v * hostPolynomial(v, nearHalfPiSingle);
         return withSign(Host::fromHost(c), Fields::sign(r));
@@ -214,8 +216,6 @@ T withSign(T value, bool negative) {
     return withSign(subtract(singleOne, multiply(v, polynomial(v, nearHalfPiSingle))),
                     Fields::sign(r));
 }
-
-Single sineKernel(Single r, Single rLow) { return sineKernelInline(r, rLow); }
 
 Double sineKernel(Double r, Double rLow) {
     const Double a = Fields::absolute(r);
@@ -233,7 +233,7 @@ Double sineKernel(Double r, Double rLow) {
                 const double x = Host::toHost(r);
                 const double u = x * x;
                 t = Host::fromHost((x * u) * hostPolynomial(u, sineDouble));
-                if (rField >= 1023 - 8) {
+                if (rField >= fieldOfPower<Double>(-8)) {
                     cosR = Host::fromHost(1.0 + u * (Host::toHost(doubleMinusHalf) +
                                                      u * Host::toHost(doubleOneOver24)));
                 }
@@ -262,7 +262,7 @@ Double sineKernel(Double r, Double rLow) {
         Fields::sign(r) ? add(halfPiLowDouble, rLow) : subtract(halfPiLowDouble, rLow);
     const Double d = add(subtract(halfPiHighDouble, a), low);
     const std::uint32_t dField = Fields::exponentField(d);
-    if (dField >= 1023 - 8 && dField < 1023) [[likely]] {
+    if (dField >= fieldOfPower<Double>(-8) && dField < fieldOfPower<Double>(0)) [[likely]] {
         // 2^-8 <= |d| < 1: v = d^2 in [2^-16, 1), v^4 >= 2^-64. The first pair 1/2 + c1 v has exponents
         // at most 20 apart and lies in (0.458, 0.5); the larger operands of the other sums are c2, c4,
         // the first pair and the third pair (in [2.73e-7, 2.76e-7]), none a power of two. v C(v) lies
@@ -305,7 +305,7 @@ Double sineKernel(Double r, Double rLow) {
 
 // Remainders from here on are far enough from a multiple of pi that the plain correction keeps
 // the kernel well within its bound up to arguments of 10^6.
-constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
+constexpr std::uint32_t exactRemainderField = fieldOfPower<Single>(-5);
 
 // What r = (a - m pi_high) - m pi_low misses of a - m pi: the rounding errors of both differences
 // (each found by the two-sum steps), the rounding of m pi_low (its split parts give exact
@@ -334,7 +334,7 @@ constexpr std::uint32_t exactRemainderField = 127 - 5;  // 2^-5
 // leave of it (their roundings at the size of m pi_low, about 2^-98, and pi beyond the three parts,
 // m 10^-38) would no longer be small against its last unit. From here on they cost at most 2^-14
 // of a unit.
-constexpr std::uint32_t nearMultipleField = 1023 - 30;  // 2^-30
+constexpr std::uint32_t nearMultipleField = fieldOfPower<Double>(-30);
 
 struct DoubleRemainder {
     Double high;
@@ -387,14 +387,14 @@ inline Single reduceAndEvaluate(Single x) {
         // a, on the host and strictly (for the fractions the host's sum is not trusted with). d's
         // field, 119..125, takes the host's polynomial 1 - v C(v), v = d^2, whose sign the kernel
         // (r negative) and the odd n each turn once: the result is that value itself.
-        if (field >= 127 - 8 && field < 127 - 1) {
+        if (field >= fieldOfPower<Single>(-8) && field < fieldOfPower<Single>(-1)) {
             const float v = Host::toHost(a) * Host::toHost(a);
             return Host::fromHost(1.0f - v * hostPolynomial(v, nearHalfPiSingle));
         }
     }
     bool negative = !cosine && Fields::sign(x);
     Single m;
-    if (cosine && field < 127 + 1) {
+    if (cosine && field < fieldOfPower<Single>(1)) {
         // 2^-11 <= a < 2: q = a/pi + 1/2 lies in (0.5, 1.14) (a/pi is at least 2^-12.7, so the sum
         // lies above 1/2), so n is 1, odd, and m = 1/2.
         m = singleHalf;

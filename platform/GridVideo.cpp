@@ -50,9 +50,7 @@ void GridVideo::setVideoMode(std::uint8_t videoMode) {
     page_ = 0;
     palette_ = defaultPalette;
     border_ = 0;
-    damage_.mode = true;
     damage_.palette = true;
-    damage_.cursor = true;
 }
 
 void GridVideo::setPalette(const Palette& colours, std::uint8_t border) {
@@ -70,10 +68,7 @@ void GridVideo::setPaletteEntry(std::uint8_t attribute, std::uint8_t colour) {
     }
 }
 
-void GridVideo::selectPage(std::uint8_t page) {
-    page_ = page;
-    damage_.mode = true;
-}
+void GridVideo::selectPage(std::uint8_t page) { page_ = page; }
 
 CursorState GridVideo::readCursor() { return cursor(); }
 
@@ -89,12 +84,10 @@ CursorState GridVideo::cursor() const {
 void GridVideo::setCursorPosition(std::uint8_t row, std::uint8_t column) {
     cursorRow_ = std::min<std::uint8_t>(row, rowCount - 1);
     cursorColumn_ = std::min<std::uint8_t>(column, columnCount - 1);
-    damage_.cursor = true;
 }
 
 void GridVideo::setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) {
     shape_ = CursorShape{startLine, stopLine};
-    damage_.cursor = true;
 }
 
 void GridVideo::writeRun(std::uint8_t row, std::uint8_t column, const std::uint8_t* characters,
@@ -154,7 +147,6 @@ void GridVideo::teletype(std::uint8_t character, std::uint8_t attribute) {
         }
         break;
     }
-    damage_.cursor = true;
 }
 
 void GridVideo::advanceTeletypeLine() {

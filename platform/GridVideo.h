@@ -30,15 +30,14 @@ public:
         friend bool operator==(const CursorShape&, const CursorShape&) = default;
     };
 
-    // What changed since the renderer last looked: rows with changed cells, whether the whole grid
-    // was cleared by a mode change, and whether palette, cursor, page or mode changed.
+    // What changed since the renderer last looked, as far as it redraws: rows with changed cells,
+    // whether the whole grid was cleared by a mode change, and whether the palette changed (which
+    // recolours every row). The cursor and the page are not drawn, so they leave no damage.
     struct Damage {
         std::bitset<rowCount> rows;
         bool cleared = false;
         bool palette = false;
-        bool cursor = false;
-        bool mode = false;
-        bool any() const { return rows.any() || cleared || palette || cursor || mode; }
+        bool any() const { return rows.any() || cleared || palette; }
     };
 
     // A grid as the machine leaves it to a program: the given video mode, blank cells in light grey

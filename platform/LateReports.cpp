@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/LateReportsTesting.h"
+
 namespace Platform::LateReports {
 
 namespace {
@@ -63,7 +65,7 @@ void writeTo(int fd) {
     errno = savedErrno;
 }
 
-void clear() {
+void clearForTest() {
     used.store(0);
     terminalLineUsed.store(0);
 }

@@ -20,7 +20,4 @@ void keepForTerminal(int fd, const char* bytes, std::size_t count);
 // `fd`. Async-signal-safe, so the fatal-signal path can use it after giving the terminal back.
 void writeTo(int fd);
 
-// Forgets what is kept without writing it (tests).
-void clear();
-
 }  // namespace Platform::LateReports

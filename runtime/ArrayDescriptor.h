@@ -4,13 +4,14 @@
 #include <cstdint>
 
 // Kinds of array, as flags. The program creates only far, dynamic, numeric arrays (01h); the other
-// flags are recorded in the descriptor and otherwise treated as a far array.
+// flags name kinds it never creates, are recorded in the descriptor and otherwise change nothing:
+// every array is dimensioned, released and sized as a far array.
 namespace ArrayKind {
 inline constexpr std::uint8_t far = 0x01;  // storage outside the program's data
 inline constexpr std::uint8_t huge = 0x02;  // a block beyond 65536 bytes
 inline constexpr std::uint8_t fixedList = 0x10;  // also kept in the list of arrays at fixed places
 inline constexpr std::uint8_t stringElements = 0x20;
-inline constexpr std::uint8_t staticStorage = 0x40;  // release clears instead of freeing
+inline constexpr std::uint8_t staticStorage = 0x40;  // static elements; still freed on release
 inline constexpr std::uint8_t near = 0x80;  // storage in the program's own data heap
 }  // namespace ArrayKind
 
@@ -31,7 +32,7 @@ struct ArrayDescriptor {
     std::uint16_t dataOffset = 0;  // offset of the storage inside its block; 0 for a far array
     std::uint16_t segment = 0;  // paragraph of the storage block; 0: not allocated
     ArrayDescriptor* link = nullptr;  // next descriptor in the heap's block list (lower segment)
-    std::uint16_t size = 0;  // in paragraphs for a far array
+    std::uint16_t size = 0;  // the block's paragraphs (dimension stores the byte count on the way)
     std::uint8_t rank = 0;  // 0 until first dimensioned
     std::uint8_t kind = 0;  // ArrayKind flags
     std::uint16_t elementZeroOffset =

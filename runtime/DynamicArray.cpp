@@ -1,8 +1,8 @@
 // Dimension, redimension and release of dynamic arrays, with all their checks.
 #include "runtime/DynamicArray.h"
 
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 
 namespace DynamicArray {
 
@@ -59,6 +59,8 @@ void dimension(ArrayDescriptor& descriptor, std::uint8_t kind, std::uint8_t rank
     if (tooMany || total > 0xFFFF'FFFFu) {
         Runtime::raiseError(ErrorCodes::subscriptOutOfRange);
     }
+    // Until the block is placed the size holds the low 16 bits of the byte count; FarHeap::allocate
+    // replaces them with the block's paragraphs, so only a dimension that fails below leaves bytes.
     descriptor.size = static_cast<std::uint16_t>(total);
 
     // Every kind is kept as a far array: the storage is one block of at most one segment.

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <span>
 
+#include "errors/Census.h"
 #include "numeric/Types.h"
 #include "runtime/ArrayDescriptor.h"
-#include "runtime/Census.h"
 #include "runtime/FarHeap.h"
 
 namespace DynamicArray {

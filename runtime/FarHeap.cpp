@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/Census.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
+#include "errors/Census.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "runtime/FarHeapTesting.h"
 
 namespace FarHeap {

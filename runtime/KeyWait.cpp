@@ -37,6 +37,22 @@ bool keyWentDown(Platform::Keyboard& keyboard, std::size_t& baseline) {
     return false;
 }
 
+// What a wait watches: the keyboard and the queue count a key must pass.
+struct Watch {
+    Platform::Keyboard& keyboard;
+    std::size_t baseline;
+};
+
+// Begins a wait, or gives none without a terminal (no key can ever come: the wait returns at once).
+// Room is made for a key first, since a queue filled by a long paste could take none at all.
+std::optional<Watch> beginWait() {
+    Platform::Keyboard* keyboard = Platform::devices().keyboard;
+    if (keyboard == nullptr || !keyboard->present()) {
+        return std::nullopt;
+    }
+    return Watch{*keyboard, keyboard->makeRoomForKey()};
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds) {
@@ -48,35 +64,40 @@ std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds) {
     return 18U * s + fifths;
 }
 
-void sleep(std::int32_t seconds) {
-    Platform::Keyboard* keyboard = Platform::devices().keyboard;
-    if (keyboard == nullptr || !keyboard->present()) {
+void waitForKey() {
+    std::optional<Watch> watch = beginWait();
+    if (!watch) {
         return;
     }
-    // A queue filled by a long paste could take no key at all.
-    std::size_t baseline = keyboard->makeRoomForKey();
-
-    if (const std::optional<std::uint32_t> budget = sleepTickBudget(seconds)) {
-        Platform::Ticker* ticker = Platform::devices().ticker;
-        for (std::uint32_t left = *budget; left > 0; --left) {
-            if (!keyboard->present() || keyWentDown(*keyboard, baseline)) {
-                return;
-            }
-            if (ticker != nullptr) {
-                ticker->waitForTick();
-            } else if (keyboard->waitForMoreThan(baseline, tickMilliseconds)) {
-                return;
-            }
-            serviceDisplay();
-        }
-        return;
-    }
-
     for (;;) {
-        if (keyboard->waitForMoreThan(baseline, noLimit)) {
+        if (watch->keyboard.waitForMoreThan(watch->baseline, noLimit)) {
             return;
         }
-        if (!keyboard->present() || keyWentDown(*keyboard, baseline)) {
+        if (!watch->keyboard.present() || keyWentDown(watch->keyboard, watch->baseline)) {
+            return;
+        }
+        serviceDisplay();
+    }
+}
+
+void sleep(std::int32_t seconds) {
+    const std::optional<std::uint32_t> budget = sleepTickBudget(seconds);
+    if (!budget) {
+        waitForKey();
+        return;
+    }
+    std::optional<Watch> watch = beginWait();
+    if (!watch) {
+        return;
+    }
+    Platform::Ticker* ticker = Platform::devices().ticker;
+    for (std::uint32_t left = *budget; left > 0; --left) {
+        if (!watch->keyboard.present() || keyWentDown(watch->keyboard, watch->baseline)) {
+            return;
+        }
+        if (ticker != nullptr) {
+            ticker->waitForTick();
+        } else if (watch->keyboard.waitForMoreThan(watch->baseline, tickMilliseconds)) {
             return;
         }
         serviceDisplay();
@@ -93,8 +114,7 @@ void installBreakHandling() {
     }
 }
 
-// The wait reads the terminal's queue count itself and the ticker runs only while it waits, so there
-// is no hook to put in or take out; the two steps keep their places in the start-up and the end.
+// No hook to put in or take out (see the header).
 void installKeyboardHook() {}
 
 void removeKeyHooks() {}

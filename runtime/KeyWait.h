@@ -6,10 +6,13 @@
 
 namespace Runtime {
 
-// Returns when a key goes down or the time is up. 0, negative values and values from 131072 on
-// wait for a key with no time limit. A key counts when the terminal's input queue grows beyond
-// what it held when the wait began; nothing is taken from it. Without a terminal (no key can
-// ever come) the wait returns at once.
+// The final wait: returns when a key goes down, with no time limit. A key counts when the
+// terminal's input queue grows beyond what it held when the wait began; nothing is taken from it.
+// Without a terminal (no key can ever come) the wait returns at once.
+void waitForKey();
+
+// Returns when a key goes down, as waitForKey counts one, or the time is up. 0, negative values
+// and values from 131072 on wait as waitForKey does, with no time limit.
 void sleep(std::int32_t seconds);
 
 // The ticks (18.2 a second) a wait of `seconds` may last: 18 * seconds + round(seconds / 5) for
@@ -19,9 +22,10 @@ std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds);
 // Start-up: the break request (Ctrl-C and its kin) is ignored and the terminal leaves its signal
 // keys, echo, line editing and flow control off while the program runs.
 void installBreakHandling();
-// Start-up: the keyboard watch that lets the final wait see a key without consuming it.
+// The places of the keyboard and timer hooks in the start-up and the termination sequence. The wait
+// needs neither (it reads the terminal's queue count itself, and the ticker runs only while it
+// waits), so both steps do nothing.
 void installKeyboardHook();
-// Termination: removes the keyboard and timer hooks, if installed.
 void removeKeyHooks();
 // Termination: puts back the break setting and the terminal modes found at start.
 void restoreBreakHandling();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace MessageCatalog {
 

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace Runtime {
 
@@ -15,21 +16,19 @@ namespace Runtime {
 // the process. The start-up registers it with the error sink.
 [[noreturn]] void reportAndEnd(ErrorCode code);
 
-// What the report and the termination sequence need of the screen's owner, registered at start-up
-// (the run-time knows no console). Until then, and for any hook left empty, the report draws in
-// colour 7, no line end is noted and there is no screen to give back.
-struct ScreenHooks {
-    void (*endHook)() = nullptr;  // brings back the screen found at start
-    void (*noteLineEnd)() = nullptr;  // a CR LF written past the console's own output
-    std::uint8_t (*drawColour)() = nullptr;  // the colour the report's characters are drawn in
-    bool (*screenUsed)() = nullptr;  // whether the program's screen was ever set up
+// The screen's owner as the report and the termination sequence see it, registered at start-up
+// (the run-time knows no console). Until then, and for an entry left empty, the report goes to the
+// display's teletype in colour 7 and there is no screen to give back.
+struct ReportScreen {
+    // Writes a run of text at the display's cursor in the owner's drawing colour, as the system's
+    // console output does, the owner's own cursor following each CR LF in it.
+    void (*write)(std::string_view text) = nullptr;
+    // Brings back the screen found at start, if the program's screen was set up.
+    void (*giveBack)() = nullptr;
 };
 // Registered at start-up before anything touches the display; the display's mode is noted then, so
 // that a report can tell the program's own screen (which the end takes away) from the normal one.
-void setScreenHooks(const ScreenHooks& hooks);
-
-// The run-time error state: the code being handled (0 when none).
-ErrorCode currentError();
+void setReportScreen(const ReportScreen& screen);
 
 // The error location as the report shows it, "SSSS:OOOO": the main module's code segment and the
 // call site of the main flow in progress.

@@ -1,25 +1,22 @@
 // The start-up path: each step in its order, then the running flag and the main flow.
 #include "runtime/Startup.h"
 
+#include "errors/ErrorCode.h"
+#include "errors/ExitStatus.h"
+#include "errors/Raise.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
-#include "runtime/StartupTesting.h"
+#include "runtime/ProgramEnd.h"
+#include "runtime/RunState.h"
 
 namespace Runtime {
 
 namespace {
 
-bool runningFlag = false;
-bool detected = false;
-bool inputNotConsole = false;
-bool outputNotConsole = false;
-
 void checkSystemVersion(const StartupSteps& steps) {
     if (steps.systemMajor < 2) {
         // Too old to show anything: back to the system at once.
-        Platform::process().exit(0);
+        Platform::process().exit(ExitStatus::success);
     }
     if (steps.systemMajor == 2 && steps.systemMinor < 10) {
         raiseError(ErrorCodes::systemVersionTooOld);
@@ -34,7 +31,7 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     Platform::Signals::ignoreBrokenPipe();
 
     setErrorHandler(&reportAndEnd);
-    setScreenHooks(steps.screen);
+    setReportScreen(steps.screen);
     // The floating-point control state (x86 MXCSR, Arm FPCR) belongs to this process alone: the
     // shell and the terminal never see it, exec gives the next program a fresh one, and it ends
     // with the process. So no way out (normal end, error end, signal) needs to put it back, unlike
@@ -53,29 +50,17 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
         raiseError(ErrorCodes::farHeapCorrupt);
     }
 
-    inputNotConsole = !Platform::process().standardInputIsConsole();
-    outputNotConsole = !Platform::process().standardOutputIsConsole();
-    detected = true;
+    const bool inputRedirected = !Platform::process().standardInputIsConsole();
+    const bool outputRedirected = !Platform::process().standardOutputIsConsole();
+    noteRedirection(inputRedirected, outputRedirected);
 
     steps.installKeyboardHook();
     steps.resetGenerator();
 
-    runningFlag = true;
+    markRunning();
     mainFlow();
     // The main flow ends through endProgram; should it ever come back, end the same way.
     endProgram();
-}
-
-bool running() { return runningFlag; }
-bool inputRedirected() { return inputNotConsole; }
-bool outputRedirected() { return outputNotConsole; }
-bool redirectionDetected() { return detected; }
-
-void resetStartupForTest() {
-    runningFlag = false;
-    detected = false;
-    inputNotConsole = false;
-    outputNotConsole = false;
 }
 
 }  // namespace Runtime

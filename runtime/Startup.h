@@ -1,4 +1,4 @@
-// The program start-up, before the main flow runs, and the run-time state it sets.
+// The program start-up, before the main flow runs (the run's state it sets is runtime/RunState.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct StartupSteps {
     std::uint8_t systemMinor = 0;
     // Registered before any step runs, so that every end, a failed start-up's included, reaches
     // the screen's owner.
-    ScreenHooks screen;
+    ReportScreen screen;
     // Puts the host's floating-point unit in the state the arithmetic relies on (round to nearest,
     // no flushing of subnormals); the first step, before anything computes. Nothing puts it back
     // on the way out: see startProgram.
@@ -28,16 +28,10 @@ struct StartupSteps {
     void (*resetGenerator)() = nullptr;
 };
 
-// Runs the start-up in order (the error handler and screen hooks, the floating-point unit, version
-// check, break handling, the console's start hook, the heap, redirection flags, keyboard hook, generator state), marks the
-// program as running and enters `mainFlow`, which never returns. Start-up failures end the process
-// here.
+// Runs the start-up in order (the error handler and the report's screen, the floating-point unit,
+// version check, break handling, the console's start hook, the heap, redirection flags, keyboard
+// hook, generator state), marks the program as running and enters `mainFlow`, which never returns.
+// Start-up failures end the process here.
 [[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);
-
-bool running();
-bool inputRedirected();
-bool outputRedirected();
-// Whether the start-up has already read the two redirection flags.
-bool redirectionDetected();
 
 }  // namespace Runtime

@@ -2,7 +2,10 @@
 // that the inline operations hand their rare cases to (zero-pattern and tiny operands, results at
 // or beyond the edges of the normal range, the far-exponent rule). The careful paths still use the
 // host's instructions, but decide every model rule explicitly; they are kept out of line so that
-// the inline operations stay small.
+// the inline operations stay small. They give their results back as bit patterns: a result that is
+// an operand handed back unchanged may have an all-ones exponent field, and a host floating-point
+// return value may change such a pattern (i386 returns floats on the x87 stack, whose load quiets a
+// signalling pattern).
 #pragma once
 
 #include <bit>
@@ -11,10 +14,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 
 namespace Numeric::Host {
 
@@ -59,6 +62,26 @@ inline constexpr typename Format<T>::Bits shiftedField(std::uint32_t field) {
     return typename Format<T>::Bits{field} << (Format<T>::fractionBits + 1);
 }
 
+// Whether a pattern's exponent field is 0 or all ones: adding one to the field brings both, and
+// only they, to 0 or 1, so one test of the field's upper bits decides.
+template <FloatFormat T>
+[[gnu::always_inline]] inline bool isZeroOrAllOnes(T x) {
+    using Bits = typename Format<T>::Bits;
+    constexpr Bits lowestFieldBit = Bits{1} << Format<T>::fractionBits;
+    return ((x.bits + lowestFieldBit) & (exponentMask<T> - lowestFieldBit)) == 0;
+}
+
+// The widening of a Single with exponent field 0 or all ones, made from its fields: +0, or the
+// all-ones field with the sign and the fraction carried over.
+[[gnu::always_inline]] inline Double widenedByFields(Single x) {
+    if (Fields::isZero(x)) {
+        return Double{0};
+    }
+    constexpr int gap = Format<Double>::fractionBits - Format<Single>::fractionBits;
+    return Fields::pack<Double>(Fields::sign(x), Format<Double>::allOnes,
+                                std::uint64_t{Fields::fraction(x)} << gap);
+}
+
 // The format whose values a host type holds: Single for float, Double for double.
 template <typename H>
 using FormatOf = decltype(fromHost(H{}));
@@ -89,36 +112,37 @@ template <typename H>
 // +0, exponents more than `limit` apart return the larger operand unchanged (even where rounding the
 // exact sum would give its neighbour), and the host's sum is then checked for range. Sums of
 // operands no more than `limit` apart are exact whenever they fall below the normal range, so the
-// host's subnormal (or flushed) result correctly becomes +0. The careful paths take and give host
-// values, so that the inline operations never need a pattern in a general register.
+// host's subnormal (or flushed) result correctly becomes +0. The careful paths take host values, so
+// that the inline operations never need a pattern in a general register on their way there.
 template <typename H>
-[[gnu::noinline, gnu::cold]] H sumCarefully(H x, H y, std::uint32_t limit) {
-    const auto a = fromHost(x);
-    const auto b = fromHost(y);
+[[gnu::noinline, gnu::cold]] FormatOf<H> sumCarefully(H x, H y, std::uint32_t limit) {
+    using T = FormatOf<H>;
+    const T a = fromHost(x);
+    const T b = fromHost(y);
     const bool za = Fields::isZero(a);
     const bool zb = Fields::isZero(b);
     if (za && zb) {
-        return H{0};
+        return T{0};
     }
     if (za) {
-        return y;
+        return b;
     }
     if (zb) {
-        return x;
+        return a;
     }
     const std::uint32_t ea = Fields::exponentField(a);
     const std::uint32_t eb = Fields::exponentField(b);
     if (ea > eb + limit) {
-        return x;
+        return a;
     }
     if (eb > ea + limit) {
-        return y;
+        return b;
     }
-    return checkedHost(x + y);
+    return checkedResult(x + y);
 }
 
-// The sum of two Single values: the host's sum, kept unless its exponent field says it may differ
-// from the model's. Where the two can differ:
+// The sum of two values of one format: the host's sum, kept unless its exponent field says it may
+// differ from the model's. Where the two can differ (for Single; Double below):
 // - a zero pattern against a value of field 26 or more (at least 2^-101) changes nothing on the host
 //   either, since it lies below half an ulp of that value; against a smaller value, or against
 //   another zero pattern, the host's sum stays below 2^-101 (field 25 or less);
@@ -130,7 +154,10 @@ template <typename H>
 //   ones (one more clears the fraction);
 // - an overflow gives an infinity (all-ones field).
 // So sums with a field of 26..254 and a fraction other than all ones are the model's; the rest go
-// the careful way. The sum stays in its register for the next operation; the test reads a copy.
+// the careful way. The same holds for Double: a zero pattern changes nothing against a value of field
+// 55 or more (2^-968), so sums of field 55..2046 are kept, and 54 is the exponent distance from which
+// the host already returns the larger operand. The sum stays in its register for the next operation;
+// the test reads a copy.
 //
 // Among the rest, a host sum of +0 (the pattern 0, as x - x gives it) is the model's too and is
 // kept without the call. Two zero patterns give +0 in the model whatever the host makes of them. A
@@ -139,39 +166,52 @@ template <typename H>
 // equal exponents) or, on a host that flushes, lies below the normal range; either way their
 // exponents lie within the far-exponent limit, and the model's sum is that of the host, checked:
 // +0.
-[[gnu::always_inline]] inline float sumSingle(float x, float y) {
-    const float r = x + y;
-    const std::uint32_t bits = bitsOf(r);
-    if ((bits << 1) - shiftedField<Single>(26) >= shiftedField<Single>(254 - 26 + 1) ||
-        ((bits + 1) & fractionMask<Single>) == 0) [[unlikely]] {
-        if (bits == 0) {
-            return r;
-        }
-        return sumCarefully(x, y, Format<Single>::significandBits);
-    }
-    return r;
+//
+// The lowest kept field, 26 (Double 55), is significandBits + 2: half a unit in the last place there,
+// 2^(2 - bias), is twice the magnitude that every zero pattern lies below.
+template <FloatFormat T>
+inline constexpr std::uint32_t lowestKeptSumField = Format<T>::significandBits + 2;
+
+// Whether a host sum of two model values (+0 or normal) is the model's sum as it stands, by the rule
+// above: its exponent field lies in lowestKeptSumField..largestField and its fraction is not all
+// ones. A chain of host sums whose every sum passes is the chain of strict sums.
+template <typename H>
+[[gnu::always_inline]] inline bool keptSum(H r) {
+    using T = FormatOf<H>;
+    constexpr std::uint32_t lowest = lowestKeptSumField<T>;
+    const auto bits = bitsOf(r);
+    // Both tests are expected to pass, wherever the caller inlines them.
+    return __builtin_expect((bits << 1) - shiftedField<T>(lowest) <
+                                shiftedField<T>(Format<T>::largestField - lowest + 1),
+                            1) &&
+           __builtin_expect(((bits + 1) & fractionMask<T>) != 0, 1);
 }
 
-// The same for Double: a zero pattern changes nothing against a value of field 55 or more (2^-968),
-// so sums of field 55..2046 are kept, and 54 is the exponent distance from which the host already
-// returns the larger operand. An exact +0 is kept for the reasons given for Single.
-[[gnu::always_inline]] inline double sumDouble(double x, double y) {
-    const double r = x + y;
-    const std::uint64_t bits = bitsOf(r);
-    if ((bits << 1) - shiftedField<Double>(55) >= shiftedField<Double>(2046 - 55 + 1) ||
-        ((bits + 1) & fractionMask<Double>) == 0) [[unlikely]] {
-        if (bits == 0) {
-            return r;
+template <typename H>
+[[gnu::always_inline]] inline FormatOf<H> sum(H x, H y) {
+    const H r = x + y;
+    if (!keptSum(r)) [[unlikely]] {
+        if (bitsOf(r) == 0) {
+            return fromHost(r);
         }
-        return sumCarefully(x, y, Format<Double>::significandBits);
+        return sumCarefully(x, y, Format<FormatOf<H>>::significandBits);
     }
-    return r;
+    return fromHost(r);
 }
 
 // ---- products and quotients ----
 // The inline operations multiply or divide on the host when both operands are normal and keep the
 // result when its exponent field lies in 2..max-1: that result is the correctly rounded one and the
 // exact value is well inside the normal range. Everything else comes here.
+
+// Whether a host product or quotient of two normal operands is the model's as it stands: its
+// exponent field lies in 2..largestField. A field of 1 may be a result that only rounding lifted to
+// the smallest normal value, which the model makes +0; 0 and all ones are underflow and overflow.
+template <typename H>
+[[gnu::always_inline]] inline bool keptProduct(H r) {
+    using T = FormatOf<H>;
+    return (bitsOf(r) << 1) - shiftedField<T>(2) < shiftedField<T>(Format<T>::keptFields);
+}
 
 // Where the host's product or quotient of two normal operands rounds to the smallest normal value,
 // whether the exact one reaches it (the model makes it +0 otherwise). Single values have a wider
@@ -217,22 +257,22 @@ template <typename H, typename Reaches>
 }
 
 template <typename H>
-[[gnu::noinline, gnu::cold]] H productCarefully(H x, H y) {
+[[gnu::noinline, gnu::cold]] FormatOf<H> productCarefully(H x, H y) {
     if (Fields::isZero(fromHost(x)) || Fields::isZero(fromHost(y))) {
-        return H{0};
+        return FormatOf<H>{0};
     }
-    return decidedAtTheBottom(x * y, [&] { return exactProductReachesSmallest(x, y); });
+    return fromHost(decidedAtTheBottom(x * y, [&] { return exactProductReachesSmallest(x, y); }));
 }
 
 template <typename H>
-[[gnu::noinline, gnu::cold]] H quotientCarefully(H x, H y) {
+[[gnu::noinline, gnu::cold]] FormatOf<H> quotientCarefully(H x, H y) {
     if (Fields::isZero(fromHost(y))) {
         Runtime::raiseError(ErrorCodes::divisionByZero);
     }
     if (Fields::isZero(fromHost(x))) {
-        return H{0};
+        return FormatOf<H>{0};
     }
-    return decidedAtTheBottom(x / y, [&] { return exactQuotientReachesSmallest(x, y); });
+    return fromHost(decidedAtTheBottom(x / y, [&] { return exactQuotientReachesSmallest(x, y); }));
 }
 
 // ---- comparison ----

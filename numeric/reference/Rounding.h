@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Fields.h"
 #include "numeric/Types.h"
 #include "numeric/reference/TwoHalves.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 
 namespace Numeric::Reference::detail {
 

@@ -14,7 +14,7 @@
 #include "bench/WorkloadKernelTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
 #include "support/KernelFixture.h"
@@ -31,8 +31,8 @@ constexpr Single two{0x40000000};
 // Steps first..last of a run, with passIndex and stepIndex as the driver's loops set them.
 void runSteps(int first, int last) {
     for (int k = first; k <= last; ++k) {
-        Program::passIndex.set(Numeric::singleFromInteger((k - 1) / 300 + 1));
-        Program::stepIndex.set(Numeric::singleFromInteger((k - 1) % 300 + 1));
+        ProgramState::passIndex.set(Numeric::singleFromInteger((k - 1) / 300 + 1));
+        ProgramState::stepIndex.set(Numeric::singleFromInteger((k - 1) % 300 + 1));
         WorkloadKernel::step();
     }
 }
@@ -41,10 +41,10 @@ class Kernel : public TestSupport::KernelFixture {
 protected:
     static void expectStateAfterAStep(int steps) {
         SCOPED_TRACE("after " + std::to_string(steps) + " steps");
-        EXPECT_EQ(Program::workY.get().bits, fourBits);
-        EXPECT_EQ(Program::fillIndex.get().bits, thousandOneBits);
-        EXPECT_EQ(Program::scratchX.get().bits, lnPiApproxBits);
-        const ArrayDescriptor& a = Program::fillArray;
+        EXPECT_EQ(ProgramState::workY.get().bits, fourBits);
+        EXPECT_EQ(ProgramState::fillIndex.get().bits, thousandOneBits);
+        EXPECT_EQ(ProgramState::scratchX.get().bits, lnPiApproxBits);
+        const ArrayDescriptor& a = ProgramState::fillArray;
         EXPECT_EQ(a.rank, 1);
         EXPECT_EQ(a.dimensions[0].lowerBound, 1);
         EXPECT_EQ(a.dimensions[0].count, 10);
@@ -82,11 +82,11 @@ Between seen;
 void look(int statement) {
     ++seen.hooks;
     if (statement == 5) {
-        seen.workYAfterStatement4 = Program::workY.get();
+        seen.workYAfterStatement4 = ProgramState::workY.get();
     } else if (statement == 6) {
-        seen.scratchZAfterStatement5 = Program::scratchZ.get().bits;
+        seen.scratchZAfterStatement5 = ProgramState::scratchZ.get().bits;
     } else if (statement == 13) {
-        const ArrayDescriptor& a = Program::fillArray;
+        const ArrayDescriptor& a = ProgramState::fillArray;
         bool filled = a.dimensions[0].count == 1000;
         for (std::int32_t i = 1; i <= 1000; ++i) {
             filled = filled && DynamicArray::loadSingle(a, i).bits == fillValueBits;
@@ -105,7 +105,7 @@ TEST_F(Kernel, ArrayIsFullJustBeforeItShrinksAndScratchZFollowsWorkY) {
         EXPECT_EQ(seen.scratchZAfterStatement5, sixBits) << "step " << k;
         // After the step scratchZ holds ln(y + 2) for the workY that statement 4 left.
         const Single expected = Numeric::naturalLog(Numeric::add(seen.workYAfterStatement4, two));
-        EXPECT_EQ(Program::scratchZ.get(), expected) << "step " << k;
+        EXPECT_EQ(ProgramState::scratchZ.get(), expected) << "step " << k;
     }
 }
 
@@ -120,9 +120,9 @@ Stored stored;
 
 void lookAtVariables(int statement) {
     const auto i = static_cast<std::size_t>(statement);
-    stored.workY[i] = Program::workY.get();
-    stored.scratchX[i] = Program::scratchX.get();
-    stored.scratchZ[i] = Program::scratchZ.get();
+    stored.workY[i] = ProgramState::workY.get();
+    stored.scratchX[i] = ProgramState::scratchX.get();
+    stored.scratchZ[i] = ProgramState::scratchZ.get();
 }
 
 TEST_F(Kernel, EveryAssignmentIsStoredWhenItIsMade) {
@@ -130,7 +130,7 @@ TEST_F(Kernel, EveryAssignmentIsStoredWhenItIsMade) {
     for (int k = 1; k <= 3; ++k) {
         stored = Stored{};
         runSteps(k, k);
-        const Single passIndex = Program::passIndex.get();
+        const Single passIndex = ProgramState::passIndex.get();
         const Single afterTwo =
             Numeric::sine(Numeric::cosine(Numeric::tangent(Numeric::arctangent(passIndex))));
         const Single afterThree =
@@ -174,7 +174,7 @@ KernelDigest::Fnv1a digest;
 
 void digestWorkY(int statement) {
     if (statement == 5) {
-        digest.add(Program::workY.get().bits);
+        digest.add(ProgramState::workY.get().bits);
     }
 }
 

@@ -9,10 +9,11 @@
 #include "bench/BenchmarkDriver.h"
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/ProgramState.h"
+#include "bench/ProgramStateTesting.h"
 #include "bench/RepeatedRuns.h"
 #include "console/Console.h"
 #include "console/ConsoleTesting.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "platform/GridVideo.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Platform.h"
@@ -54,7 +55,7 @@ protected:
         BenchmarkDriver::setPassHook(nullptr);
         Platform::install(previous_);
         Console::resetForTest();
-        Program::reset();
+        ProgramState::resetForTest();
     }
 
     Platform::GridVideo grid;

@@ -18,10 +18,10 @@
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "bench/WorkloadKernelTesting.h"
+#include "errors/Census.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "numeric/Random.h"
-#include "runtime/Census.h"
+#include "numeric/RandomTesting.h"
 #include "support/KernelFixture.h"
 
 static_assert(Census::enabled, "the census tests need the counting build");
@@ -93,7 +93,7 @@ std::array<Mark, 16> marks;  // [1..14] at the start of each statement, [15] aft
 void record(int statement) {
     Mark& m = marks[static_cast<std::size_t>(statement)];
     m.counts = Census::counters();
-    m.workY = Program::workY.get();
+    m.workY = ProgramState::workY.get();
     m.generator = Numeric::randomState();
 }
 
@@ -157,7 +157,7 @@ Counts insideMathCalls(int statement) {
     case 1:
         return inside(Op::naturalLogDouble, [] { (void)Numeric::naturalLog(piApprox); });
     case 2: {
-        const Single p = Program::passIndex.get();
+        const Single p = ProgramState::passIndex.get();
         const Single a = Numeric::arctangent(p);
         const Single t = Numeric::tangent(a);
         const Single c = Numeric::cosine(t);
@@ -198,7 +198,7 @@ class KernelCensus : public TestSupport::KernelFixture {
 protected:
     void SetUp() override {
         KernelFixture::SetUp();
-        Program::passIndex.set(Single{0x3F800000});
+        ProgramState::passIndex.set(Single{0x3F800000});
         WorkloadKernel::setStatementHook(&record);
     }
 };
@@ -207,7 +207,7 @@ protected:
 // from what the step before left. Each must do all of its work again.
 TEST_F(KernelCensus, EveryStatementCountsExactlyItsOperationsInEveryStep) {
     for (int stepNumber = 1; stepNumber <= 3; ++stepNumber) {
-        Program::stepIndex.set(Numeric::singleFromInteger(stepNumber));
+        ProgramState::stepIndex.set(Numeric::singleFromInteger(stepNumber));
         Census::reset();
         WorkloadKernel::step();
         record(15);
@@ -225,7 +225,7 @@ TEST_F(KernelCensus, EveryStatementCountsExactlyItsOperationsInEveryStep) {
 // functions adds to.
 TEST_F(KernelCensus, OneStepCallsEachServiceTheStatedNumberOfTimes) {
     WorkloadKernel::setStatementHook(nullptr);
-    Program::stepIndex.set(Single{0x3F800000});
+    ProgramState::stepIndex.set(Single{0x3F800000});
     Census::reset();
     WorkloadKernel::step();
     const Counts& c = Census::counters();

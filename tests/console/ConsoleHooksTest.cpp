@@ -13,9 +13,11 @@ TEST_F(ConsoleTest, AProgramThatNeverUsesTheScreenLeavesTheDeviceUntouched) {
     grid.poke(4, 4, 'k', 7);
     grid.setCursorPosition(10, 20);
     grid.clearDamage();
+    const int cursorChanges = grid.cursorChanges();
     Console::startHook();
     Console::endHook();
     EXPECT_FALSE(grid.damage().any());
+    EXPECT_EQ(grid.cursorChanges(), cursorChanges);
     EXPECT_EQ(grid.modesSet(), 0);
     EXPECT_EQ(grid.palettesSet(), 0);
     EXPECT_EQ(grid.pagesSelected(), 0);
@@ -26,13 +28,13 @@ TEST_F(ConsoleTest, StartAdoptsTheTextScreenAndItsCursor) {
     grid.poke(2, 0, 'k', 7);
     grid.setCursorPosition(9, 4);
     Console::startHook();
-    EXPECT_FALSE(Console::screenUsed());
+    EXPECT_FALSE(Console::state().screenUsed);
     EXPECT_EQ(Console::state().cursorRow, 10);
     EXPECT_EQ(Console::state().cursorColumn, 5);
     EXPECT_FALSE(Console::state().scrollAtFirstUse);
 
     Console::printText("x", PrintEnd::none);
-    EXPECT_TRUE(Console::screenUsed());
+    EXPECT_TRUE(Console::state().screenUsed);
     EXPECT_EQ(grid.modesSet(), 0);  // the screen found is kept
     EXPECT_EQ(cell(3, 1).character, 'k');
     EXPECT_EQ(cell(10, 5), (Platform::GridVideo::Cell{'x', 7}));
@@ -119,10 +121,10 @@ TEST_F(ConsoleTest, EndInTheStartModeKeepsTheScreenAndRestoresPalette) {
 TEST_F(ConsoleTest, StartDetectsRedirectedOutput) {
     process.outputIsConsole = false;
     Console::startHook();
-    EXPECT_TRUE(Console::outputRedirected());
+    EXPECT_TRUE(Console::state().outputRedirected);
     process.outputIsConsole = true;
     Console::startHook();
-    EXPECT_FALSE(Console::outputRedirected());
+    EXPECT_FALSE(Console::state().outputRedirected);
 }
 
 }  // namespace

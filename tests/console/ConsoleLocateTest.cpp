@@ -69,8 +69,10 @@ TEST_F(ConsoleTest, RefusedLocateDoesNotInitialiseTheScreen) {
     Console::startHook();
     grid.clearDamage();
     EXPECT_EQ(raisedBy([] { Console::locate(0, 1); }), ErrorCodes::illegalFunctionCall);
-    EXPECT_FALSE(Console::screenUsed());
+    EXPECT_FALSE(Console::state().screenUsed);
     EXPECT_FALSE(grid.damage().any());
+    EXPECT_EQ(grid.cursorChanges(), 0);
+    EXPECT_EQ(grid.pagesSelected(), 0);
     EXPECT_EQ(grid.palettesSet(), 0);
 }
 

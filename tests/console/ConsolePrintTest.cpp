@@ -4,7 +4,7 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
-#include "console/Format.h"
+#include "console/NumberText.h"
 
 using namespace TestSupport;
 
@@ -287,19 +287,31 @@ TEST_F(ConsoleTest, EveryLineEndMakesTheScreenVisible) {
     EXPECT_EQ(grid.flushes(), before + 2);
 }
 
-TEST_F(ConsoleTest, NoteLineEndMovesTheLogicalCursorWithoutDrawing) {
+// The error report's road: the display's teletype draws the text in the drawing colour, and the
+// console's own cursor follows each CR LF by the row rule of a line end, never scrolling the window
+// itself (the teletype scrolls the display).
+TEST_F(ConsoleTest, SystemOutputIsDrawnInTheDrawingColourAndTheCursorFollowsEachCrLf) {
     startInMode9();
-    fillRows();
+    Console::setColor(4);
     struct Case {
-        int row, column, endRow;
+        int row, column;
+        const char* text;
+        int endRow, endColumn;
     };
-    for (const Case c : {Case{5, 10, 6}, Case{24, 3, 24}, Case{25, 3, 24}}) {
+    for (const Case c :
+         {Case{5, 10, "\r\n", 6, 1}, Case{24, 3, "\r\n", 24, 1}, Case{25, 3, "\r\n", 24, 1},
+          Case{5, 10, "ab\r\ncd\r\n", 7, 1}, Case{5, 10, "a\n\rb", 5, 10}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " from row " +
+                     std::to_string(c.row));
         Console::locate(c.row, c.column);
-        Console::noteLineEnd();
-        EXPECT_EQ(Console::state().cursorRow, c.endRow) << c.row;
-        EXPECT_EQ(Console::state().cursorColumn, 1) << c.row;
+        Console::writeSystemOutput(c.text);
+        EXPECT_EQ(Console::state().cursorRow, c.endRow);
+        EXPECT_EQ(Console::state().cursorColumn, c.endColumn);
     }
-    EXPECT_EQ(row(1), std::string(80, 'A'));  // nothing scrolled
+    Console::locate(3, 1);
+    Console::writeSystemOutput("x");
+    EXPECT_EQ(cell(3, 1).character, 'x');
+    EXPECT_EQ(cell(3, 1).attribute, 4);
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST_F(RedirectedConsole, PrintingLeavesTheScreenAloneButModesStillActOnIt) {
     Console::printText("banner", PrintEnd::lineEnd);
     Console::printSingle(Single{0x3F800000u}, PrintEnd::lineEnd);
     EXPECT_FALSE(grid.damage().any());
-    EXPECT_FALSE(Console::screenUsed());
+    EXPECT_EQ(grid.cursorChanges(), 0);
+    EXPECT_EQ(grid.pagesSelected(), 0);
+    EXPECT_FALSE(Console::state().screenUsed);
 
     Console::setScreenMode(9);
     Console::setColor(4);

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/Format.h"
+#include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 

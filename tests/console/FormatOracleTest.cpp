@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Format.h"
+#include "console/NumberText.h"
 
 namespace {
 

@@ -160,7 +160,7 @@ TEST_F(ConsoleTest, ColourAppliesToCharactersDrawnAfterIt) {
     Console::printText("m", PrintEnd::none);
     EXPECT_EQ(cell(1, 1), (Platform::GridVideo::Cell{'r', 4}));
     EXPECT_EQ(cell(1, 2), (Platform::GridVideo::Cell{'m', 5}));
-    EXPECT_EQ(Console::drawColour(), 5);
+    EXPECT_EQ(Console::state().drawColour, 5);
 
     const std::vector<Argument> background{absent, 33};
     Console::setColor(background);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 

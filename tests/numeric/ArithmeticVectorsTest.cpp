@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "PortableOutcome.h"
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "PortableOutcome.h"
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 #include "support/numeric/MathDigests.h"
 
 namespace {
@@ -41,7 +41,7 @@ constexpr Frozen frozenPatternDigests[] = {
 constexpr std::uint64_t samples = MathDigests::sampleChunk;
 
 constexpr Frozen frozenSampledDigests[] = {
-    {"powerWhole", 0xBF1858EED0A3FA25},        {"powerGeneral", 0xA34CAF94D9DFB093},
+    {"powerWhole", 0xBF1858EED0A3FA25},        {"powerGeneral", 0xDF1383227D9BA5A7},
     {"sineDouble", 0x4A5F8ECD73032AD5},        {"cosineDouble", 0x61D94D59EFB764DA},
     {"tangentDouble", 0xD926A16C7B3CD862},     {"naturalLogDouble", 0xD367C9FD9BAF8E53},
     {"exponentialDouble", 0x3B44D101B4B3BD42},

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Ulps.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/reference/Reference.h"
-#include "runtime/ErrorTrap.h"
 
 namespace {
 

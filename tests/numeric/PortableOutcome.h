@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "errors/ErrorCode.h"
 #include "numeric/Types.h"
 #include "numeric/detail/PortableRounding.h"
-#include "runtime/ErrorCode.h"
 #include "support/numeric/Agreement.h"
 
 namespace TestSupport {

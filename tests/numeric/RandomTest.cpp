@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 
 namespace {
 

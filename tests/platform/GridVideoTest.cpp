@@ -129,7 +129,6 @@ TEST(GridVideo, DamageRecordsChangedRowsUntilCleared) {
     grid.writeRun(6, 2, &q, 1, 5);
     EXPECT_TRUE(grid.damage().rows.test(6));
     EXPECT_EQ(grid.damage().rows.count(), 1u);
-    EXPECT_TRUE(grid.damage().cursor);
     EXPECT_FALSE(grid.damage().cleared);
 
     grid.clearDamage();

@@ -13,6 +13,7 @@
 #include "TerminalPty.h"
 #include "TerminalScreen.h"
 #include "platform/LateReports.h"
+#include "platform/LateReportsTesting.h"
 #include "platform/LinuxProcess.h"
 #include "platform/TerminalVideo.h"
 
@@ -237,7 +238,7 @@ TEST(TerminalDisplay, StandardErrorOnTheShownTerminalWaitsForTheNormalScreen) {
     Pty shown;
     Pty other;
     ASSERT_TRUE(shown.ok() && other.ok());
-    Platform::LateReports::clear();
+    Platform::LateReports::clearForTest();
     Platform::TerminalVideo video(shown.slave, "xterm-256color");
     video.setVideoMode(graphicsMode);
     shown.drain();
@@ -349,7 +350,7 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
         {"a report drawn after it", 5, 20, 0, 0, false, true, ""},
     };
     for (const LastLineCase& c : cases) {
-        Platform::LateReports::clear();
+        Platform::LateReports::clearForTest();
         Pty pty(c.rows, c.columns);
         ASSERT_TRUE(pty.ok());
         termios exact = pty.modes();  // the bytes as written, no CR added before LF
@@ -377,7 +378,7 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
         Platform::LateReports::writeTo(pty.slave);
         EXPECT_EQ(pty.drain(), c.writtenAfterwards) << c.name;
     }
-    Platform::LateReports::clear();
+    Platform::LateReports::clearForTest();
 }
 
 TEST(TerminalDisplay, AContinueTakesTheScreenAgainAndRedrawsIt) {

@@ -10,14 +10,14 @@
 #include "console/Console.h"
 #include "console/ConsoleState.h"
 #include "console/ConsoleTesting.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "numeric/Random.h"
 #include "platform/Platform.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
-#include "runtime/ErrorsTesting.h"
 #include "runtime/ProgramEnd.h"
+#include "runtime/ProgramEndTesting.h"
+#include "runtime/RunStateTesting.h"
 #include "runtime/Startup.h"
-#include "runtime/StartupTesting.h"
 #include "support/FakeDevices.h"
 
 namespace TestSupport {
@@ -48,8 +48,7 @@ inline void scriptedFlow() {
 
 inline Runtime::StartupSteps testSteps() {
     Runtime::StartupSteps steps;
-    steps.screen = {&Console::endHook, &Console::noteLineEnd, &Console::drawColour,
-                    &Console::screenUsed};
+    steps.screen = {&Console::writeSystemOutput, &Console::endHook};
     steps.prepareFloatingPoint = [] { activeLog->push_back("floating point"); };
     steps.installBreakHandling = [] { activeLog->push_back("break handling"); };
     steps.consoleStartHook = [] {
@@ -63,7 +62,7 @@ inline Runtime::StartupSteps testSteps() {
     steps.installKeyboardHook = [] { activeLog->push_back("keyboard hook"); };
     steps.resetGenerator = [] {
         activeLog->push_back("generator");
-        Numeric::randomState() = RandomState{};
+        Numeric::resetRandom();
     };
     return steps;
 }
@@ -99,7 +98,7 @@ protected:
 
     static void resetRunState() {
         Runtime::resetErrorStateForTest();
-        Runtime::resetStartupForTest();
+        Runtime::resetRunStateForTest();
         Runtime::markCallSite(0);
         Console::resetForTest();
     }

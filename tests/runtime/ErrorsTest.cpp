@@ -8,7 +8,7 @@
 
 #include "console/ConsoleState.h"
 #include "console/ConsoleTesting.h"
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 #include "runtime/ErrorsFixture.h"
 
 namespace {

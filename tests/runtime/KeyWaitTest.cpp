@@ -116,7 +116,7 @@ TEST_F(KeyWait, KeysTypedBeforeTheWaitDoNotEndItAndAreNeverTaken) {
     queue.push_back(4);
     ScriptedTerminal terminal(queue);
     use(terminal);
-    Runtime::sleep(0);
+    Runtime::waitForKey();
     EXPECT_EQ(terminal.keyboardWaits, 50U);
     EXPECT_EQ(terminal.reads, 0);
     EXPECT_EQ(terminal.discards, 0);
@@ -149,7 +149,7 @@ TEST_F(KeyWait, AQueueEmptiedByAnotherReaderStillLetsTheNextKeyCount) {
     // leaves the queue below its count at the start, yet it is a key going down.
     ScriptedTerminal terminal({3, 3, 0, 0, 1});
     use(terminal);
-    Runtime::sleep(0);
+    Runtime::waitForKey();
     EXPECT_EQ(terminal.keyboardWaits, 4U);
 }
 

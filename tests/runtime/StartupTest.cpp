@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 #include "runtime/ErrorsFixture.h"
+#include "runtime/RunState.h"
 
 namespace {
 

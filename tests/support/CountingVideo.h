@@ -17,6 +17,8 @@ public:
     int modesSet() const { return modesSet_; }
     int palettesSet() const { return palettesSet_; }
     int flushes() const { return flushes_; }
+    // Moves of the cursor and changes of its shape (the damage record leaves them out).
+    int cursorChanges() const { return cursorChanges_; }
 
     void setVideoMode(std::uint8_t videoMode) override {
         ++modesSet_;
@@ -29,6 +31,14 @@ public:
     void selectPage(std::uint8_t page) override {
         ++pagesSelected_;
         GridVideo::selectPage(page);
+    }
+    void setCursorPosition(std::uint8_t row, std::uint8_t column) override {
+        ++cursorChanges_;
+        GridVideo::setCursorPosition(row, column);
+    }
+    void setCursorShape(std::uint8_t startLine, std::uint8_t stopLine) override {
+        ++cursorChanges_;
+        GridVideo::setCursorShape(startLine, stopLine);
     }
     void beep() override {
         ++beeps_;
@@ -45,6 +55,7 @@ private:
     int modesSet_ = 0;
     int palettesSet_ = 0;
     int flushes_ = 0;
+    int cursorChanges_ = 0;
 };
 
 }  // namespace TestSupport

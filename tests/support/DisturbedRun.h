@@ -3,7 +3,7 @@
 // tests and the test programs alike.
 #pragma once
 
-#include "numeric/Random.h"
+#include "numeric/RandomTesting.h"
 
 namespace TestSupport {
 

@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "bench/ProgramState.h"
+#include "bench/ProgramStateTesting.h"
 #include "bench/WorkloadKernelTesting.h"
 
 namespace TestSupport {
 
 class KernelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Program::enterStartingState(); }
+    void SetUp() override { ProgramState::enterStartingState(); }
     void TearDown() override {
         WorkloadKernel::setStatementHook(nullptr);
-        Program::reset();
+        ProgramState::resetForTest();
     }
 };
 

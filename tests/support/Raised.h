@@ -1,8 +1,8 @@
 // The error code an operation raised, or 0 when it returned.
 #pragma once
 
-#include "runtime/ErrorCode.h"
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorCode.h"
+#include "errors/ErrorTrap.h"
 
 namespace TestSupport {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 

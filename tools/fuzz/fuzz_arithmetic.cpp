@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 

@@ -34,9 +34,9 @@
 #include <utility>
 #include <vector>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "runtime/ErrorTrap.h"
 #include "support/numeric/MathDigests.h"
 #include "support/numeric/Ulps.h"
 

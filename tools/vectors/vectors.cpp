@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/ErrorTrap.h"
+#include "errors/ErrorTrap.h"
 #include "support/numeric/Agreement.h"
 #include "support/numeric/OperandSource.h"
 

@@ -23,9 +23,9 @@
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/Program.h"
 #include "console/Console.h"
+#include "errors/ErrorCode.h"
+#include "errors/Raise.h"
 #include "platform/LinuxDevices.h"
-#include "runtime/ErrorCode.h"
-#include "runtime/Errors.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 

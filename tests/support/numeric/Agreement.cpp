@@ -6,9 +6,9 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/reference/Reference.h"
-#include "runtime/ErrorTrap.h"
 
 namespace TestSupport {
 

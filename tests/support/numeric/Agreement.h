@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace TestSupport {
 

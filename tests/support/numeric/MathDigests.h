@@ -16,9 +16,9 @@
 #include <span>
 #include <vector>
 
+#include "errors/Raise.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "runtime/Errors.h"
 
 namespace TestSupport::MathDigests {
 

@@ -172,10 +172,13 @@ std::uint64_t exponentField(std::uint64_t pattern, const Shape& shape) {
     return (pattern >> shape.fractionBits) & static_cast<std::uint64_t>(shape.allOnes);
 }
 
-// Outside comparisons no all-ones exponent field ever reaches an operation; such a pattern is moved
-// to the largest normal exponent.
+bool isSpecial(std::uint64_t pattern, const Shape& shape) {
+    return exponentField(pattern, shape) == static_cast<std::uint64_t>(shape.allOnes);
+}
+
+// A pattern with an all-ones exponent field moved to the largest normal exponent.
 std::uint64_t withoutSpecial(std::uint64_t pattern, const Shape& shape) {
-    if (exponentField(pattern, shape) == static_cast<std::uint64_t>(shape.allOnes)) {
+    if (isSpecial(pattern, shape)) {
         return pattern ^ (std::uint64_t{1} << shape.fractionBits);
     }
     return pattern;
@@ -363,10 +366,55 @@ Operands anywhere(Draw& draw, const BinaryCase& c) {
             draw.patterned(c.right, draw.exponent(c.right))};
 }
 
-// All-ones exponent fields, which only a comparison may meet.
+// The highest unbiased exponent of `shape` whose values lie further below an all-ones exponent
+// field than a sum of the result's format looks: such a sum returns the all-ones operand unchanged.
+int highestFarBelowAllOnes(const Shape& shape, const Shape& result) {
+    const int resultField = result.allOnes - (result.fractionBits + 1) - 1;
+    return std::min(resultField - result.bias, shape.maxUnbiased());
+}
+
+// Whether an operation's rules take a pair with an all-ones exponent field as they take any other:
+// comparisons always; the other operations where the all-ones operand meets a zero pattern (a sum
+// returns it, a product or quotient gives +0 or raises Division by zero without looking at it), and
+// sums where it lies further above the other operand than the significand's width (the sum returns
+// it unchanged). Anywhere else the operand would be combined as a value, and no such value exists.
+bool acceptsAllOnes(const BinaryCase& c, const Operands& pair) {
+    const bool leftSpecial = isSpecial(pair.a, c.left);
+    const bool rightSpecial = isSpecial(pair.b, c.right);
+    if (c.kind == Kind::comparison || (!leftSpecial && !rightSpecial)) {
+        return true;
+    }
+    if (leftSpecial && rightSpecial) {
+        return false;
+    }
+    const std::uint64_t other = leftSpecial ? pair.b : pair.a;
+    const Shape& otherShape = leftSpecial ? c.right : c.left;
+    const auto field = static_cast<int>(exponentField(other, otherShape));
+    if (field == 0) {
+        return true;
+    }
+    return c.kind == Kind::sum &&
+           field - otherShape.bias <= highestFarBelowAllOnes(otherShape, c.result);
+}
+
+// All-ones exponent fields: against anything in a comparison, elsewhere against the partners the
+// operation accepts them with (acceptsAllOnes), the far ones often at the edge of the distance.
 Operands allOnesFields(Draw& draw, const BinaryCase& c) {
     if (c.kind != Kind::comparison) {
-        return anywhere(draw, c);
+        const bool specialLeft = draw.coin();
+        const Shape& specialShape = specialLeft ? c.left : c.right;
+        const Shape& otherShape = specialLeft ? c.right : c.left;
+        const std::uint64_t special = draw.special(specialShape);
+        std::uint64_t other = 0;
+        if (c.kind == Kind::sum && draw.coin()) {
+            const int highest = highestFarBelowAllOnes(otherShape, c.result);
+            const int unbiased = draw.coin() ? draw.between(highest - 2, highest)
+                                             : draw.between(otherShape.minUnbiased(), highest);
+            other = draw.patterned(otherShape, unbiased);
+        } else {
+            other = draw.zeroish(otherShape);
+        }
+        return specialLeft ? Operands{special, other} : Operands{other, special};
     }
     Operands pair;
     pair.a = draw.coin() ? draw.special(c.left) : draw.zeroish(c.left);
@@ -392,7 +440,7 @@ Operands binaryOperands(Draw& draw, Operation op) {
         binaryGenerators[static_cast<std::size_t>(draw.bits() % binaryGenerators.size())](draw, c);
     pair.a &= c.left.patternMask;
     pair.b &= c.right.patternMask;
-    if (c.kind != Kind::comparison) {
+    if (!acceptsAllOnes(c, pair)) {
         pair.a = withoutSpecial(pair.a, c.left);
         pair.b = withoutSpecial(pair.b, c.right);
     }
@@ -404,18 +452,21 @@ Operands binaryOperands(Draw& draw, Operation op) {
 Operands unaryOperand(Draw& draw, Operation op) {
     std::uint64_t a = 0;
     if (op == Operation::toDouble) {
-        switch (draw.bits() % 3) {
+        switch (draw.bits() % 4) {
         case 0:
             a = draw.bits() & singleShape.patternMask;
             break;
         case 1:
             a = draw.zeroish(singleShape);
             break;
+        case 2:
+            a = draw.special(singleShape);
+            break;
         default:
             a = draw.patterned(singleShape, draw.exponent(singleShape));
             break;
         }
-        return {withoutSpecial(a, singleShape), 0};
+        return {a, 0};
     }
     if (op == Operation::toSingle) {
         switch (draw.bits() % 7) {

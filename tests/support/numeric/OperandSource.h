@@ -1,6 +1,7 @@
 // A source of operands aimed at the places where the fast path and the reference model are most
 // likely to part: exponents 23-25 and 52-54 apart, ties, carries out of rounding, results at the
-// edges of the normal range, exponent-0 patterns, negative zero, and seeded random bit patterns.
+// edges of the normal range, exponent-0 patterns, negative zero, all-ones exponent fields wherever an
+// operation accepts them, and seeded random bit patterns.
 #pragma once
 
 #include <cstdint>

@@ -1,25 +1,19 @@
 // The bottom of the failure path: the error trap of the unit tests, then the handler the run-time
 // registered at start-up.
+#include "errors/Raise.h"
+
 #include <cstdlib>
 
-#include "runtime/ErrorTrap.h"
-#include "runtime/Errors.h"
+#include "errors/ErrorTrap.h"
+#include "errors/ExitStatus.h"
 
 namespace Runtime {
 
 namespace {
 
-int trapDepth = 0;
 ErrorHandler handler = nullptr;
 
-// The exit status of a run that ended in a run-time error.
-constexpr int errorExitStatus = 255;
-
 }  // namespace
-
-ErrorTrap::ErrorTrap() { ++trapDepth; }
-ErrorTrap::~ErrorTrap() { --trapDepth; }
-bool ErrorTrap::active() { return trapDepth > 0; }
 
 void setErrorHandler(ErrorHandler newHandler) { handler = newHandler; }
 
@@ -32,7 +26,7 @@ void raiseError(ErrorCode code) {
     }
     // Nothing to report through: the failed operation still never gets control back, and the
     // process does not end with the status of a successful run.
-    std::_Exit(errorExitStatus);
+    std::_Exit(ExitStatus::error);
 }
 
 }  // namespace Runtime

@@ -1,20 +1,21 @@
 // The run-time error state, the error report, the key prompt and the termination sequence that
 // every end of the program goes through.
-#include "runtime/Errors.h"
+#include "runtime/ProgramEnd.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "errors/ExitStatus.h"
+#include "errors/Raise.h"
 #include "platform/FixedText.h"
 #include "platform/Platform.h"
 #include "platform/Ticker.h"
-#include "runtime/ErrorsTesting.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
-#include "runtime/ProgramEnd.h"
-#include "runtime/Startup.h"
+#include "runtime/ProgramEndTesting.h"
+#include "runtime/RunState.h"
 
 namespace Runtime {
 
@@ -30,7 +31,7 @@ using ReportText = Platform::FixedText<256>;
 
 struct ErrorState {
     ErrorCode current = 0;
-    std::uint8_t exitCode = 0;
+    int exitCode = ExitStatus::success;
     // Set when the termination sequence begins; an error raised after that point (by the end hook,
     // say) must not start it again.
     bool terminating = false;
@@ -38,9 +39,10 @@ struct ErrorState {
     bool hooksRemoved = false;
     bool breakRestored = false;
     // A report drawn on the program's screen that no prompt holds there (a set-up class error, or
-    // standard input not the terminal): that screen goes away when the terminal is given back, so
-    // the report is repeated on standard error afterwards.
-    ReportText reportToRepeat;
+    // standard input not the terminal) goes away with that screen: the end writes it again on
+    // standard error once the screen is given back. Standard error's text waits in the process's
+    // one store of late reports while the terminal still shows the program's screen.
+    bool repeatReport = false;
     // The display's mode when the start-up began: a report drawn while the display still shows it
     // is on the normal screen, and stays there.
     std::uint8_t displayModeAtStart = 0;
@@ -48,15 +50,13 @@ struct ErrorState {
 };
 
 ErrorState state;
-ScreenHooks screen;
+ReportScreen screen;
 
-std::uint8_t drawColour() { return screen.drawColour != nullptr ? screen.drawColour() : 7; }
-bool screenUsed() { return screen.screenUsed != nullptr && screen.screenUsed(); }
-
-// Whether the display shows the program's own screen (a mode other than the one found at start),
-// which the end takes away with everything drawn on it.
+// Whether the display shows the program's own screen (a mode other than the one found at start:
+// only the screen's owner sets one, when the program's screen is set up), which the end takes away
+// with everything drawn on it.
 bool onProgramScreen() {
-    return screenUsed() && state.displayModeKnown &&
+    return state.displayModeKnown &&
            Platform::video().readVideoState().videoMode != state.displayModeAtStart;
 }
 
@@ -78,15 +78,26 @@ bool promptAllowed() {
            Platform::process().standardOutputIsConsole();
 }
 
-// Writes text as the system's console output does: character by character, the console's cursor
-// following every CR LF.
+// Writes text as the system's console output does: on the screen through its owner, or byte by
+// byte to a redirected standard output.
 class SystemOutput {
 public:
     SystemOutput() : redirected_(toStandardOutput()) {}
 
     void write(std::string_view text) {
-        for (const char ch : text) {
-            put(ch);
+        written_ += text;
+        if (redirected_) {
+            for (const char ch : text) {
+                if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
+                    failed_ = true;
+                }
+            }
+        } else if (screen.write != nullptr) {
+            screen.write(text);
+        } else {
+            for (const char ch : text) {
+                Platform::video().teletype(static_cast<std::uint8_t>(ch), 7);
+            }
         }
     }
 
@@ -104,27 +115,10 @@ public:
     }
 
     bool redirected() const { return redirected_; }
-    const ReportText& written() const { return written_; }
 
 private:
-    void put(char ch) {
-        written_ += ch;
-        if (redirected_) {
-            if (!failed_ && !Platform::process().writeOutput(&ch, 1)) {
-                failed_ = true;
-            }
-        } else {
-            Platform::video().teletype(static_cast<std::uint8_t>(ch), drawColour());
-        }
-        if (ch == '\n' && previous_ == '\r' && screen.noteLineEnd != nullptr) {
-            screen.noteLineEnd();
-        }
-        previous_ = ch;
-    }
-
     bool redirected_;
     bool failed_ = false;
-    char previous_ = 0;
     ReportText written_;
 };
 
@@ -139,28 +133,34 @@ Platform::FixedText<10> location() {
     return shown;
 }
 
-void writeReport(ErrorCode code) {
-    SystemOutput out;
-    out.write("\r\n");
-    out.write(MessageCatalog::errorText(code));
+// The report of a run-time error, from the error code and the call site in progress: the same
+// text each time it is made.
+ReportText reportText(ErrorCode code) {
+    ReportText text;
+    text += "\r\n";
+    text += MessageCatalog::errorText(code);
     if (code < ErrorCodes::firstWithoutLocation) {
         if (code < ErrorCodes::firstWithoutIn) {
-            out.write(phrase(MessageCatalog::phraseIn));
+            text += phrase(MessageCatalog::phraseIn);
         }
-        out.write(phrase(MessageCatalog::phraseModule));
-        out.write(moduleName);
-        out.write(phrase(MessageCatalog::phraseAtAddress));
-        out.write(location());
+        text += phrase(MessageCatalog::phraseModule);
+        text += moduleName;
+        text += phrase(MessageCatalog::phraseAtAddress);
+        text += location();
     }
-    out.write("\r\n");
+    text += "\r\n";
+    return text;
+}
+
+void writeReport(ErrorCode code) {
+    SystemOutput out;
+    out.write(reportText(code));
     out.finish();
     // Drawn on the program's screen and erased with it before anyone could read it (no prompt
     // holds it there): written again once the normal screen is back. A report on the normal
     // screen (the program's screen could not be shown) is already where it stays.
     const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed();
-    if (noPrompt && !out.redirected() && onProgramScreen()) {
-        state.reportToRepeat = out.written();
-    }
+    state.repeatReport = noPrompt && !out.redirected() && onProgramScreen();
 }
 
 // What a start-up failure shows: an earliest start-up error after the "run-time error " line,
@@ -212,8 +212,8 @@ void prompt() {
             if (withPrompt && state.current != 0 && promptAllowed()) {
                 prompt();
             }
-            if (screenUsed() && screen.endHook != nullptr) {
-                screen.endHook();
+            if (screen.giveBack != nullptr) {
+                screen.giveBack();
             }
         }
     }
@@ -225,9 +225,9 @@ void prompt() {
         state.breakRestored = true;
         restoreBreakHandling();
     }
-    if (!state.reportToRepeat.empty()) {
-        const ReportText report = state.reportToRepeat;
-        state.reportToRepeat.clear();
+    if (state.repeatReport) {
+        state.repeatReport = false;
+        const ReportText report = reportText(state.current);
         Platform::process().writeError(report.data(), report.size());
     }
     Platform::process().exit(state.exitCode);
@@ -239,7 +239,7 @@ void prompt() {
 // this one goes to standard error, and the rest of the sequence runs once.
 [[noreturn]] void raiseDuringTermination(ErrorCode code) {
     if (code != ErrorCodes::stop) {
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
     }
     ReportText line;
     line += "\r\n";
@@ -251,8 +251,8 @@ void prompt() {
 
 }  // namespace
 
-void setScreenHooks(const ScreenHooks& hooks) {
-    screen = hooks;
+void setReportScreen(const ReportScreen& owner) {
+    screen = owner;
     if (Platform::devices().video != nullptr) {
         state.displayModeAtStart = Platform::video().readVideoState().videoMode;
         state.displayModeKnown = true;
@@ -270,12 +270,12 @@ void reportAndEnd(ErrorCode code) {
     if (!running()) {
         // The start-up path: the failure text alone, no prompt. The process still fails: a program
         // that could not start does not end with the status of a successful run.
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
         writeStartupReport(code);
         terminate(false);
     }
     if (code != ErrorCodes::stop) {
-        state.exitCode = 255;
+        state.exitCode = ExitStatus::error;
     }
     writeReport(code);
     terminate(true);

@@ -11,11 +11,14 @@ namespace Console {
 
 using Argument = std::optional<int>;
 
-// The operations that differ between modes. The colour statement takes foreground, background and
-// border (each absent or already known to lie in 0..255) and raises error 5 for what the mode
-// does not accept; it changes nothing unless every argument is acceptable.
+struct State;
+
+// The operations that differ between modes. The colour statement takes the console's state, then
+// foreground, background and border (each absent or already known to lie in 0..255), and raises
+// error 5 for what the mode does not accept; it changes nothing unless every argument is
+// acceptable.
 struct ScreenModeOperations {
-    void (*colourStatement)(const Argument& foreground, const Argument& background,
+    void (*colourStatement)(State& state, const Argument& foreground, const Argument& background,
                             const Argument& border);
 };
 

@@ -1,10 +1,11 @@
 // The one failure path of the program: every service that fails calls Runtime::raiseError. This
-// header, the error codes, the error trap and the operation census make up the bottom library that
-// every other one may call and that calls none of them; the report and the termination sequence
-// behind raiseError (runtime/ProgramEnd.h) register themselves with it at start-up.
+// header, the error codes, the exit statuses, the error trap and the operation census make up the
+// bottom library that every other one may call and that calls none of them; the report and the
+// termination sequence behind raiseError (runtime/ProgramEnd.h) register themselves with it at
+// start-up.
 #pragma once
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace Runtime {
 

@@ -1,5 +1,5 @@
 // Storage of the operation census counters, and the operations' names.
-#include "runtime/Census.h"
+#include "errors/Census.h"
 
 namespace Census {
 

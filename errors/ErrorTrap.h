@@ -3,7 +3,7 @@
 // itself never installs one.
 #pragma once
 
-#include "runtime/ErrorCode.h"
+#include "errors/ErrorCode.h"
 
 namespace Runtime {
 

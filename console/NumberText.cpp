@@ -1,7 +1,7 @@
 // formatSingle: the printed form of a Single. The widened value's exact decimal expansion gives its
 // first 16 digits (rounded half up at the 16th); those are rounded again to 7 significant digits by
 // the 8th digit alone and written in fixed or exponent notation.
-#include "console/Format.h"
+#include "console/NumberText.h"
 
 #include <array>
 #include <charconv>
@@ -160,8 +160,9 @@ std::string formatSingle(Single value) {
         // Such a pattern is read as if its field were an ordinary exponent (m x 2^105), so that the
         // text stays a number of the usual shape instead of depending on how the host widens an
         // infinity or NaN.
-        magnitude =
-            std::ldexp(static_cast<double>(F::fraction(value) | (1u << 23)), 255 - 127 - 23);
+        using S = Numeric::Format<Single>;
+        magnitude = std::ldexp(static_cast<double>(F::fraction(value) | (1u << S::fractionBits)),
+                               static_cast<int>(S::allOnes) - S::bias - S::fractionBits);
     } else {
         magnitude = widenedMagnitude(value);
     }

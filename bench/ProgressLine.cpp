@@ -14,10 +14,11 @@
 namespace RepeatedRuns {
 
 ProgressLine::ProgressLine()
-    : ProgressLine([](const std::string& bytes) {
-          Platform::process().writeError(bytes.data(), bytes.size());
-      },
-                   [] { return Platform::terminalColumns(STDERR_FILENO); }) {}
+    : ProgressLine(
+          [](const std::string& bytes) {
+              Platform::process().writeError(bytes.data(), bytes.size());
+          },
+          [] { return Platform::terminalColumns(STDERR_FILENO); }) {}
 
 ProgressLine::ProgressLine(Write write, Columns columns)
     : write_(std::move(write)), columns_(std::move(columns)) {}

@@ -20,9 +20,9 @@ struct CodePointRange {
 #include "bench/UnicodeClasses.inc"
 
 bool within(std::span<const CodePointRange> ranges, char32_t point) {
-    const auto after = std::upper_bound(
-        ranges.begin(), ranges.end(), point,
-        [](char32_t p, const CodePointRange& range) { return p < range.first; });
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), point,
+                         [](char32_t p, const CodePointRange& range) { return p < range.first; });
     return after != ranges.begin() && point <= std::prev(after)->last;
 }
 

@@ -173,20 +173,4 @@ std::string misuseText(std::string_view problem) {
     return "velkra: " + std::string(problem) + "\n" + "Try 'velkra --help' for more information.\n";
 }
 
-std::string shownValue(std::string_view value) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 0x0F];
-        }
-    }
-    return shown;
-}
-
 }  // namespace CommandLine

@@ -13,6 +13,7 @@
 #include "bench/KernelDigest.h"
 #include "bench/Program.h"
 #include "bench/ProgramState.h"
+#include "bench/ProgressLine.h"
 #include "bench/RunStatistics.h"
 #include "errors/ErrorCode.h"
 #include "errors/ExitStatus.h"
@@ -40,28 +41,6 @@ Configuration configuration;
 void writeError(const std::string& text) {
     Platform::process().writeError(text.data(), text.size());
 }
-
-// The progress line on standard error, each one written over the last.
-class ProgressLine {
-public:
-    void show(const std::string& text) {
-        std::string line = "\r" + text;
-        if (text.size() < width_) {
-            line.append(width_ - text.size(), ' ');
-        }
-        width_ = text.size();
-        writeError(line);
-    }
-    void clear() {
-        if (width_ > 0) {
-            writeError("\r" + std::string(width_, ' ') + "\r");
-            width_ = 0;
-        }
-    }
-
-private:
-    std::size_t width_ = 0;
-};
 
 std::string progressText(std::size_t run, const std::vector<RunRecord::Run>& done) {
     const std::uint32_t warmup = configuration.options.warmup;

@@ -211,54 +211,87 @@ TEST(CommandLineArguments, SkipTheProgramNameAndSurviveAnEmptyVector) {
     EXPECT_TRUE(CommandLine::argumentsOf(1, argv).empty());
 }
 
-struct RefusalCase {
+struct EchoCase {
     const char* name;
     std::string argument;
     std::string shown;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
 
-class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class CommandLineEcho : public ::testing::TestWithParam<EchoCase> {};
 
-TEST_P(CommandLineRefusal, ShowsControlCharactersEscaped) {
-    const RefusalCase& c = GetParam();
+// An argument is shown by one rule wherever it is echoed: refused, and as an option's value.
+TEST_P(CommandLineEcho, ShowsWhatCouldNotBeSeenEscaped) {
+    const EchoCase& c = GetParam();
     EXPECT_EQ(CommandLine::refusalText(c.argument),
               "velkra: unrecognised argument '" + c.shown +
                   "'\nTry 'velkra --help' for more information.\n");
+    const char* arguments[] = {"--runs", "1", "--format", c.argument.c_str()};
+    EXPECT_EQ(CommandLine::parse(arguments).problem,
+              "option '--format' takes text, json or csv, not '" + c.shown + "'");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineRefusal,
+    Arguments, CommandLineEcho,
     ::testing::Values(
-        RefusalCase{"Plain", "--bogus", "--bogus"},
-        RefusalCase{"Escape", "\x1B[?1049h", "\\x1B[?1049h"},
-        RefusalCase{"LineEnds", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
-        RefusalCase{"Delete", "a\x7F", "a\\x7F"},
+        EchoCase{"Plain", "--bogus", "--bogus"}, EchoCase{"Escape", "\x1B[?1049h", "\\x1B[?1049h"},
+        EchoCase{"LineEnds", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+        EchoCase{"Delete", "a\x7F", "a\\x7F"},
         // U+009B, the one-character CSI, in UTF-8; a lone C2 at the end is only a broken character.
-        RefusalCase{"EncodedC1",
-                    "\xC2\x9B"
-                    "2J",
-                    "\\xC2\\x9B2J"},
+        EchoCase{"EncodedC1",
+                 "\xC2\x9B"
+                 "2J",
+                 "\\xC2\\x9B2J"},
         // A raw 9B is the one-byte CSI of terminals that take 8-bit controls.
-        RefusalCase{"RawC1",
-                    "\x9B"
-                    "2J\x85",
-                    "\\x9B2J\\x85"},
+        EchoCase{"RawC1",
+                 "\x9B"
+                 "2J\x85",
+                 "\\x9B2J\\x85"},
         // Each byte of a broken sequence is escaped; the text after it is read afresh.
-        RefusalCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
-        RefusalCase{"TruncatedSequence",
-                    "\xE2\x82"
-                    "caf\xC3\xA9",
-                    "\\xE2\\x82caf\xC3\xA9"},
-        RefusalCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
-        RefusalCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
-        RefusalCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-        RefusalCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
+        EchoCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
+        EchoCase{"TruncatedSequence",
+                 "\xE2\x82"
+                 "caf\xC3\xA9",
+                 "\\xE2\\x82caf\xC3\xA9"},
+        EchoCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
+        EchoCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
+        EchoCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        EchoCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
         // Printable UTF-8 passes unchanged, also where a continuation byte lies in 80..9F.
-        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
-                    "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
+        EchoCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                 "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        // Characters that change the direction of what follows, or hide: U+202E (right-to-left
+        // override), U+2066 and U+2069 (isolates), U+200B (zero width space), U+FEFF (byte order
+        // mark), U+E0041 (a tag), U+2028 and U+2029 (line and paragraph separators).
+        EchoCase{"DirectionOverride",
+                 "\xE2\x80\xAE"
+                 "5",
+                 "\\xE2\\x80\\xAE5"},
+        EchoCase{"Isolates",
+                 "a\xE2\x81\xA6"
+                 "b\xE2\x81\xA9",
+                 "a\\xE2\\x81\\xA6b\\xE2\\x81\\xA9"},
+        EchoCase{"ZeroWidthAndByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "a\xE2\x80\x8B"
+                 "b",
+                 "\\xEF\\xBB\\xBFa\\xE2\\x80\\x8Bb"},
+        EchoCase{"Tag", "a\xF3\xA0\x81\x81", "a\\xF3\\xA0\\x81\\x81"},
+        EchoCase{"Separators",
+                 "a\xE2\x80\xA8"
+                 "b\xE2\x80\xA9",
+                 "a\\xE2\\x80\\xA8b\\xE2\\x80\\xA9"},
+        // A combining mark joins the character before it: after a letter it is that letter's
+        // accent; with nothing printable before it (the start, or an escape) it would join the
+        // quote or stand unseen, and is escaped.
+        EchoCase{"CombiningAfterALetter", "e\xCC\x81\xCD\x8F", "e\xCC\x81\xCD\x8F"},
+        EchoCase{"CombiningAtTheStart",
+                 "\xCD\x8F"
+                 "a",
+                 "\\xCD\\x8Fa"},
+        EchoCase{"CombiningAfterAnEscape", "\x1B\xCC\x81", "\\x1B\\xCC\\x81"}),
+    [](const ::testing::TestParamInfo<EchoCase>& p) { return std::string(p.param.name); });
 
 std::string contents(std::FILE* file) {
     std::rewind(file);

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An argument that is itself an escape sequence reaches the terminal only as text.
         ArgumentCase{"EscapeSequence", "\"$(printf '\\033[?1049h\\033[2J')\"", "",
                      "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2},
+        // A right-to-left override would reorder the rest of the user's line.
+        ArgumentCase{"DirectionOverride", "\"$(printf '\\342\\200\\256x')\"", "",
+                     "velkra: unrecognised argument '\\xE2\\x80\\xAEx'\n" + tryHelp, 2},
         // The options of unattended runs answer a bad value, a missing one, a repeated or a
         // misplaced option and a results file that cannot be written the same way.
         ArgumentCase{"RunsZero", "--runs 0", "", runsRange + "'0'\n" + tryHelp, 2},

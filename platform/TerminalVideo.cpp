@@ -293,8 +293,8 @@ void TerminalVideo::keepLastPrintedLine() {
     }
     // The size now: a resize after the last flush counts too.
     adoptTerminalSize();
-    if (visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
-        return;  // the whole grid was in view
+    if (!lastLineAlwaysKept_ && visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
+        return;  // the whole grid was in view, and someone was there to read it
     }
     std::string line;
     const auto blank = [&](int column) {

@@ -56,6 +56,7 @@ public:
     // Sends what changed on the screen since the last flush, in one write: for each changed row the
     // span from its first to its last changed cell (everything after a resize or a continue).
     void flush() override;
+    void keepLastLineAfterwards() override { lastLineAlwaysKept_ = true; }
 
     bool showing() const { return showing_; }
     // The model the screen shows.
@@ -68,8 +69,9 @@ private:
     bool prepare();
     void noteFailure(std::string_view note);
     void show();
-    // Gives the terminal back; a terminal smaller than the grid gets the screen's last printed
-    // line again on its normal screen (after everything else is back).
+    // Gives the terminal back; a terminal smaller than the grid, or one whose user was never
+    // waited for, gets the screen's last printed line again on its normal screen (after everything
+    // else is back).
     void giveBack();
     void keepLastPrintedLine();
     void adoptTerminalSize();
@@ -105,6 +107,8 @@ private:
     bool prepared_ = false;
     bool prepareFailed_ = false;
     bool failureNoted_ = false;
+    // The last printed line is written again on the normal screen whatever the terminal's size.
+    bool lastLineAlwaysKept_ = false;
 
     // Made ready once: the cursor address of every cell, the colour sequence of each 6-bit colour
     // (foreground on the black background), the start of a full redraw.

@@ -356,6 +356,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// Started without a controlling terminal while standard output is one (a service manager's
+// console, a remote runner): no key can come, so the run ends at once after its result, and the
+// result line is written again on the normal screen once the program's screen is given back. Under
+// script, the bytes as the terminal got them show the order: the screen left, then the result.
+struct NoKeyboardCase {
+    const char* name;
+    bool underScript;
+};
+
+class TerminalWithoutKeyboard : public ::testing::TestWithParam<NoKeyboardCase> {};
+
+TEST_P(TerminalWithoutKeyboard, TheResultStaysOnTheNormalScreenAndTheRunSucceeds) {
+    const NoKeyboardCase& c = GetParam();
+    const std::string typescript =
+        ::testing::TempDir() + "velkra-term-nokeys-" + std::to_string(::getpid()) + ".raw";
+    const std::string detached = "setsid -w " + termTest + " 0";
+    const std::string program =
+        c.underScript ? "script -qec " + shellQuote(detached) + " " + typescript : detached;
+    TerminalRun run(program, c.name, {.lineBefore = lineBefore});
+    TmuxSession& s = run.session();
+    EXPECT_EQ(s.waitForExit(120s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    const std::string screen = s.captureJoined();
+    EXPECT_NE(screen.find(lineBefore), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Velkra"), std::string::npos) << screen;
+    const std::size_t result = screen.find("Result:  ");
+    ASSERT_NE(result, std::string::npos) << screen;
+    EXPECT_GT(result, screen.find(lineBefore)) << screen;
+    if (c.underScript) {
+        const std::string raw = readFile(typescript);
+        const std::size_t left = raw.rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << raw;
+        EXPECT_NE(raw.find("Result:  ", left), std::string::npos) << raw.substr(left);
+        ::unlink(typescript.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TerminalWithoutKeyboard,
+                         ::testing::Values(NoKeyboardCase{"Setsid", false},
+                                           NoKeyboardCase{"SetsidUnderScript", true}),
+                         [](const ::testing::TestParamInfo<NoKeyboardCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
     TerminalRun run(termTest + " 2", "paste");
     TmuxSession& s = run.session();

@@ -321,8 +321,9 @@ TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
-// The result on a terminal too small for the whole grid: once the terminal is given back, the
-// last line printed on the program's screen is written again on the normal screen.
+// The result on a terminal too small for the whole grid, or on one whose user nobody could wait
+// for: once the terminal is given back, the last line printed on the program's screen is written
+// again on the normal screen.
 struct LastLineCase {
     const char* name;
     unsigned short rows;
@@ -334,6 +335,7 @@ struct LastLineCase {
     bool scroll = false;
     bool report = false;
     std::string writtenAfterwards;
+    bool nobodyWaitedFor = false;
 };
 
 TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterwards) {
@@ -348,6 +350,8 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
         {"resized down at the end", 25, 80, 5, 20, false, false, result},
         {"scrolled up a row", 5, 20, 0, 0, true, false, result},
         {"a report drawn after it", 5, 20, 0, 0, false, true, ""},
+        {"80x25 nobody waited for", 25, 80, 0, 0, false, false, result, true},
+        {"nobody waited for, a report after it", 25, 80, 0, 0, false, true, "", true},
     };
     for (const LastLineCase& c : cases) {
         Platform::LateReports::clearForTest();
@@ -369,6 +373,9 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
             }
         }
         video.flush();
+        if (c.nobodyWaitedFor) {
+            video.keepLastLineAfterwards();
+        }
         if (c.resizeRows != 0) {
             pty.resize(c.resizeRows, c.resizeColumns);
         }

@@ -18,8 +18,10 @@ class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
     // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
-    // kept by the caller, too).
-    TerminalVideo(int fd, const char* terminalName);
+    // kept by the caller, too). `colourTerm` is what the terminal announces in COLORTERM (null:
+    // nothing): "truecolor" or "24bit" gives direct colour on a terminal whose description says
+    // less.
+    TerminalVideo(int fd, const char* terminalName, const char* colourTerm = nullptr);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
     TerminalVideo& operator=(const TerminalVideo&) = delete;
@@ -64,9 +66,10 @@ public:
     TerminalColours::Depth colourDepth() const { return depth_; }
 
 private:
-    TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
+    TerminalVideo(int fd, const char* terminalName, const char* colourTerm, TerminalInfo info);
 
     bool prepare();
+    std::string colourSequence(int colour, bool background) const;
     void noteFailure(std::string_view note);
     void show();
     // Gives the terminal back; a terminal smaller than the grid, or one whose user was never
@@ -102,6 +105,10 @@ private:
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;
+    // The description's own direct-colour sequences serve (where they send RGB values); the form
+    // of those that stand in for the rest.
+    bool describedDirect_;
+    bool colonForm_ = false;
     bool utf8_;
     bool showing_ = false;
     bool prepared_ = false;

@@ -400,6 +400,23 @@ INSTANTIATE_TEST_SUITE_P(Starts, TerminalWithoutKeyboard,
                              return std::string(param.param.name);
                          });
 
+// A terminal that announces direct colour in COLORTERM, whatever its terminfo entry says: the
+// palette's exact red, magenta and black, and afterwards no cell keeps a colour of the program.
+TEST(TerminalColours, AnAnnouncedDirectColourTerminalShowsThePalettesExactColours) {
+    TerminalRun run("env COLORTERM=truecolor " + termTest + " 0", "truecolor");
+    TmuxSession& s = run.session();
+    ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
+    const std::string coloured = s.capture(true);
+    EXPECT_NE(coloured.find("\x1b[38;2;170;0;0m\x1b[48;2;0;0;0mVelkra"), std::string::npos)
+        << coloured;
+    EXPECT_NE(coloured.find("\x1b[38;2;170;0;170mProgress:"), std::string::npos) << coloured;
+    EXPECT_EQ(coloured.find("38;5;"), std::string::npos) << coloured;
+    s.sendLiteral("k");
+    EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    EXPECT_EQ(s.capture(true).find('\x1b'), std::string::npos) << s.capture(true);
+}
+
 TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
     TerminalRun run(termTest + " 2", "paste");
     TmuxSession& s = run.session();

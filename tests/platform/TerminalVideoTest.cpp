@@ -464,6 +464,9 @@ TEST_F(DirectColourTerminal, ColoursGoOutAsTheirExactRgbValues) {
     EXPECT_EQ(screen.at(0, 0).foreground, TerminalScreen::rgb(170, 0, 0));
     EXPECT_EQ(screen.at(1, 0).foreground, TerminalScreen::rgb(170, 0, 170));
     EXPECT_EQ(screen.at(2, 0).foreground, TerminalScreen::rgb(170, 85, 0));
+    // Black too, which the entry's own sequence would send as palette index 0.
+    EXPECT_EQ(screen.at(0, 0).background, TerminalScreen::rgb(0, 0, 0));
+    EXPECT_EQ(screen.at(12, 40).background, TerminalScreen::rgb(0, 0, 0));
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
     video.setVideoMode(textMode);
 }

@@ -520,6 +520,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        false,
                        255,
+                       {"Overflow in module VELKRA   at address"}},
+        // Nor does a prompt that no key can answer (no controlling terminal).
+        AfterwardsCase{"ReportWithoutKeyboard",
+                       "setsid -w " + errorTest + " pass 2 6",
+                       "",
+                       false,
+                       255,
                        {"Overflow in module VELKRA   at address"}}),
     [](const ::testing::TestParamInfo<AfterwardsCase>& param) {
         return std::string(param.param.name);

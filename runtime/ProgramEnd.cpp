@@ -160,9 +160,9 @@ void writeReport(ErrorCode code) {
     // holds it there, or no key can answer one): written again once the normal screen is back. A
     // report on the normal screen (the program's screen could not be shown) is already where it
     // stays.
-    const Platform::Keyboard* keyboard = Platform::devices().keyboard;
+    Platform::Keyboard* keyboard = Platform::devices().keyboard;
     const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed() ||
-                          keyboard == nullptr || !Platform::keyboard().present();
+                          keyboard == nullptr || !keyboard->present();
     state.repeatReport = noPrompt && !out.redirected() && onProgramScreen();
 }
 

@@ -9,7 +9,8 @@
 # Prints each round's medians and spread, then the median of all runs of each build and the spread
 # of those medians (largest over smallest, less 1) beside that of the two shift-0 series.
 #   benchmarks/codeShift.sh [build directory] [runs per process, default 10] [rounds, default 4]
-# CPU=n pins to processor n (default the last one); JOBS=n builds with n jobs (default 6).
+# CPU=n pins to processor n (default the last one); JOBS=n builds with n jobs (default 6); RAW=FILE
+# appends every run to FILE as "build round seconds".
 set -euo pipefail
 build=${1:-build}
 runs=${2:-10}
@@ -58,8 +59,15 @@ done
 # One process of one build: its runs' monotonic seconds, one a line, in out/NAME.ROUND; the record's
 # digest must be that of the shift-0 build.
 measure() {
-    local name=$1 binary=$2 round=$3 digest
-    taskset -c "$cpu" "$binary" --warmup 1 --runs "$runs" --format json </dev/null >"$out/$name.$round.json"
+    local name=$1 binary=$2 round=$3 digest start cpuTimes
+    start=$(date +%s%N)
+    cpuTimes=$(taskset -c "$cpu" "$binary" --warmup 1 --runs "$runs" --format json </dev/null \
+        >"$out/$name.$round.json"; times)
+    # The share of its wall time the process was on a processor: its user and system time (the
+    # children's line of `times`, "1m2.5s 0m0.1s") over the wall time.
+    tail -n 1 <<<"$cpuTimes" | awk -v wall=$(($(date +%s%N) - start)) '{
+        split($1, u, /[ms]/); split($2, k, /[ms]/); print (u[1] * 60 + u[2] + k[1] * 60 + k[2]) / (wall / 1e9) }' \
+        >>"$out/$name.share"
     digest=$(sed -n 's/^  "kernelStateDigest": "\([0-9a-f]*\)".*/\1/p' "$out/$name.$round.json")
     if [ -z "${expected:-}" ]; then
         expected=$digest
@@ -70,6 +78,7 @@ measure() {
     sed -n 's/^ *"monotonicNanoseconds": \([0-9]*\).*/\1/p' "$out/$name.$round.json" |
         awk '{ printf "%.9f\n", $1 / 1e9 }' >"$out/$name.$round"
     cat "$out/$name.$round" >>"$out/$name.all"
+    [ -z "${RAW:-}" ] || awk -v n="$name" -v r="$round" '{ print n, r, $1 }' "$out/$name.$round" >>"$RAW"
 }
 median() { sort -g "$@" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 range() { sort -g "$@" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f .. %.3f", lo, hi }'; }
@@ -96,13 +105,16 @@ for ((round = 1; round <= rounds; round++)); do
         "0 against 0 again $(spread "$(median "$out/0.$round")" "$(median "$out/0again.$round")")"
 done
 
-medians=()
-echo "all $rounds rounds, $((runs * rounds)) runs of each (median, range in s):"
+medians=() fastest=()
+echo "all $rounds rounds, $((runs * rounds)) runs of each (median, range in s; the median process's share):"
 for name in "${names[@]}"; do
     m=$(median "$out/$name.all")
-    [ "$name" = 0again ] || medians+=("$m")
-    printf '  shift %-8s %.3f  (%s)\n' "${name/again/ again}" "$m" "$(range "$out/$name.all")"
+    [ "$name" = 0again ] || { medians+=("$m"); fastest+=("$(sort -g "$out/$name.all" | head -n 1)"); }
+    printf '  shift %-8s %.3f  (%s), on a processor %.0f %% of the time\n' "${name/again/ again}" "$m" \
+        "$(range "$out/$name.all")" "$(awk '{ print $1 * 100 }' "$out/$name.share" | median)"
 done
 echo "spread of the four shifts' medians $(spread "${medians[@]}")," \
     "of the same build twice $(spread "$(median "$out/0.all")" "$(median "$out/0again.all")");" \
     "kernel state digest $expected in every build"
+echo "spread of the four shifts' fastest runs $(spread "${fastest[@]}"), of the same build twice" \
+    "$(spread "$(sort -g "$out/0.all" | head -n 1)" "$(sort -g "$out/0again.all" | head -n 1)")"

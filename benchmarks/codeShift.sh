@@ -8,13 +8,13 @@
 # every round ("0 again"): two processes of the same binary show what the noise alone gives.
 # Prints each round's medians and spread, then the median of all runs of each build and the spread
 # of those medians (largest over smallest, less 1) beside that of the two shift-0 series.
-#   benchmarks/codeShift.sh [build directory] [runs per process, default 3] [rounds, default 10]
+#   benchmarks/codeShift.sh [build directory] [runs per process, default 1] [rounds, default 30]
 # CPU=n pins to processor n (default the last one); JOBS=n builds with n jobs (default 6); RAW=FILE
 # appends every run to FILE as "build round seconds".
 set -euo pipefail
 build=${1:-build}
-runs=${2:-3}
-rounds=${3:-10}
+runs=${2:-1}
+rounds=${3:-30}
 cpu=${CPU:-$(($(nproc) - 1))}
 jobs=${JOBS:-6}
 source=$(cd "$(dirname "$0")/.." && pwd)

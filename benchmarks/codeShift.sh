@@ -69,7 +69,10 @@ measure() {
         split($1, u, /[ms]/); split($2, k, /[ms]/); print (u[1] * 60 + u[2] + k[1] * 60 + k[2]) / (wall / 1e9) }' \
         >>"$out/$name.share"
     digest=$(sed -n 's/^  "kernelStateDigest": "\([0-9a-f]*\)".*/\1/p' "$out/$name.$round.json")
-    if [ -z "${expected:-}" ]; then
+    if [ -z "$digest" ]; then
+        echo "codeShift.sh: build $name gave no record" >&2
+        exit 1
+    elif [ -z "${expected:-}" ]; then
         expected=$digest
     elif [ "$digest" != "$expected" ]; then
         echo "codeShift.sh: build $name did different work (kernel state digest $digest, not $expected)" >&2

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -241,8 +241,8 @@ TEST_P(RecordInAnotherUsersPlace, IsRefusedBeforeTheRunsNamingWhatStandsInTheWay
     const std::string err =
         run(asNobody + velkra + " --runs 50 --output " + dir + "/r.json 2>&1", &status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(err, "velkra: cannot write '" + dir + "/r.json': " +
-                       std::regex_replace(c.reason, std::regex("DIR"), dir) + "\n");
+    EXPECT_EQ(err, "velkra: cannot write '" + dir +
+                       "/r.json': " + std::regex_replace(c.reason, std::regex("DIR"), dir) + "\n");
     EXPECT_EQ(readFile(dir + "/r.json"), "old\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
     fs::remove_all(top);
@@ -287,7 +287,7 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
         &status);
     EXPECT_EQ(status, 128 + c.signal);
     EXPECT_EQ(readFile(dir + ".err"), std::string("velkra: ") + c.name +
-                       " after 2 of 50 runs; the record holds the runs made\n");
+                                          " after 2 of 50 runs; the record holds the runs made\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
     const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/r.json"));
     EXPECT_EQ(j["complete"], false);
@@ -299,21 +299,23 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
     fs::remove(dir + ".err");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Interrupts, InterruptedSeries,
-    ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
-                      SignalCase{"SIGHUP", SIGHUP}),
-    [](const ::testing::TestParamInfo<SignalCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedSeries,
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT},
+                                           SignalCase{"SIGTERM", SIGTERM},
+                                           SignalCase{"SIGHUP", SIGHUP}),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(InterruptedSeries, BeforeTheFirstCountedRunWritesNothing) {
     const std::string dir = scratchDirectory("interrupted-early");
     std::ofstream(dir + "/r.json") << "old\n";
     int status = -1;
     // The signal comes in the warm-up run.
-    const std::string err = run(interrupted + " " + std::to_string(SIGINT) +
-                                    " 1 --runs 50 --warmup 1 --output " + dir +
-                                    "/r.json 2>&1 < /dev/null",
-                                &status);
+    const std::string err =
+        run(interrupted + " " + std::to_string(SIGINT) + " 1 --runs 50 --warmup 1 --output " + dir +
+                "/r.json 2>&1 < /dev/null",
+            &status);
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_EQ(err, "");
     EXPECT_EQ(readFile(dir + "/r.json"), "old\n");

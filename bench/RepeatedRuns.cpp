@@ -246,6 +246,8 @@ void answerSignal() {
                        outcome.runs.end());
     const bool delivered = deliver(record);
     series.delivered = true;
+    // From here a signal ends the process at once; one noted before is answered now.
+    Platform::Signals::holdEndingSignals(false);
     answerSignal();
     if (!delivered) {
         end(ExitStatus::error);

@@ -65,6 +65,7 @@ enum CallSite : std::uint16_t {
 };
 
 PassHook passHook = nullptr;
+PassWatch passWatch = nullptr;
 
 bool notGreater(Single counter, Single limit) {
     return Numeric::compare(counter, limit) != Ordering::greater;
@@ -91,6 +92,8 @@ void progressLine() {
 
 void setPassHook(PassHook hook) { passHook = hook; }
 
+void setPassWatch(PassWatch watch) { passWatch = watch; }
+
 void timedPhase() {
     Runtime::markCallSite(siteStartTime);
     ProgramState::startTime.set(Clock::secondsSinceMidnight());
@@ -105,6 +108,9 @@ void timedPhase() {
         ++pass;
         if (passHook != nullptr) {
             passHook(pass);
+        }
+        if (passWatch != nullptr) {
+            passWatch();
         }
         progressLine();
 

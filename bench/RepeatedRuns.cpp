@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +16,13 @@
 #include "bench/ProgramState.h"
 #include "bench/ProgressLine.h"
 #include "bench/RunStatistics.h"
-#include "errors/ErrorCode.h"
 #include "errors/ExitStatus.h"
-#include "errors/Raise.h"
 #include "platform/HostDescription.h"
 #include "platform/LinuxMonotonicClock.h"
+#include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
+#include "platform/Signals.h"
 #include "platform/UnattendedDevices.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
@@ -97,24 +98,118 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
 
 namespace {
 
+// The series as it goes, for the answer to a signal in the middle of a run.
+struct Series {
+    RunRecord::Record record;
+    const std::vector<RunRecord::Run>* measured = nullptr;  // every run made so far
+    ProgressLine progress;
+    bool delivered = false;  // the record went out, or tried to
+};
+
+Series series;
+
+// Where the record goes, as a message names it.
+std::string destinationText() {
+    const std::string& output = configuration.options.output;
+    return output.empty() || output == "-" ? "to standard output"
+                                           : "'" + CommandLine::shownValue(output) + "'";
+}
+
+std::string refusalText(const Platform::ResultFile::Refusal& refusal) {
+    std::string text = refusal.reason;
+    if (!refusal.about.empty()) {
+        text += " '" + CommandLine::shownValue(refusal.about) + "'" + refusal.rest;
+    }
+    return text;
+}
+
+// Writes the record where it goes. When that fails only now, the measurements are kept all the
+// same: the whole record goes to standard output, or to standard error when standard output is
+// what failed, and one line says where it could not go and why. False then.
+bool deliver(const RunRecord::Record& record) {
+    const std::string text = RunRecord::render(record, configuration.options.format);
+    const std::string failure = Platform::ResultFile::commit(text);
+    if (failure.empty()) {
+        return true;
+    }
+    const int failed = Platform::ResultFile::descriptor();
+    std::string keptOn;
+    if (failed != STDOUT_FILENO && Platform::writeAll(STDOUT_FILENO, text.data(), text.size())) {
+        keptOn = "standard output";
+    } else if (failed != STDERR_FILENO &&
+               Platform::writeAll(STDERR_FILENO, text.data(), text.size())) {
+        keptOn = "standard error";
+    }
+    writeError("velkra: cannot write " + destinationText() + ": " + failure +
+               (keptOn.empty() ? "" : "; the record is on " + keptOn) + "\n");
+    return false;
+}
+
+const char* signalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+// A signal noted since the last look ends the series. The runs counted by then are written,
+// marked incomplete, the way a whole series is; before the first one nothing is. Then the process
+// ends by the signal, as it would have at once.
+void answerSignal() {
+    const int signal = Platform::Signals::endingSignal();
+    if (signal == 0) {
+        return;
+    }
+    const std::size_t warmup = configuration.options.warmup;
+    const std::vector<RunRecord::Run>& measured = *series.measured;
+    if (!series.delivered && measured.size() > warmup) {
+        series.delivered = true;
+        RunRecord::Record& record = series.record;
+        record.runs.assign(measured.begin() + static_cast<std::ptrdiff_t>(warmup), measured.end());
+        record.complete = record.runs.size() == record.runsRequested;
+        record.interruptedBy = record.complete ? "" : signalName(signal);
+        series.progress.clear();
+        if (!record.complete) {
+            writeError(std::string("velkra: ") + signalName(signal) + " after " +
+                       std::to_string(record.runs.size()) + " of " +
+                       std::to_string(record.runsRequested) +
+                       " runs; the record holds the runs made\n");
+        }
+        deliver(record);
+    }
+    Platform::Signals::endBy(signal);
+}
+
 [[noreturn]] void run() {
     const CommandLine::RunOptions& options = configuration.options;
-    RunRecord::Record record;
+    RunRecord::Record& record = series.record;
     record.build = BuildDescription::ofThisProgram();
     record.host = Platform::describeHost();
     record.started = Platform::utcTimestamp();
     record.warmupRuns = options.warmup;
+    record.runsRequested = options.runs;
     record.monotonicResolutionNanoseconds = configuration.clock->resolutionNanoseconds();
 
     BenchmarkDriver::showBanner();
-    ProgressLine progress;
+    Platform::Signals::holdEndingSignals(true);
+    BenchmarkDriver::setPassWatch(&answerSignal);
     const Outcome outcome = measure(options.warmup + options.runs, *configuration.clock,
                                     [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+                                        series.measured = &done;
+                                        answerSignal();
                                         if (configuration.showProgress) {
-                                            progress.show(progressText(i, done));
+                                            series.progress.show(progressText(i, done));
                                         }
                                     });
-    progress.clear();
+    BenchmarkDriver::setPassWatch(nullptr);
+    series.measured = &outcome.runs;
+    series.progress.clear();
 
     if (outcome.differentRun) {
         const std::size_t i = *outcome.differentRun;
@@ -124,18 +219,16 @@ namespace {
                    KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
         end(ExitStatus::differentWork);
     }
+    // A signal during the last run or the writing ends the process once the record is out.
+    answerSignal();
     record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
                        outcome.runs.end());
-    const std::string text = RunRecord::render(record, options.format);
-
-    if (options.output.empty()) {
-        if (!Platform::process().writeOutput(text.data(), text.size()) ||
-            !Platform::process().flushOutput()) {
-            Runtime::raiseError(ErrorCodes::deviceIoError);
-        }
-    } else if (const std::string failure = Platform::ResultFile::commit(text); !failure.empty()) {
-        writeError("velkra: cannot write '" + CommandLine::shownValue(options.output) +
-                   "': " + failure + "\n");
+    const bool delivered = deliver(record);
+    series.delivered = true;
+    // From here a signal ends the process at once; one noted before is answered now.
+    Platform::Signals::holdEndingSignals(false);
+    answerSignal();
+    if (!delivered) {
         end(ExitStatus::error);
     }
     Runtime::endProgram();
@@ -144,13 +237,13 @@ namespace {
 }  // namespace
 
 int start(const CommandLine::RunOptions& options) {
-    if (!options.output.empty()) {
-        if (const std::string failure = Platform::ResultFile::prepare(options.output);
-            !failure.empty()) {
-            std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
-                         CommandLine::shownValue(options.output).c_str(), failure.c_str());
-            return ExitStatus::refused;
-        }
+    configuration.options = options;
+    if (const Platform::ResultFile::Refusal refusal =
+            Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output)) {
+        const std::string text =
+            "velkra: cannot write " + destinationText() + ": " + refusalText(refusal) + "\n";
+        std::fputs(text.c_str(), stderr);
+        return ExitStatus::refused;
     }
     static Platform::LinuxMonotonicClock clock;
     configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1};

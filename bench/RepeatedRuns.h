@@ -27,11 +27,13 @@ using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecor
 Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
-// results file, installs the unattended devices with the monotonic clock, and starts the program
-// with the repeated runs as its main flow. Ends the program: 0 after the record is written, 3 when
-// the runs did not all do the same work (nothing is written then), 255 when the record cannot be
-// written. Returns only when the results file cannot be written, with 2, after saying why on
-// standard error.
+// record's destination, installs the unattended devices with the monotonic clock, and starts the
+// program with the repeated runs as its main flow. Ends the program: 0 after the record is
+// written, 3 when the runs did not all do the same work (nothing is written then), 255 when the
+// record could not be written where it was to go (it is then on standard output or standard
+// error), and by the signal after SIGINT, SIGTERM or SIGHUP (with the record of the runs made, once
+// there is one). Returns only when the destination is refused before the runs, with 2, after
+// saying why on standard error.
 int start(const CommandLine::RunOptions& options);
 
 }  // namespace RepeatedRuns

@@ -91,6 +91,9 @@ std::string json(const Record& record) {
     j["started"] = record.started;
     j["kernelStateDigest"] = KernelDigest::hex(record.runs.front().kernelStateDigest);
     j["warmupRuns"] = record.warmupRuns;
+    j["runsRequested"] = record.runsRequested;
+    j["complete"] = record.complete;
+    j["interruptedBy"] = record.interruptedBy.empty() ? Json(nullptr) : Json(record.interruptedBy);
     j["clock"] = {{"resultResolutionSeconds", resultResolutionSeconds},
                   {"monotonicResolutionNanoseconds", record.monotonicResolutionNanoseconds}};
     Json runs = Json::array();
@@ -151,6 +154,10 @@ std::string text(const Record& record) {
     if (record.warmupRuns > 0) {
         out += ", after " + std::to_string(record.warmupRuns) + " warm-up " +
                (record.warmupRuns == 1 ? "run" : "runs");
+    }
+    if (!record.complete) {
+        out += "\ninterrupted by " + record.interruptedBy + " after " + std::to_string(n) + " of " +
+               std::to_string(record.runsRequested) + " runs";
     }
     out += "\nkernel state digest " + KernelDigest::hex(record.runs.front().kernelStateDigest) +
            "\n\n";

@@ -26,6 +26,10 @@ struct Record {
     std::uint32_t warmupRuns = 0;
     std::uint64_t monotonicResolutionNanoseconds = 0;
     std::vector<Run> runs;  // the counted runs, at least one, all with the same digest
+    std::uint32_t runsRequested = 0;  // the N of --runs N
+    // False when a signal ended the series before all the runs asked for were made.
+    bool complete = true;
+    std::string interruptedBy;  // that signal's name ("SIGINT"), or empty
 };
 
 std::string render(const Record& record, CommandLine::Format format);

@@ -76,6 +76,30 @@ TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
+// A series a signal cut short says so, and how many runs it had been asked for.
+TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
+    RunRecord::Record r = sampleRecord();
+    r.runsRequested = 50;
+    const nlohmann::ordered_json whole =
+        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    EXPECT_EQ(whole["runsRequested"], 50);
+    EXPECT_EQ(whole["complete"], true);
+    EXPECT_TRUE(whole["interruptedBy"].is_null());
+
+    r.complete = false;
+    r.interruptedBy = "SIGINT";
+    const nlohmann::ordered_json cut =
+        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    EXPECT_EQ(cut["complete"], false);
+    EXPECT_EQ(cut["interruptedBy"], "SIGINT");
+    const std::string head =
+        "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
+        "interrupted by SIGINT after 4 of 50 runs\n"
+        "kernel state digest ";
+    const std::string text = RunRecord::render(r, Format::text);
+    EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
 TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     std::istringstream lines(RunRecord::render(sampleRecord(), Format::csv));
     std::vector<std::string> rows;

@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"WithoutRuns", "--batch --output r.json", "",
                      "velkra: option '--output' needs --runs N\n" + tryHelp, 2},
         ArgumentCase{"UnwritableOutput", "--runs 2 --output /nonexistent-velkra/r.json", "",
-                     "velkra: cannot write '/nonexistent-velkra/r.json': No such file or "
-                     "directory\n",
+                     "velkra: cannot write '/nonexistent-velkra/r.json': cannot make a file in "
+                     "'/nonexistent-velkra': No such file or directory\n",
                      2}),
     [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
 

@@ -235,6 +235,7 @@ namespace {
 struct UnwritableCase {
     const char* name;
     std::string path;  // "DIR" stands for a fresh scratch directory
+    std::string directory;  // the directory the reason names, or ""
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
@@ -249,20 +250,26 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     fs::create_directory(dir + "/locked");
     fs::permissions(dir + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
     std::string path = std::regex_replace(GetParam().path, std::regex("DIR"), dir);
+    std::string directory = std::regex_replace(GetParam().directory, std::regex("DIR"), dir);
     if (path == dir + "/locked/r.json" && ::geteuid() == 0) {
         // The owner's permission bits do not hold the superuser back; /proc takes no file from
         // anyone.
         path = "/proc/velkra-results.json";
+        directory = "/proc";
     }
+    const auto literal = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("[.]"), "[.]");
+    };
     const std::vector<std::string> before = entries(dir);
     int status = -1;
     const std::string err =
         runCommand(velkra + " --runs 3 --output " + shellQuote(path) + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(std::regex_match(
-        err,
-        std::regex("velkra: cannot write '" + std::regex_replace(path, std::regex("[.]"), "[.]") +
-                   "': [A-Z][a-z A-Z-]+\n")))
+        err, std::regex(
+                 "velkra: cannot write '" + literal(path) + "': " +
+                 (directory.empty() ? "" : "cannot make a file in '" + literal(directory) + "': ") +
+                 "[A-Z][a-z A-Z-]+\n")))
         << err;
     EXPECT_EQ(entries(dir), before);
     EXPECT_TRUE(fs::is_empty(dir + "/locked"));
@@ -272,10 +279,10 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RunsOutput,
-    ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
-                      UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
-                      UnwritableCase{"ADirectory", "DIR/locked"},
-                      UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json"}),
+    ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json", "DIR/missing"},
+                      UnwritableCase{"FileAsDirectory", "DIR/plain/r.json", ""},
+                      UnwritableCase{"ADirectory", "DIR/locked", ""},
+                      UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json", "DIR/locked"}),
     [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
 
 TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {

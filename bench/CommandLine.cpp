@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view help =
     "Usage: velkra [-h | --help | --version]\n"
     "       velkra --batch\n"
-    "       velkra --runs N [--warmup K] [--format text|json|csv] [--output FILE]\n"
+    "       velkra --runs N [--warmup K] [--format text|json|csv|markdown]\n"
+    "              [--output FILE] [--label TEXT]\n"
     "\n"
     "Velkra is a floating-point benchmark: it times 300,000 steps of a fixed\n"
     "workload and shows the elapsed seconds.\n"
@@ -41,8 +42,9 @@ constexpr std::string_view help =
     "                    state, and print the timings instead of the lines;\n"
     "                    implies --batch\n"
     "      --warmup K    first run K more times (0 to 10000), not counted\n"
-    "      --format F    the timings as text (the default), json or csv\n"
+    "      --format F    the timings as text (the default), json, csv or markdown\n"
     "      --output FILE write the timings to FILE (whole, or not at all)\n"
+    "      --label TEXT  name the record (\"laptop, on battery\"); kept in it\n"
     "\n"
     "Each of the runs is timed by the program's clock (its Result, to about a\n"
     "hundredth of a second) and by the system's monotonic clock (nanoseconds).\n"
@@ -53,8 +55,11 @@ constexpr std::string_view help =
     "times and the summary. CSV is a header and a row per run:\n"
     "  run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n"
     "  1,.5898438,0.58984375,590871043,31b26b3b9a8d93f7,false\n"
-    "While runs go on, a progress line is shown on standard error when it is a\n"
-    "terminal.\n"
+    "Markdown is a table ready to paste into an issue. Each run also records its\n"
+    "CPU time, its processor and the time of a host addition before and after it;\n"
+    "warnings (a busy machine, a clock that moved, ...) go to standard error\n"
+    "before the record and into it. While runs go on, a progress line is shown on\n"
+    "standard error when it is a terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end\n"
@@ -129,6 +134,17 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv) {
         return {};
     }
     return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+bool isPrintableText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = printableSequenceAt(text, i);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 std::string helpText() { return std::string(help); }

@@ -26,6 +26,10 @@ std::string pinHint(const RunRecord::Record&) {
     return "close other programs, or pin the runs to a quiet processor (taskset -c N velkra ...)";
 }
 
+std::string processorsAvailable(unsigned n) {
+    return std::to_string(n) + (n == 1 ? " processor" : " processors") + " available";
+}
+
 std::optional<std::string> busyReason(const RunRecord::Record& record) {
     std::vector<double> shares;
     for (const RunRecord::Run& run : record.runs) {
@@ -41,11 +45,11 @@ std::optional<std::string> busyReason(const RunRecord::Record& record) {
     const auto& end = record.conditions.loadAverageEnd;
     if (available > 0 && start && (*start)[0] >= available) {
         return "the load average was " + figure((*start)[0]) + " at the start, with " +
-               std::to_string(record.host.processorsAvailable) + " processors available";
+               processorsAvailable(record.host.processorsAvailable);
     }
     if (available > 0 && end && (*end)[0] >= available + 1) {
         return "the load average was " + figure((*end)[0]) + " at the end, with " +
-               std::to_string(record.host.processorsAvailable) + " processors available";
+               processorsAvailable(record.host.processorsAvailable);
     }
     return std::nullopt;
 }
@@ -74,9 +78,10 @@ std::string runList(const std::vector<std::size_t>& runs) {
 std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
     std::vector<RunRecord::Warning> warnings;
     if (const std::optional<std::string> reason = busyReason(record)) {
-        warnings.push_back({"busy-machine", "a busy machine: " + *reason +
-                                                ", so other programs took part of the time; " +
-                                                pinHint(record)});
+        warnings.push_back(
+            {"busy-machine", "a busy machine: " + *reason +
+                                 ", so other programs may have taken part of the time; " +
+                                 pinHint(record)});
     }
     std::set<std::string> governors;
     for (const Platform::ProcessorFrequency& f : record.conditions.processorsUsed) {
@@ -101,18 +106,18 @@ std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
                                                pinHint(record)});
     }
     if (!releaseBuild(record.build)) {
-        warnings.push_back({"not-release-build",
-                            "this is a " + record.build.buildType +
-                                " build, not an optimised release build, so its times say "
-                                "little of the release's; build with the default preset"});
+        warnings.push_back(
+            {"not-release-build", "this is a " + record.build.buildType +
+                                      " build, not an optimised release build, so its times say "
+                                      "little of the release's; build with the default preset"});
     }
     const std::size_t n = record.runs.size();
     if (n < comparisonRuns) {
-        warnings.push_back({"too-few-runs",
-                            std::to_string(n) + (n == 1 ? " run is" : " runs are") +
-                                " fewer than the " + std::to_string(comparisonRuns) +
-                                " that a 95 % interval of the median needs; make 20 or more "
-                                "(--runs 20) for a comparison"});
+        warnings.push_back(
+            {"too-few-runs", std::to_string(n) + (n == 1 ? " run is" : " runs are") +
+                                 " fewer than the " + std::to_string(comparisonRuns) +
+                                 " that a 95 % interval of the median needs; make 20 or more "
+                                 "(--runs 20) for a comparison"});
     }
     std::vector<double> seconds;
     for (const RunRecord::Run& run : record.runs) {
@@ -120,11 +125,12 @@ std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
     }
     const RunStatistics::Summary summary = RunStatistics::summarise(seconds);
     if (!summary.outliers.empty()) {
-        warnings.push_back({"outliers", std::string(summary.outliers.size() == 1 ? "run " : "runs ") +
-                                            runList(summary.outliers) +
-                                            " lay far out from the rest (modified z-score above "
-                                            "3.5), perhaps disturbed by other programs; " +
-                                            pinHint(record) + ", and run again"});
+        warnings.push_back(
+            {"outliers", std::string(summary.outliers.size() == 1 ? "run " : "runs ") +
+                             runList(summary.outliers) +
+                             " lay far out from the rest (modified z-score above "
+                             "3.5), perhaps disturbed by other programs; " +
+                             pinHint(record) + ", and run again"});
     }
     return warnings;
 }

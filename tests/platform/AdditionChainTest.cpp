@@ -22,15 +22,16 @@ private:
 
 TEST(AdditionChain, AddsTheStepOnceAnAddition) {
     for (const std::uint64_t n : {0ull, 1ull, 1000ull, 1'250'000ull}) {
-        EXPECT_EQ(Platform::AdditionChain::run(n), 1.0 + static_cast<double>(n) * std::ldexp(1.0, -30))
+        EXPECT_EQ(Platform::AdditionChain::run(n),
+                  1.0 + static_cast<double>(n) * std::ldexp(1.0, -30))
             << n;
     }
 }
 
 TEST(AdditionChain, TakesTheFastestPiece) {
     // Four pieces: 2.5 ms, 1 ms, an interrupted 9 ms, 1.25 ms.
-    PieceClock clock({0, 2'500'000, 3'000'000, 4'000'000, 5'000'000, 14'000'000, 15'000'000,
-                      16'250'000});
+    PieceClock clock(
+        {0, 2'500'000, 3'000'000, 4'000'000, 5'000'000, 14'000'000, 15'000'000, 16'250'000});
     const auto perAddition = Platform::AdditionChain::nanosecondsPerAddition(clock);
     ASSERT_TRUE(perAddition.has_value());
     EXPECT_DOUBLE_EQ(*perAddition,

@@ -24,8 +24,9 @@ Platform::ReadFile from(const Files& files) {
 const std::string cpu = "/sys/devices/system/cpu/";
 
 TEST(HostConditionsLoadAverage, AreTheFirstThreeFields) {
-    EXPECT_EQ(Platform::loadAverageFrom(from({{"/proc/loadavg", "16.80 5.40 1.90 20/344 16673\n"}})),
-              (Platform::LoadAverage{16.80, 5.40, 1.90}));
+    EXPECT_EQ(
+        Platform::loadAverageFrom(from({{"/proc/loadavg", "16.80 5.40 1.90 20/344 16673\n"}})),
+        (Platform::LoadAverage{16.80, 5.40, 1.90}));
     EXPECT_EQ(Platform::loadAverageFrom(from({})), std::nullopt);
     for (const char* bad : {"", "abc", "1.0 2.0", "1.0 -2.0 3.0 1/2 3", "1.0x 2.0 3.0"}) {
         EXPECT_EQ(Platform::loadAverageFrom(from({{"/proc/loadavg", bad}})), std::nullopt) << bad;
@@ -89,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
     Sysfs, HostConditionsFlags,
     ::testing::Values(
         FlagCase{"NothingSaid", {}, std::nullopt, std::nullopt},
-        FlagCase{"AcpiBoostOn", {{cpu + "cpufreq/boost", "1\n"}, {cpu + "smt/active", "1\n"}}, true,
+        FlagCase{"AcpiBoostOn",
+                 {{cpu + "cpufreq/boost", "1\n"}, {cpu + "smt/active", "1\n"}},
+                 true,
                  true},
-        FlagCase{"AcpiBoostOff", {{cpu + "cpufreq/boost", "0\n"}, {cpu + "smt/active", "0\n"}},
-                 false, false},
+        FlagCase{"AcpiBoostOff",
+                 {{cpu + "cpufreq/boost", "0\n"}, {cpu + "smt/active", "0\n"}},
+                 false,
+                 false},
         // intel_pstate says the opposite: no_turbo 1 is boost off.
         FlagCase{"PstateNoTurbo", {{cpu + "intel_pstate/no_turbo", "1\n"}}, false, std::nullopt},
         FlagCase{"PstateTurbo", {{cpu + "intel_pstate/no_turbo", "0\n"}}, true, std::nullopt},

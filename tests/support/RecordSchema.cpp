@@ -24,10 +24,10 @@ std::string recordSchemaProblems(const std::string& json) {
     const std::string path = scratchFile("record-" + std::to_string(++serial) + ".json");
     std::ofstream(path, std::ios::binary) << json;
     int status = -1;
-    const std::string problems = runCommand(
-        "/usr/bin/python3 " + shellQuote(VELKRA_RECORD_VALIDATOR) + " " +
-            shellQuote(VELKRA_SCHEMA_PATH) + " " + shellQuote(path) + " 2>&1",
-        &status);
+    const std::string problems =
+        runCommand("/usr/bin/python3 " + shellQuote(VELKRA_RECORD_VALIDATOR) + " " +
+                       shellQuote(VELKRA_SCHEMA_PATH) + " " + shellQuote(path) + " 2>&1",
+                   &status);
     ::unlink(path.c_str());
     if (status != 0 && problems.empty()) {
         return "the validator failed with status " + std::to_string(status);

@@ -345,7 +345,8 @@ std::string markdown(const Record& record, const std::vector<Warning>& warnings)
     }
     out += ": " + std::to_string(n) + (n == 1 ? " run" : " runs") + " of the same work";
     if (record.warmupRuns > 0) {
-        out += " after " + std::to_string(record.warmupRuns) + " warm-up";
+        out += " after " + std::to_string(record.warmupRuns) +
+               (record.warmupRuns == 1 ? " warm-up run" : " warm-up runs");
     }
     out += ", kernel state digest `" + KernelDigest::hex(record.runs.front().kernelStateDigest) +
            "`, " + markdownText(record.host.cpuModel) + ", " +

@@ -285,6 +285,42 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
               "    4  1.5         1.500000000  outlier\n");
 }
 
+TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
+    EXPECT_EQ(
+        RunRecord::render(sampleRecord(), Format::markdown),
+        "**velkra 1.2.3** laptop \\| on \"battery\": 4 runs of the same work after 2 "
+        "warm-up runs, kernel state digest `0123456789abcdef`, Test CPU \"quoted\", GCC 12.2.0 "
+        "Release, started 2026-05-01T09:30:00Z\n"
+        "\n"
+        "| | median | min | max | mean | std. dev. |\n"
+        "|:--|--:|--:|--:|--:|--:|\n"
+        "| monotonic clock s | 0.5205 | 0.4990 | 1.5000 | 0.7600 | 0.4937 |\n"
+        "| Result s | 0.5200 | 0.5000 | 1.5000 | 0.7600 | 0.4937 |\n"
+        "| on-processor share | 0.980 | 0.980 | 0.980 | 0.980 | 0.000 |\n"
+        "| chain units | 7.331e+08 | 7.028e+08 | 2.113e+09 | 1.07e+09 | 6.953e+08 |\n"
+        "\n"
+        "- warning **too-few-runs**: 4 runs are fewer than the 6 that a 95 % interval of the "
+        "median needs; make 20 or more (--runs 20) for a comparison\n"
+        "- warning **outliers**: run 4 lay far out from the rest (modified z-score above "
+        "3.5), perhaps disturbed by other programs; close other programs, or pin the runs "
+        "to a quiet processor (taskset -c N velkra ...), and run again\n");
+}
+
+TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
+    RunRecord::Record r = sampleRecord();
+    r.runs.assign(6, r.runs[0]);
+    r.label = "*x* `y` <b> [z](u) #1 a_b";
+    r.host.cpuModel = "CPU\twith a tab";
+    const std::string md = RunRecord::render(r, Format::markdown);
+    EXPECT_TRUE(
+        md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
+        << md;
+    EXPECT_NE(md.find(", CPU with a tab, "), std::string::npos) << md;
+    // A single run has no deviation, and no warning leaves no list.
+    EXPECT_NE(md.find("| 0.0000 |\n"), std::string::npos) << md;
+    EXPECT_EQ(md.find("- warning"), std::string::npos) << md;
+}
+
 TEST(RunRecordText, ASingleRunHasNoDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);

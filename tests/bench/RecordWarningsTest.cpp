@@ -73,14 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {}},
         WarningCase{"LoadedAtTheStart",
-                    [](R& r) { r.conditions.loadAverageStart = Platform::LoadAverage{4, 1, 1}; },
+                    [](R& r) {
+                        r.conditions.loadAverageStart = Platform::LoadAverage{4, 1, 1};
+                    },
                     {"busy-machine"}},
         // By the end the runs themselves add up to one to the load.
         WarningCase{"RunsOwnLoadAtTheEnd",
-                    [](R& r) { r.conditions.loadAverageEnd = Platform::LoadAverage{4.9, 1, 1}; },
+                    [](R& r) {
+                        r.conditions.loadAverageEnd = Platform::LoadAverage{4.9, 1, 1};
+                    },
                     {}},
         WarningCase{"LoadedAtTheEnd",
-                    [](R& r) { r.conditions.loadAverageEnd = Platform::LoadAverage{5, 1, 1}; },
+                    [](R& r) {
+                        r.conditions.loadAverageEnd = Platform::LoadAverage{5, 1, 1};
+                    },
                     {"busy-machine"}},
         WarningCase{"NoLoadKnown",
                     [](R& r) { r.conditions.loadAverageStart = r.conditions.loadAverageEnd = {}; },
@@ -88,9 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"Powersave",
                     [](R& r) { r.conditions.processorsUsed[0].governor = "powersave"; },
                     {"frequency-scaling"}},
-        WarningCase{"NoGovernorKnown",
-                    [](R& r) { r.conditions.processorsUsed[0].governor.reset(); },
-                    {}},
+        WarningCase{
+            "NoGovernorKnown", [](R& r) { r.conditions.processorsUsed[0].governor.reset(); }, {}},
         // 0.70 to 0.78 ns is 11 % of the median 0.70; 0.76 is 8.6 %.
         WarningCase{"ClockMoved",
                     [](R& r) { r.runs[3].chainNanosecondsPerAdditionAfter = 0.78; },

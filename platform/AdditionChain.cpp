@@ -3,12 +3,14 @@
 // compiler can neither split nor vectorise it. The start value and the step are laundered through
 // an empty asm in a floating-point register, so the compiler cannot fold the sum at compile time,
 // and the sum goes through a volatile empty asm after the loop, so the loop is not dead. Nothing
-// volatile sits in the chain. GCC 12 -O2 on x86-64 makes of the loop (objdump -d):
-//     addsd  %xmm1,%xmm0
-//     add    $0x1,%rax
-//     cmp    %rax,%rdx
-//     jne    ...
-// one addsd a turn, its input the last one's output.
+// volatile sits in the chain. GCC 12 -O2 on x86-64 makes of the loop (objdump -d), the sum in xmm0
+// and the step in xmm1 from the start:
+//     20: add    $0x1,%rax
+//         addsd  %xmm1,%xmm0
+//         cmp    %rax,%rdi
+//         jne    20
+// one addsd a turn, its input the last one's output: the loop runs at the addition's latency.
+// Clang 14 unrolls it eight times, eight addsd %xmm1,%xmm0 in a row: the same chain.
 #include "platform/AdditionChain.h"
 
 #include <algorithm>

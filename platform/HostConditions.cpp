@@ -12,7 +12,8 @@ namespace Platform {
 
 namespace {
 
-const std::string cpuDirectory = "/sys/devices/system/cpu/";
+// A constant, not a std::string: the program makes no allocation before main.
+constexpr const char* cpuDirectory = "/sys/devices/system/cpu/";
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -113,7 +114,8 @@ std::optional<LoadAverage> loadAverageFrom(const ReadFile& read) {
 }
 
 ProcessorFrequency frequencyOf(unsigned processor, const ReadFile& read) {
-    const std::string dir = cpuDirectory + "cpu" + std::to_string(processor) + "/cpufreq/";
+    const std::string dir =
+        std::string(cpuDirectory) + "cpu" + std::to_string(processor) + "/cpufreq/";
     ProcessorFrequency f;
     f.processor = processor;
     f.scalingDriver = wordIn(read, dir + "scaling_driver");
@@ -128,10 +130,12 @@ ProcessorFrequency frequencyOf(unsigned processor, const ReadFile& read) {
 }
 
 std::optional<bool> boostFrom(const ReadFile& read) {
-    if (const std::optional<bool> boost = flagIn(read, cpuDirectory + "cpufreq/boost")) {
+    if (const std::optional<bool> boost =
+            flagIn(read, std::string(cpuDirectory) + "cpufreq/boost")) {
         return boost;
     }
-    if (const std::optional<bool> noTurbo = flagIn(read, cpuDirectory + "intel_pstate/no_turbo")) {
+    if (const std::optional<bool> noTurbo =
+            flagIn(read, std::string(cpuDirectory) + "intel_pstate/no_turbo")) {
         return !*noTurbo;
     }
     return std::nullopt;
@@ -140,7 +144,8 @@ std::optional<bool> boostFrom(const ReadFile& read) {
 std::optional<std::vector<Cache>> cachesFrom(const ReadFile& read) {
     std::vector<Cache> caches;
     for (unsigned index = 0;; ++index) {
-        const std::string dir = cpuDirectory + "cpu0/cache/index" + std::to_string(index) + "/";
+        const std::string dir =
+            std::string(cpuDirectory) + "cpu0/cache/index" + std::to_string(index) + "/";
         const std::optional<std::uint64_t> level = numberIn(read, dir + "level");
         if (!level) {
             break;
@@ -160,7 +165,7 @@ std::optional<std::vector<Cache>> cachesFrom(const ReadFile& read) {
 }
 
 std::optional<bool> smtActiveFrom(const ReadFile& read) {
-    return flagIn(read, cpuDirectory + "smt/active");
+    return flagIn(read, std::string(cpuDirectory) + "smt/active");
 }
 
 std::optional<bool> hypervisorFromCpuinfo(std::string_view cpuinfo) {

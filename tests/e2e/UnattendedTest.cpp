@@ -173,7 +173,10 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
                   std::string::npos)
             << w;
     }
-    EXPECT_EQ(j["warnings"][0]["code"], "too-few-runs") << warnings;
+    // Three runs are too few whatever the machine; what it says of itself comes first.
+    EXPECT_NE(warnings.find("velkra: warning (too-few-runs): 3 runs are fewer than the 6"),
+              std::string::npos)
+        << warnings;
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], VELKRA_VERSION);
     for (const char* field : {"compiler", "compilerVersion", "flags", "architecture"}) {
@@ -231,7 +234,7 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     EXPECT_NE(run.bytes.find("\rvelkra: run 2 of 2, median so far "), std::string::npos);
     EXPECT_EQ(run.bytes.find(alternateScreen), std::string::npos);
     // What stays on the screen is the warnings, from the first row: no progress line is left.
-    EXPECT_TRUE(run.rows.at(0).starts_with("velkra: warning (too-few-runs): ")) << run.rows.at(0);
+    EXPECT_TRUE(run.rows.at(0).starts_with("velkra: warning (")) << run.rows.at(0);
     for (const std::string& row : run.rows) {
         EXPECT_EQ(row.find("median so far"), std::string::npos) << row;
     }

@@ -22,9 +22,8 @@ std::string figure(double value) {
     return text;
 }
 
-std::string pinHint(const RunRecord::Record&) {
-    return "close other programs, or pin the runs to a quiet processor (taskset -c N velkra ...)";
-}
+constexpr const char* pinHint =
+    "close other programs, or pin the runs to a quiet processor (taskset -c N velkra ...)";
 
 std::string processorsAvailable(unsigned n) {
     return std::to_string(n) + (n == 1 ? " processor" : " processors") + " available";
@@ -78,10 +77,9 @@ std::string runList(const std::vector<std::size_t>& runs) {
 std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
     std::vector<RunRecord::Warning> warnings;
     if (const std::optional<std::string> reason = busyReason(record)) {
-        warnings.push_back(
-            {"busy-machine", "a busy machine: " + *reason +
-                                 ", so other programs may have taken part of the time; " +
-                                 pinHint(record)});
+        warnings.push_back({"busy-machine",
+                            "a busy machine: " + *reason +
+                                ", so other programs may have taken part of the time; " + pinHint});
     }
     std::set<std::string> governors;
     for (const Platform::ProcessorFrequency& f : record.conditions.processorsUsed) {
@@ -103,7 +101,7 @@ std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
                                                "): the processor's clock changed or other "
                                                "programs interfered; compare the runs in chain "
                                                "units, or " +
-                                               pinHint(record)});
+                                               pinHint});
     }
     if (!releaseBuild(record.build)) {
         warnings.push_back(
@@ -130,7 +128,7 @@ std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
                              runList(summary.outliers) +
                              " lay far out from the rest (modified z-score above "
                              "3.5), perhaps disturbed by other programs; " +
-                             pinHint(record) + ", and run again"});
+                             pinHint + ", and run again"});
     }
     return warnings;
 }

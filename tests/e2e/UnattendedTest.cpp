@@ -300,7 +300,9 @@ TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
-    const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/r.json"));
+    const std::string record = readFile(dir + "/r.json");
+    expectValidRecord(record);
+    const nlohmann::json j = nlohmann::json::parse(record);
     EXPECT_EQ(j["runs"].size(), 2u);
     struct stat s {};
     ASSERT_EQ(::stat((dir + "/r.json").c_str(), &s), 0);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
 
-enum class Format { text, json, csv };
+enum class Format { text, json, csv, markdown };
 
 // How the benchmark runs.
 struct RunOptions {
@@ -24,10 +25,14 @@ struct RunOptions {
     std::uint32_t warmup = 0;  // --warmup K: runs made first and not counted
     Format format = Format::text;  // --format
     std::string output;  // --output FILE; empty for standard output
+    std::optional<std::string> label;  // --label TEXT: printable UTF-8, kept in the record
 };
 
 // The most runs --runs and --warmup take, each: about an hour and a half on a desktop machine.
 inline constexpr std::uint32_t maximumRuns = 10000;
+
+// The longest --label, in bytes.
+inline constexpr std::size_t maximumLabelBytes = 200;
 
 struct Request {
     Action action = Action::run;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "bench/BenchmarkDriver.h"
@@ -15,8 +16,10 @@
 #include "bench/Program.h"
 #include "bench/ProgramState.h"
 #include "bench/ProgressLine.h"
+#include "bench/RecordWarnings.h"
 #include "bench/RunStatistics.h"
 #include "errors/ExitStatus.h"
+#include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/LinuxProcess.h"
@@ -34,6 +37,7 @@ namespace {
 struct Configuration {
     CommandLine::RunOptions options;
     Platform::MonotonicClock* clock = nullptr;
+    Platform::RunProbe* probe = nullptr;
     bool showProgress = false;
 };
 
@@ -76,18 +80,32 @@ std::string runName(std::size_t run) {
 
 }  // namespace
 
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun) {
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
+                const BeforeRun& beforeRun) {
     Outcome outcome;
     for (std::size_t i = 0; i < total; ++i) {
         if (beforeRun) {
             beforeRun(i, outcome.runs);
         }
+        RunRecord::Run run;
+        run.chainNanosecondsPerAdditionBefore = probe.chainNanosecondsPerAddition();
         ProgramState::enterStartingState();
+        const Platform::ProcessUsage before = probe.usage();
+        run.processorAtStart = probe.processor();
         const std::uint64_t start = clock.nanoseconds();
         BenchmarkDriver::timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
-        outcome.runs.push_back(
-            {ProgramState::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
+        run.processorAtEnd = probe.processor();
+        const Platform::ProcessUsage after = probe.usage();
+        run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
+        run.result = ProgramState::elapsedSeconds.get();
+        run.monotonicNanoseconds = stop - start;
+        run.kernelStateDigest = KernelDigest::ofState();
+        run.userCpuSeconds = after.userCpuSeconds - before.userCpuSeconds;
+        run.systemCpuSeconds = after.systemCpuSeconds - before.systemCpuSeconds;
+        run.involuntaryContextSwitches =
+            after.involuntaryContextSwitches - before.involuntaryContextSwitches;
+        outcome.runs.push_back(run);
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;
             break;
@@ -97,6 +115,31 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
 }
 
 namespace {
+
+// The load at the end, and the frequency scaling of every processor a counted run started or
+// ended on, read once the runs are over.
+void describeTheEnd(RunRecord::Record& record) {
+    record.conditions.loadAverageEnd = Platform::loadAverageFrom(&Platform::readSystemFile);
+    std::set<unsigned> used;
+    for (const RunRecord::Run& run : record.runs) {
+        for (const std::optional<unsigned>& p : {run.processorAtStart, run.processorAtEnd}) {
+            if (p) {
+                used.insert(*p);
+            }
+        }
+    }
+    for (const unsigned processor : used) {
+        record.conditions.processorsUsed.push_back(
+            Platform::frequencyOf(processor, &Platform::readSystemFile));
+    }
+}
+
+// What may make the times untrustworthy is said before the record, on standard error.
+void sayWarnings(const RunRecord::Record& record) {
+    for (const RunRecord::Warning& warning : RecordWarnings::of(record)) {
+        writeError(RecordWarnings::line(warning));
+    }
+}
 
 // The series as it goes, for the answer to a signal in the middle of a run.
 struct Series {
@@ -175,6 +218,8 @@ void answerSignal() {
         record.complete = record.runs.size() == record.runsRequested;
         record.interruptedBy = record.complete ? "" : signalName(signal);
         series.progress.clear();
+        describeTheEnd(record);
+        sayWarnings(record);
         if (!record.complete) {
             writeError(std::string("velkra: ") + signalName(signal) + " after " +
                        std::to_string(record.runs.size()) + " of " +
@@ -195,18 +240,21 @@ void answerSignal() {
     record.warmupRuns = options.warmup;
     record.runsRequested = options.runs;
     record.monotonicResolutionNanoseconds = configuration.clock->resolutionNanoseconds();
+    record.label = options.label;
+    record.conditions = Platform::hostConditionsAtStart(&Platform::readSystemFile);
 
     BenchmarkDriver::showBanner();
     Platform::Signals::holdEndingSignals(true);
     BenchmarkDriver::setPassWatch(&answerSignal);
-    const Outcome outcome = measure(options.warmup + options.runs, *configuration.clock,
-                                    [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
-                                        series.measured = &done;
-                                        answerSignal();
-                                        if (configuration.showProgress) {
-                                            series.progress.show(progressText(i, done));
-                                        }
-                                    });
+    const Outcome outcome =
+        measure(options.warmup + options.runs, *configuration.clock, *configuration.probe,
+                [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+                    series.measured = &done;
+                    answerSignal();
+                    if (configuration.showProgress) {
+                        series.progress.show(progressText(i, done));
+                    }
+                });
     BenchmarkDriver::setPassWatch(nullptr);
     series.measured = &outcome.runs;
     series.progress.clear();
@@ -223,6 +271,8 @@ void answerSignal() {
     answerSignal();
     record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
                        outcome.runs.end());
+    describeTheEnd(record);
+    sayWarnings(record);
     const bool delivered = deliver(record);
     series.delivered = true;
     // From here a signal ends the process at once; one noted before is answered now.
@@ -246,7 +296,8 @@ int start(const CommandLine::RunOptions& options) {
         return ExitStatus::refused;
     }
     static Platform::LinuxMonotonicClock clock;
-    configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1};
+    static Platform::LinuxRunProbe probe(clock);
+    configuration = {options, &clock, &probe, ::isatty(STDERR_FILENO) == 1};
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
     Runtime::startProgram(&run, Program::standardStartupSteps());
 }

@@ -11,6 +11,7 @@
 #include "bench/CommandLine.h"
 #include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunProbe.h"
 
 namespace RepeatedRuns {
 
@@ -23,8 +24,11 @@ struct Outcome {
 // Called before each run with its index (0-based) and the runs made so far.
 using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecord::Run>& done)>;
 
-// Makes `total` runs of the timed phase on the program's screen as it stands.
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun);
+// Makes `total` runs of the timed phase on the program's screen as it stands. Around each one the
+// probe times the addition chain (outermost), reads the process's usage and its processor; the
+// clock's two readings sit innermost.
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
+                const BeforeRun& beforeRun);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
 // record's destination, installs the unattended devices with the monotonic clock, and starts the

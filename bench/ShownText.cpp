@@ -107,4 +107,6 @@ std::string shownValue(std::string_view value) {
     return shown;
 }
 
+bool isPrintableText(std::string_view text) { return shownValue(text) == text; }
+
 }  // namespace CommandLine

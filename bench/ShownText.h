@@ -19,4 +19,7 @@ namespace CommandLine {
 // Every other character, ASCII or not, is written as it is.
 std::string shownValue(std::string_view value);
 
+// Whether shownValue writes `text` as it is: every character one that can be seen for what it is.
+bool isPrintableText(std::string_view text);
+
 }  // namespace CommandLine

@@ -72,6 +72,7 @@ TEST_P(CommandLineOptions, AreReadWithTheirValues) {
     EXPECT_EQ(o.warmup, c.expected.warmup);
     EXPECT_EQ(o.format, c.expected.format);
     EXPECT_EQ(o.output, c.expected.output);
+    EXPECT_EQ(o.label, c.expected.label);
 }
 
 using CommandLine::Format;
@@ -81,25 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineOptions,
     ::testing::Values(
         OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
-        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, ""}},
-        OptionsCase{"RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, ""}},
-        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, ""}},
-        OptionsCase{"BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, ""}},
-        OptionsCase{"LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, ""}},
-        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, ""}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, "", {}}},
+        OptionsCase{
+            "RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, "", {}}},
+        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+        OptionsCase{
+            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, "", {}}},
+        OptionsCase{
+            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, "", {}}},
         OptionsCase{"Everything",
                     {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
-                    RunOptions{true, 3, 0, Format::json, "r.json"}},
+                    RunOptions{true, 3, 0, Format::json, "r.json", {}}},
         OptionsCase{"Csv",
                     {"--runs", "1", "--format=csv", "--warmup=2"},
-                    RunOptions{true, 1, 2, Format::csv, ""}},
+                    RunOptions{true, 1, 2, Format::csv, "", {}}},
         // A value is taken as it comes, as with getopt: even one that looks like an option.
         OptionsCase{"ValueLikeAnOption",
                     {"--runs", "1", "--output", "--batch"},
-                    RunOptions{true, 1, 0, Format::text, "--batch"}},
+                    RunOptions{true, 1, 0, Format::text, "--batch", {}}},
         OptionsCase{"ValueWithEquals",
                     {"--runs", "1", "--output=a=b"},
-                    RunOptions{true, 1, 0, Format::text, "a=b"}}),
+                    RunOptions{true, 1, 0, Format::text, "a=b", {}}},
+        OptionsCase{"MarkdownWithALabel",
+                    {"--runs", "5", "--format", "markdown", "--label=laptop, on battery ⚡"},
+                    RunOptions{true, 5, 0, Format::markdown, "", "laptop, on battery ⚡"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
@@ -160,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "option '--warmup' takes a whole number from 0 to 10000, not '-1'"},
         MisuseCase{"Xml",
                    {"--runs", "2", "--format", "xml"},
-                   "option '--format' takes text, json or csv, not 'xml'"},
+                   "option '--format' takes text, json, csv or markdown, not 'xml'"},
         MisuseCase{"FormatCase",
                    {"--runs", "2", "--format", "JSON"},
-                   "option '--format' takes text, json or csv, not 'JSON'"},
+                   "option '--format' takes text, json, csv or markdown, not 'JSON'"},
         MisuseCase{"EmptyOutput",
                    {"--runs", "2", "--output", ""},
                    "option '--output' takes a file name, not an empty one"},
@@ -177,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"RepeatedJoined",
                    {"--runs", "2", "--format=csv", "--format", "json"},
                    "option '--format' is given more than once"},
+        MisuseCase{"EmptyLabel",
+                   {"--runs", "2", "--label="},
+                   "option '--label' takes printable text of 1 to 200 bytes, not ''"},
+        // A label reaches JSON, Markdown and the terminal: no controls, no broken UTF-8.
+        MisuseCase{"LabelWithAControl",
+                   {"--runs", "2", "--label", "a\nb"},
+                   "option '--label' takes printable text of 1 to 200 bytes, not 'a\\x0Ab'"},
+        MisuseCase{"LabelNotUtf8",
+                   {"--runs", "2", "--label", "caf\xE9"},
+                   "option '--label' takes printable text of 1 to 200 bytes, not 'caf\\xE9'"},
+        MisuseCase{"LabelWithoutRuns", {"--label", "x"}, "option '--label' needs --runs N"},
         MisuseCase{"WarmupWithoutRuns", {"--warmup", "2"}, "option '--warmup' needs --runs N"},
         MisuseCase{"FormatWithBatchOnly",
                    {"--batch", "--format", "json"},
@@ -185,8 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Left to right: the bad value comes before the missing --runs.
         MisuseCase{"FirstProblemWins",
                    {"--format", "xml", "--warmup", "x"},
-                   "option '--format' takes text, json or csv, not 'xml'"}),
+                   "option '--format' takes text, json, csv or markdown, not 'xml'"}),
     [](const ::testing::TestParamInfo<MisuseCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLineLabel, LongerThanTheLimitIsAMisuse) {
+    const std::string longest(CommandLine::maximumLabelBytes, 'x');
+    const std::string tooLong = longest + "x";
+    const std::vector<const char*> fits{"--runs", "1", "--label", longest.c_str()};
+    EXPECT_EQ(CommandLine::parse(fits).options.label, longest);
+    const std::vector<const char*> over{"--runs", "1", "--label", tooLong.c_str()};
+    EXPECT_EQ(CommandLine::parse(over).action, Action::misuse);
+}
 
 // Help, version and unknown arguments keep their place among the new options.
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +256,7 @@ TEST_P(CommandLineEcho, ShowsWhatCouldNotBeSeenEscaped) {
                   "'\nTry 'velkra --help' for more information.\n");
     const char* arguments[] = {"--runs", "1", "--format", c.argument.c_str()};
     EXPECT_EQ(CommandLine::parse(arguments).problem,
-              "option '--format' takes text, json or csv, not '" + c.shown + "'");
+              "option '--format' takes text, json, csv or markdown, not '" + c.shown + "'");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -118,8 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"RunsNegative", "--runs -1", "", runsRange + "'-1'\n" + tryHelp, 2},
         ArgumentCase{"RunsNotANumber", "--runs=abc", "", runsRange + "'abc'\n" + tryHelp, 2},
         ArgumentCase{"RunsTooMany", "--runs 1e9", "", runsRange + "'1e9'\n" + tryHelp, 2},
-        ArgumentCase{"FormatXml", "--runs 2 --format xml", "",
-                     "velkra: option '--format' takes text, json or csv, not 'xml'\n" + tryHelp, 2},
+        ArgumentCase{
+            "FormatXml", "--runs 2 --format xml", "",
+            "velkra: option '--format' takes text, json, csv or markdown, not 'xml'\n" + tryHelp,
+            2},
         ArgumentCase{"MissingValue", "--batch --runs", "",
                      "velkra: option '--runs' needs a value\n" + tryHelp, 2},
         ArgumentCase{"Repeated", "--runs 2 --runs=3", "",

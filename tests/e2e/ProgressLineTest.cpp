@@ -21,7 +21,8 @@ class ProgressLineInAPane : public ::testing::TestWithParam<int> {};
 TEST_P(ProgressLineInAPane, KeepsToOneRowAndLeavesNothingBehind) {
     const int columns = GetParam();
     const std::string out = scratchFile("progress-" + std::to_string(columns));
-    TmuxSession s(shellQuote(VELKRA_PATH) + " --runs 2 > " + shellQuote(out), {columns, 10});
+    // Tall enough for the warnings after the runs, so that nothing above them scrolls away.
+    TmuxSession s(shellQuote(VELKRA_PATH) + " --runs 2 > " + shellQuote(out), {columns, 40});
     // The second run's line is the long one: "velkra: run 2 of 2, median so far 0.5900 s".
     const std::string cut = std::string("velkra: run 2 of 2, median so far ").substr(0, 19);
     ASSERT_TRUE(s.waitForText(cut, 60s)) << s.capture();
@@ -29,9 +30,15 @@ TEST_P(ProgressLineInAPane, KeepsToOneRowAndLeavesNothingBehind) {
     EXPECT_EQ(during.at(0).size(), static_cast<std::size_t>(columns - 1)) << during.at(0);
     EXPECT_EQ(during.at(1), "") << s.capture();
     EXPECT_EQ(s.waitForExit(60s), 0);
+    // What stays is at most the warnings written after the runs (two runs are too few, and a test
+    // machine may be busy): no piece of a progress line.
+    std::string after;
     for (const std::string& row : s.rows()) {
-        EXPECT_EQ(row, "") << s.capture();
+        after += row;
     }
+    EXPECT_EQ(after.find("velkra: run "), std::string::npos) << s.capture();
+    EXPECT_EQ(after.find("median so"), std::string::npos) << s.capture();
+    EXPECT_EQ(after.find("velkra: warning ("), 0u) << s.capture();
     ::unlink(out.c_str());
 }
 

@@ -33,8 +33,9 @@ namespace fs = std::filesystem;
 
 const std::string velkra = shellQuote(VELKRA_PATH);
 const std::string interrupted = shellQuote(VELKRA_INTERRUPTTEST_PATH);
+// The start of the CSV header, whose further columns are the run's readings.
 const std::string csvHeader =
-    "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n";
+    "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier,";
 // The user another user's files belong to here.
 constexpr uid_t nobody = 65534;
 const std::string asNobody = "setpriv --reuid 65534 --regid 65534 --clear-groups ";
@@ -44,6 +45,12 @@ std::string scratchDirectory(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directory(dir);
     return dir;
+}
+
+// Standard error without the warnings about the machine, which a loaded test machine may give
+// before any of the lines these tests look at.
+std::string withoutWarnings(const std::string& err) {
+    return std::regex_replace(err, std::regex("velkra: warning \\([a-z-]+\\): [^\n]*\n"), "");
 }
 
 std::vector<std::string> entries(const std::string& dir) {
@@ -94,7 +101,8 @@ TEST_P(RecordToADescriptor, IsAppendedWhereTheDescriptorAppends) {
     int status = -1;
     run(std::regex_replace(GetParam().command, std::regex("LOG"), log) + " < /dev/null", &status);
     EXPECT_EQ(status, 0);
-    const std::string text = readFile(log);
+    // The record written to standard error follows the warnings written there.
+    const std::string text = withoutWarnings(readFile(log));
     EXPECT_EQ(text.substr(0, 13 + csvHeader.size()), "earlier line\n" + csvHeader) << text;
     EXPECT_EQ(csvRows(text), 3u) << text;
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"log.txt"}));
@@ -124,7 +132,7 @@ TEST(RecordOnStandardOutput, ThatFailsAtTheWriteGoesToStandardError) {
     const std::string err = run(velkra + " --runs 1 --format csv 2>&1 >/dev/full", &status);
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(std::regex_match(
-        err, std::regex(csvHeader + "1,[^\n]+\nvelkra: cannot write to standard output: No space "
+        withoutWarnings(err), std::regex(csvHeader + "[^\n]*\n1,[^\n]+\nvelkra: cannot write to standard output: No space "
                                     "left on device; the record is on standard error\n")))
         << err;
 }
@@ -156,7 +164,7 @@ TEST(RecordInAFile, ThatFailsAtTheEndIsKeptOnStandardOutput) {
         velkra + " --runs 1 --format json --output " + dir + "/r.json 2> " + err + " < /dev/null",
         &status);
     EXPECT_EQ(status, 255);
-    EXPECT_EQ(readFile(err), "velkra: cannot write '" + dir +
+    EXPECT_EQ(withoutWarnings(readFile(err)), "velkra: cannot write '" + dir +
                                  "/r.json': No space left on device; the record is on standard "
                                  "output\n");
     const nlohmann::json j = nlohmann::json::parse(out);
@@ -286,7 +294,7 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
             ".err < /dev/null) 2>/dev/null",
         &status);
     EXPECT_EQ(status, 128 + c.signal);
-    EXPECT_EQ(readFile(dir + ".err"), std::string("velkra: ") + c.name +
+    EXPECT_EQ(withoutWarnings(readFile(dir + ".err")), std::string("velkra: ") + c.name +
                                           " after 2 of 50 runs; the record holds the runs made\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
     const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/r.json"));

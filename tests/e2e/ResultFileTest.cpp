@@ -132,8 +132,10 @@ TEST(RecordOnStandardOutput, ThatFailsAtTheWriteGoesToStandardError) {
     const std::string err = run(velkra + " --runs 1 --format csv 2>&1 >/dev/full", &status);
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(std::regex_match(
-        withoutWarnings(err), std::regex(csvHeader + "[^\n]*\n1,[^\n]+\nvelkra: cannot write to standard output: No space "
-                                    "left on device; the record is on standard error\n")))
+        withoutWarnings(err),
+        std::regex(csvHeader +
+                   "[^\n]*\n1,[^\n]+\nvelkra: cannot write to standard output: No space "
+                   "left on device; the record is on standard error\n")))
         << err;
 }
 
@@ -164,9 +166,10 @@ TEST(RecordInAFile, ThatFailsAtTheEndIsKeptOnStandardOutput) {
         velkra + " --runs 1 --format json --output " + dir + "/r.json 2> " + err + " < /dev/null",
         &status);
     EXPECT_EQ(status, 255);
-    EXPECT_EQ(withoutWarnings(readFile(err)), "velkra: cannot write '" + dir +
-                                 "/r.json': No space left on device; the record is on standard "
-                                 "output\n");
+    EXPECT_EQ(withoutWarnings(readFile(err)),
+              "velkra: cannot write '" + dir +
+                  "/r.json': No space left on device; the record is on standard "
+                  "output\n");
     const nlohmann::json j = nlohmann::json::parse(out);
     EXPECT_EQ(j["runs"].size(), 1u);
     EXPECT_EQ(j["complete"], true);
@@ -294,8 +297,9 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
             ".err < /dev/null) 2>/dev/null",
         &status);
     EXPECT_EQ(status, 128 + c.signal);
-    EXPECT_EQ(withoutWarnings(readFile(dir + ".err")), std::string("velkra: ") + c.name +
-                                          " after 2 of 50 runs; the record holds the runs made\n");
+    EXPECT_EQ(
+        withoutWarnings(readFile(dir + ".err")),
+        std::string("velkra: ") + c.name + " after 2 of 50 runs; the record holds the runs made\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
     const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/r.json"));
     EXPECT_EQ(j["complete"], false);

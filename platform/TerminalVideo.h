@@ -141,7 +141,4 @@ private:
     std::size_t rawLength_ = 0;
 };
 
-// True while the program's screen is shown on the terminal that `fd` is open on.
-bool programScreenShownOn(int fd);
-
 }  // namespace Platform

@@ -5,11 +5,11 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
+#include "bench/LinuxDevices.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
-#include "platform/LinuxDevices.h"
+#include "bench/UnattendedDevices.h"
 #include "platform/LinuxProcess.h"
-#include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 
 int main(int argc, char** argv) {

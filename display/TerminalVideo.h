@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GridVideo.h"
-#include "platform/TerminalColours.h"
-#include "platform/TerminalInfo.h"
+#include "display/GridVideo.h"
+#include "display/TerminalColours.h"
+#include "display/TerminalInfo.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 // address and colour sequence is formatted once, when the mode is first asked for. The signal path
 // cannot format anything, so the sequences that give the screen back and take it again are fixed
 // when the terminal is probed and written with write(2).
-#include "platform/TerminalVideo.h"
+#include "display/TerminalVideo.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -22,12 +22,12 @@
 #include <cstring>
 #include <new>
 
+#include "display/TerminalGlyphs.h"
 #include "platform/LateReports.h"
 #include "platform/LinuxProcess.h"
 #include "platform/ProgramScreen.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
-#include "platform/TerminalGlyphs.h"
 
 namespace Platform {
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/detail/HostRegister.h"
+#include "numeric/HostValues.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
 
 namespace {
 

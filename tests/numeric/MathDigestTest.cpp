@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "errors/ErrorTrap.h"
-#include "support/numeric/MathDigests.h"
+#include "numeric/testing/MathDigests.h"
 
 namespace {
 

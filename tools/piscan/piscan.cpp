@@ -28,7 +28,7 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/numeric/Ulps.h"
+#include "numeric/testing/Ulps.h"
 
 namespace {
 

@@ -61,7 +61,7 @@ using Counts = std::array<std::uint64_t, opCount>;
 // "addSingle", "heapCompact", ...: the operation's name as it is written above.
 std::string_view nameOf(Op op);
 
-// The counters themselves live in errors/Census.cpp.
+// The counters themselves live in census/Census.cpp.
 Counts& counters();
 
 inline void count(Op op) {

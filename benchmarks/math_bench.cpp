@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 #include "numeric/Math.h"
 
 namespace {

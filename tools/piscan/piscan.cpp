@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 #include "numeric/Math.h"
 #include "numeric/testing/Ulps.h"
 

@@ -8,12 +8,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CommandLine {
 
-enum class Action { run, help, version, refuse, misuse };
+enum class Action { run, help, version, refuse, misuse, compare };
 
-enum class Format { text, json, csv };
+enum class Format { text, json, csv, markdown };
 
 // How the benchmark runs.
 struct RunOptions {
@@ -32,13 +33,20 @@ struct Request {
     std::string refused;  // the refused argument, byte for byte as given
     RunOptions options;
     std::string problem;  // for misuse: what is wrong with the options, one line
+    // For compare: the records' files in the order given, and the comparison's format.
+    std::vector<std::string> records;
+    Format compareFormat = Format::text;
 };
+
+// `velkra compare` takes two records or more, at most this many (they are named A to Z).
+inline constexpr std::size_t maximumRecords = 26;
 
 // Reads the arguments after the program name, one at a time from the left, GNU style: an option's
 // value follows it (--runs 10) or is joined to it (--runs=10). --help and --version answer at once,
 // whatever follows: `velkra --help anything` prints the help. The first unknown argument is
 // refused; the first bad value, missing value, repeated option or option that needs --runs without
-// it is a misuse.
+// it is a misuse. A first argument `compare` makes the rest the records to compare and their
+// options (--format; `--` ends the options).
 Request parse(std::span<const char* const> arguments);
 
 // The arguments of main without the program name (none when argc is 0).

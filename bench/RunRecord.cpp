@@ -196,6 +196,7 @@ std::string render(const Record& record, CommandLine::Format format) {
     case CommandLine::Format::csv:
         return csv(record);
     case CommandLine::Format::text:
+    case CommandLine::Format::markdown:
         break;
     }
     return text(record);

@@ -5,6 +5,8 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
+#include "bench/Compare.h"
+#include "bench/Histogram.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
 #include "platform/LinuxDevices.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
     // Arguments are answered before the first start-up step, so that --help, --version, a
     // refused argument and a bad option leave the terminal exactly as it was.
     const CommandLine::Request request = CommandLine::parse(CommandLine::argumentsOf(argc, argv));
+    if (request.action == CommandLine::Action::compare) {
+        return Compare::run(request.records, request.compareFormat, Histogram::localeIsUtf8(),
+                            stdout, stderr);
+    }
     if (request.action != CommandLine::Action::run) {
         return CommandLine::answer(request, stdout, stderr);
     }

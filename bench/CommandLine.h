@@ -12,7 +12,7 @@
 
 namespace CommandLine {
 
-enum class Action { run, help, version, refuse, misuse, compare };
+enum class Action { run, help, version, refuse, misuse };
 
 enum class Format { text, json, csv, markdown };
 
@@ -33,9 +33,6 @@ struct Request {
     std::string refused;  // the refused argument, byte for byte as given
     RunOptions options;
     std::string problem;  // for misuse: what is wrong with the options, one line
-    // For compare: the records' files in the order given, and the comparison's format.
-    std::vector<std::string> records;
-    Format compareFormat = Format::text;
 };
 
 // `velkra compare` takes two records or more, at most this many (they are named A to Z).
@@ -45,9 +42,19 @@ inline constexpr std::size_t maximumRecords = 26;
 // value follows it (--runs 10) or is joined to it (--runs=10). --help and --version answer at once,
 // whatever follows: `velkra --help anything` prints the help. The first unknown argument is
 // refused; the first bad value, missing value, repeated option or option that needs --runs without
-// it is a misuse. A first argument `compare` makes the rest the records to compare and their
-// options (--format; `--` ends the options).
+// it is a misuse.
 Request parse(std::span<const char* const> arguments);
+
+// `velkra compare [--format F] A.json B.json ...`: a first argument `compare` makes the rest the
+// records to compare and their options, anywhere among them (`--` ends the options). The request
+// is `run` to compare, or the answer to give (help, a refusal or a misuse).
+struct CompareRequest {
+    Request request;
+    Format format = Format::text;
+    std::vector<std::string> records;  // the records' files in the order given
+};
+bool isCompare(std::span<const char* const> arguments);
+CompareRequest parseCompare(std::span<const char* const> arguments);
 
 // The arguments of main without the program name (none when argc is 0).
 std::span<const char* const> argumentsOf(int argc, const char* const* argv);

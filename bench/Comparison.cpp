@@ -125,17 +125,17 @@ Versus against(const Summary& first, const Summary& other) {
         v.verdictText = "no difference detected at 95 %";
         v.mayMissDetectable = low <= 1 - detectable / 100 || high >= 1 + detectable / 100;
         if (v.mayMissDetectable) {
-            v.noteText = "too few runs to detect a difference of 5 %: the interval of the "
-                         "ratio reaches " +
-                         percentText((low - 1) * 100) + " to +" + percentText((high - 1) * 100) +
-                         " %";
+            v.noteText =
+                "too few runs to detect a difference of 5 %: the interval of the "
+                "ratio reaches " +
+                percentText((low - 1) * 100) + " to +" + percentText((high - 1) * 100) + " %";
         }
         return v;
     }
     v.verdictText = b + " is " + percentText(v.percent) + " % " +
                     (v.verdict == Verdict::faster ? "faster" : "slower") + " than " + first.name +
-                    " (95 % CI " + percentText(v.percentLow) + " to " +
-                    percentText(v.percentHigh) + " %)";
+                    " (95 % CI " + percentText(v.percentLow) + " to " + percentText(v.percentHigh) +
+                    " %)";
     return v;
 }
 

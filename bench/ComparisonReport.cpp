@@ -81,11 +81,11 @@ std::string wrapped(const std::string& text, const std::string& indent, std::siz
     return out;
 }
 
-std::string text(const Comparison::Result& result,
-                 const std::vector<RecordReader::Record>& records, bool utf8) {
+std::string text(const Comparison::Result& result, const std::vector<RecordReader::Record>& records,
+                 bool utf8) {
     std::string out = "velkra compare: " + std::to_string(records.size()) +
-                      " records of the same work, kernel state digest " +
-                      result.kernelStateDigest + "\n\n";
+                      " records of the same work, kernel state digest " + result.kernelStateDigest +
+                      "\n\n";
     Histogram::Axis axis = Histogram::axisOf(result.records.front().sorted);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Comparison::Summary& s = result.records[i];
@@ -104,8 +104,8 @@ std::string text(const Comparison::Result& result,
         }
     }
     out += "\nThe runs from " + seconds(axis.lowest) + " to " + seconds(axis.highest) + " s in " +
-           std::to_string(Histogram::bins) + " bins, the median's bin " +
-           (utf8 ? "\u2503" : "|") + ":\n";
+           std::to_string(Histogram::bins) + " bins, the median's bin " + (utf8 ? "\u2503" : "|") +
+           ":\n";
     for (const Comparison::Summary& s : result.records) {
         out += s.name + "  " + Histogram::draw(s.sorted, axis, utf8) + "  " + seconds(s.median) +
                " s\n";
@@ -178,23 +178,23 @@ std::string json(const Comparison::Result& result,
         for (const Comparison::Difference& d : v.differences) {
             differences.push_back({{"field", d.field}, {"first", d.first}, {"other", d.other}});
         }
-        versus.push_back({{"name", result.records[i + 1].name},
-                          {"against", result.records.front().name},
-                          {"medianRatio", v.medianRatio},
-                          {"hodgesLehmannRatio", v.ratio},
-                          {"ratioInterval", intervalJson(v.ratioInterval)},
-                          {"mannWhitneyU", v.test.u},
-                          {"p", v.test.p},
-                          {"pMethod", v.test.exact ? "exact" : "normal"},
-                          {"verdict", verdictName(v.verdict)},
-                          {"percent", v.verdict == Verdict::faster || v.verdict == Verdict::slower
-                                          ? Json{{"estimate", v.percent},
-                                                 {"lower", v.percentLow},
-                                                 {"upper", v.percentHigh}}
-                                          : Json(nullptr)},
-                          {"verdictText", v.verdictText},
-                          {"note", v.noteText.empty() ? Json(nullptr) : Json(v.noteText)},
-                          {"differences", differences}});
+        versus.push_back(
+            {{"name", result.records[i + 1].name},
+             {"against", result.records.front().name},
+             {"medianRatio", v.medianRatio},
+             {"hodgesLehmannRatio", v.ratio},
+             {"ratioInterval", intervalJson(v.ratioInterval)},
+             {"mannWhitneyU", v.test.u},
+             {"p", v.test.p},
+             {"pMethod", v.test.exact ? "exact" : "normal"},
+             {"verdict", verdictName(v.verdict)},
+             {"percent",
+              v.verdict == Verdict::faster || v.verdict == Verdict::slower
+                  ? Json{{"estimate", v.percent}, {"lower", v.percentLow}, {"upper", v.percentHigh}}
+                  : Json(nullptr)},
+             {"verdictText", v.verdictText},
+             {"note", v.noteText.empty() ? Json(nullptr) : Json(v.noteText)},
+             {"differences", differences}});
     }
     j["comparisons"] = versus;
     return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -231,10 +231,10 @@ std::string csv(const Comparison::Result& result,
             continue;
         }
         const Comparison::Versus& v = result.versus[i - 1];
-        out += "," + full(v.ratio) + "," + full(v.medianRatio) + "," +
-               full(v.ratioInterval.lower) + "," + full(v.ratioInterval.upper) + "," +
-               full(v.ratioInterval.coverage) + "," + full(v.test.u) + "," + full(v.test.p) + "," +
-               (v.test.exact ? "exact" : "normal") + "," + csvField(v.verdictText) + "\n";
+        out += "," + full(v.ratio) + "," + full(v.medianRatio) + "," + full(v.ratioInterval.lower) +
+               "," + full(v.ratioInterval.upper) + "," + full(v.ratioInterval.coverage) + "," +
+               full(v.test.u) + "," + full(v.test.p) + "," + (v.test.exact ? "exact" : "normal") +
+               "," + csvField(v.verdictText) + "\n";
     }
     return out;
 }
@@ -255,20 +255,18 @@ std::string cell(std::string_view value, std::size_t longest) {
 std::string markdown(const Comparison::Result& result,
                      const std::vector<RecordReader::Record>& records) {
     const std::string& a = result.records.front().name;
-    std::string out =
-        "| | Record | Runs | Median s | 95 % CI of the median s | Ratio to " + a +
-        " | 95 % CI of the ratio | p | Verdict |\n"
-        "|---|---|--:|--:|--:|--:|--:|--:|---|\n";
+    std::string out = "| | Record | Runs | Median s | 95 % CI of the median s | Ratio to " + a +
+                      " | 95 % CI of the ratio | p | Verdict |\n"
+                      "|---|---|--:|--:|--:|--:|--:|--:|---|\n";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Comparison::Summary& s = result.records[i];
         const RankStatistics::Interval& ci = s.medianInterval;
         out += "| " + s.name + " | " + cell(s.label, 120) + " | " +
                std::to_string(s.sorted.size()) + " | " + seconds(s.median) + " | " +
-               (s.sorted.size() == 1 ? std::string("-")
-                                     : seconds(ci.lower) + " to " + seconds(ci.upper) +
-                                           (ci.reachesConfidence
-                                                ? ""
-                                                : " (" + coverageText(ci.coverage) + ")")) +
+               (s.sorted.size() == 1
+                    ? std::string("-")
+                    : seconds(ci.lower) + " to " + seconds(ci.upper) +
+                          (ci.reachesConfidence ? "" : " (" + coverageText(ci.coverage) + ")")) +
                " | ";
         if (i == 0) {
             out += "1 | | | |\n";

@@ -14,7 +14,7 @@ namespace Histogram {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> blocks{" ",     "\u2581", "\u2582", "\u2583", "\u2584",
+constexpr std::array<std::string_view, 9> blocks{" ",      "\u2581", "\u2582", "\u2583", "\u2584",
                                                  "\u2585", "\u2586", "\u2587", "\u2588"};
 constexpr std::string_view asciiHeights = " .:-=+*#@";
 constexpr std::string_view blockMedian = "\u2503";

@@ -70,7 +70,8 @@ Ranks ranks(std::span<const double> first, std::span<const double> second) {
     for (const double v : second) {
         pooled.push_back({v, false});
     }
-    std::sort(pooled.begin(), pooled.end(), [](const Value& a, const Value& b) { return a.v < b.v; });
+    std::sort(pooled.begin(), pooled.end(),
+              [](const Value& a, const Value& b) { return a.v < b.v; });
     Ranks r;
     for (std::size_t i = 0; i < pooled.size();) {
         std::size_t j = i;
@@ -183,8 +184,8 @@ MannWhitney mannWhitney(std::span<const double> first, std::span<const double> s
         const std::vector<std::uint64_t> counts = exactUCounts(first.size(), second.size());
         const double smaller = std::min(result.u, m * n - result.u);
         const double total = choose(first.size() + second.size(), first.size());
-        result.p = std::min(
-            1.0, 2 * exactAtOrBelow(counts, static_cast<std::uint64_t>(smaller), total));
+        result.p =
+            std::min(1.0, 2 * exactAtOrBelow(counts, static_cast<std::uint64_t>(smaller), total));
         return result;
     }
     const double deviation = uDeviation(m, n, r.tieTerm);

@@ -269,10 +269,9 @@ double runSeconds(const Json& run, std::size_t index) {
 // of objects by their members.
 void describe(const Json& j, const std::string& path,
               std::vector<std::pair<std::string, std::string>>& out) {
-    const bool scalarArray =
-        j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) {
-            return e.is_structured();
-        });
+    const bool scalarArray = j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) {
+                                 return e.is_structured();
+                             });
     if (j.is_object()) {
         for (const auto& [key, value] : j.items()) {
             describe(value, path + "." + key, out);
@@ -356,8 +355,8 @@ Record check(const Json& j, const std::string& file) {
             if (!w.is_object()) {
                 throw Refusal{std::string(typeName(w)) + " where " + where + " needs an object"};
             }
-            r.warnings.push_back(
-                {stringField(w, "code", where + ".code"), stringField(w, "message", where + ".message")});
+            r.warnings.push_back({stringField(w, "code", where + ".code"),
+                                  stringField(w, "message", where + ".message")});
         }
     }
     describe(build, "build", r.described);

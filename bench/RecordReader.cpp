@@ -21,16 +21,16 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A text from the record as a message shows it: printable ASCII as it is, other bytes as \xHH, at
-// most 60 of them.
-std::string shown(std::string_view text) {
-    constexpr std::size_t longest = 60;
+// most `longest` of them.
+std::string shown(std::string_view text, std::size_t longest = 60) {
     if (text.size() > longest) {
         return CommandLine::shownValue(text.substr(0, longest)) + "...";
     }
     return CommandLine::shownValue(text);
 }
 
-// The line and the column (both from 1) of the byte before `consumed` bytes of `text`.
+// The line and the column (both from 1) of the last of the `consumed` bytes of `text`: the byte at
+// which the parser found the error.
 std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t consumed) {
     const std::size_t at = std::min(consumed, text.size());
     std::size_t line = 1;
@@ -94,7 +94,7 @@ public:
                      const nlohmann::detail::exception& error) {
         const auto [line, column] = lineAndColumn(text_, position);
         problem = "not JSON: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                  ": " + shown(parserMessage(error.what()));
+                  ": " + shown(parserMessage(error.what()), 160);
         return false;
     }
 

@@ -2,8 +2,10 @@
 // CSV. Every text that comes from a record passes through printable() before it reaches a person.
 #include "bench/ComparisonReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "bench/Histogram.h"
 
@@ -57,28 +59,30 @@ const char* verdictName(Verdict v) {
     return "no-difference";
 }
 
-// Wraps `text` to lines of at most `width` columns after `indent`, at blanks.
+// Wraps `text` to lines of at most `width` columns after `indent`, at blanks, cutting a word that
+// is longer than a line.
 std::string wrapped(const std::string& text, const std::string& indent, std::size_t width) {
+    const std::size_t room = width - indent.size();
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        end = end == std::string::npos ? text.size() : end;
+        for (std::size_t at = start; at < end; at += room) {
+            words.push_back(text.substr(at, std::min(room, end - at)));
+        }
+        start = end + 1;
+    }
     std::string out;
     std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+    for (const std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
             out += indent + line + "\n";
             line.clear();
         }
         line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
     }
-    if (!line.empty()) {
-        out += indent + line + "\n";
-    }
-    return out;
+    return line.empty() ? out : out + indent + line + "\n";
 }
 
 std::string text(const Comparison::Result& result, const std::vector<RecordReader::Record>& records,
@@ -116,7 +120,7 @@ std::string text(const Comparison::Result& result, const std::vector<RecordReade
         const Comparison::Summary& s = result.records[i + 1];
         out += "\n" + s.name + " against " + first.name + ": " + v.verdictText + "\n";
         out += "   median ratio " + ratioText(v.medianRatio) + "; Hodges-Lehmann ratio " +
-               ratioText(v.ratio) + ", " +
+               ratioText(v.ratio) + ",\n   " +
                (v.ratioInterval.reachesConfidence ? "95 % CI " : "whole range ") +
                ratioText(v.ratioInterval.lower) + " to " + ratioText(v.ratioInterval.upper) +
                " (coverage " + coverageText(v.ratioInterval.coverage) + ")\n";

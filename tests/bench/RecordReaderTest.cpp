@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     Records, RecordReaderRefuses,
     ::testing::Values(
         Refused{"Empty", "", "not JSON: line 1, column 1: "},
-        Refused{"BadLiteral", "{\n  \"program\": tru\n}", "not JSON: line 2, column 17: syntax error while parsing value - invalid literal"},
+        Refused{"BadLiteral", "{\n  \"program\": tru\n}",
+                "not JSON: line 2, column 17: syntax error while parsing value - invalid literal"},
         Refused{"Truncated", replaced(fixture, "]\n}", ""), "unexpected end of input"},
         Refused{"InvalidUtf8", replaced(fixture, "Test CPU", "Test \xC3("), "not JSON"},
         Refused{"NotAnObject", "[1, 2]", "not a velkra record"},
@@ -77,14 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "duplicate key \"started\" in the top level"},
         Refused{"DuplicateKeyInARun", replaced(fixture, "\"run\": 2", "\"outlier\": true"),
                 "duplicate key \"outlier\" in runs[1]"},
-        Refused{"DuplicateKeyShownSafely", replaced(fixture, "\"label\": null",
-                                                    "\"\\u001b[2J\": 1, \"\\u001b[2J\": 2"),
+        Refused{"DuplicateKeyShownSafely",
+                replaced(fixture, "\"label\": null", "\"\\u001b[2J\": 1, \"\\u001b[2J\": 2"),
                 "duplicate key \"\\x1B[2J\""},
         Refused{"DeepNesting", nested(100000), "nested deeper than 16 levels"},
-        Refused{"DeepNestingInARun", replaced(fixture, "\"outlier\": false",
-                                              "\"outlier\": " + nested(40)),
+        Refused{"DeepNestingInARun",
+                replaced(fixture, "\"outlier\": false", "\"outlier\": " + nested(40)),
                 "nested deeper than 16 levels, in runs[1].outlier"},
-        Refused{"ManyValues", [] {
+        Refused{"ManyValues",
+                [] {
                     std::string values = "[0";
                     for (std::size_t i = 0; i < RecordReader::maximumValues; ++i) {
                         values += ",0";
@@ -142,7 +144,8 @@ TEST(RecordReader, ReadsWhatCompareUsesFromARecordOfVersionOne) {
 
 TEST(RecordReader, ReadsARecordWithoutVersionAsVersionZero) {
     const std::string old = edited([](Json& j) {
-        for (const char* key : {"schemaVersion", "label", "complete", "interruptedBy", "warnings"}) {
+        for (const char* key :
+             {"schemaVersion", "label", "complete", "interruptedBy", "warnings"}) {
             j.erase(key);
         }
     });
@@ -172,9 +175,7 @@ TEST(RecordReader, RefusesFilesItCannotUse) {
     const std::string dir = TestSupport::scratchFile("reader-dir");
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     const std::string large = dir + "/large.json";
-    {
-        std::ofstream out(large);
-    }
+    { std::ofstream out(large); }
     ASSERT_EQ(::truncate(large.c_str(), RecordReader::maximumBytes + 1), 0);
     const std::string pipe = dir + "/pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

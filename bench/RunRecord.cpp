@@ -2,11 +2,13 @@
 // for comparison; the outliers are those of the monotonic times.
 #include "bench/RunRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "bench/Histogram.h"
 #include "bench/KernelDigest.h"
 #include "bench/RunStatistics.h"
 #include "console/NumberText.h"
@@ -166,7 +168,15 @@ std::string text(const Record& record) {
         out += (k > 0 ? ", run " : "run ") + std::to_string(i + 1) + " (" +
                printed("%.4f", monotonicSeconds(record.runs[i])) + " s)";
     }
-    out += " (modified z-score above 3.5)\n\n";
+    out += " (modified z-score above 3.5)\n";
+    std::vector<double> sorted;
+    for (const Run& run : record.runs) {
+        sorted.push_back(monotonicSeconds(run));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    out += "distribution " + printed("%.4f", sorted.front()) + " " +
+           Histogram::draw(sorted, Histogram::axisOf(sorted), Histogram::localeIsUtf8()) + " " +
+           printed("%.4f", sorted.back()) + " s\n\n";
     out += "  run  Result      monotonic s\n";
     for (std::size_t i = 0; i < n; ++i) {
         char line[80];

@@ -52,8 +52,8 @@ class ComparisonVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(ComparisonVerdict, FollowsTheIntervalOfTheRatio) {
     const VerdictCase& c = GetParam();
-    const std::vector<RecordReader::Record> records{record("a.json", c.runs, 0.5, c.spread),
-                                                    record("b.json", c.runs, 0.5 * c.ratio, c.spread)};
+    const std::vector<RecordReader::Record> records{
+        record("a.json", c.runs, 0.5, c.spread), record("b.json", c.runs, 0.5 * c.ratio, c.spread)};
     const Comparison::Result result = Comparison::compare(records);
     ASSERT_EQ(result.versus.size(), 1u);
     const Comparison::Versus& v = result.versus[0];
@@ -68,8 +68,10 @@ TEST_P(ComparisonVerdict, FollowsTheIntervalOfTheRatio) {
 INSTANTIATE_TEST_SUITE_P(
     Records, ComparisonVerdict,
     ::testing::Values(
-        VerdictCase{"Faster", 20, 0.928, 0.01, Verdict::faster, "B is 7.2 % faster than A (95 % CI "},
-        VerdictCase{"Slower", 20, 1.1, 0.01, Verdict::slower, "B is 10.0 % slower than A (95 % CI "},
+        VerdictCase{"Faster", 20, 0.928, 0.01, Verdict::faster,
+                    "B is 7.2 % faster than A (95 % CI "},
+        VerdictCase{"Slower", 20, 1.1, 0.01, Verdict::slower,
+                    "B is 10.0 % slower than A (95 % CI "},
         VerdictCase{"Same", 20, 1.0, 0.01, Verdict::noDifference, "no difference detected at 95 %"},
         VerdictCase{"TooNoisyToSee5Percent", 8, 1.0, 0.2, Verdict::noDifference,
                     "too few runs to detect a difference of 5 %"},

@@ -2,7 +2,9 @@
 // and digest in the right place, the summary over the right series, the outliers marked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,7 +92,28 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     EXPECT_EQ(rows[4], "4,1.5,1.5,1500000000,0123456789abcdef,true");
 }
 
+// The histogram line takes its characters from the locale the environment names.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) {
+        const char* old = std::getenv("LC_ALL");
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LC_ALL", name, 1);
+    }
+    ~ScopedLocale() {
+        if (saved_) {
+            ::setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
+    const ScopedLocale ascii("C");
     EXPECT_EQ(RunRecord::render(sampleRecord(), Format::text),
               "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
               "kernel state digest 0123456789abcdef\n"
@@ -99,12 +122,22 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
               "monotonic clock s   0.5205   0.4990   1.5000   0.7600     0.4937\n"
               "Result s            0.5200   0.5000   1.5000   0.7600     0.4937\n"
               "outliers: run 4 (1.5000 s) (modified z-score above 3.5)\n"
+              "distribution 0.4990 |=                           = 1.5000 s\n"
               "\n"
               "  run  Result      monotonic s\n"
               "    1  .5          0.501000000\n"
               "    2  .54         0.540000000\n"
               "    3  .5          0.499000000\n"
               "    4  1.5         1.500000000  outlier\n");
+}
+
+TEST(RunRecordText, DrawsTheRunsInBlockCharactersInAUtf8Locale) {
+    const ScopedLocale utf8("C.UTF-8");
+    const std::string text = RunRecord::render(sampleRecord(), Format::text);
+    EXPECT_NE(
+        text.find("distribution 0.4990 \u2503\u2584                           \u2584 1.5000 s\n"),
+        std::string::npos)
+        << text;
 }
 
 TEST(RunRecordText, ASingleRunHasNoDeviation) {

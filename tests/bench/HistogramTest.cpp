@@ -39,12 +39,9 @@ TEST(Histogram, DrawsBlocksOnlyWhereTheEnvironmentNamesAUtf8Locale) {
         const char* lang;
         bool utf8;
     } cases[] = {
-        {nullptr, nullptr, "en_GB.UTF-8", true},
-        {nullptr, nullptr, "de_DE.utf8", true},
-        {nullptr, nullptr, nullptr, false},
-        {"C", nullptr, "en_GB.UTF-8", false},
-        {nullptr, "POSIX", "C.UTF-8", false},
-        {"", "C.UTF-8", nullptr, true},
+        {nullptr, nullptr, "en_GB.UTF-8", true}, {nullptr, nullptr, "de_DE.utf8", true},
+        {nullptr, nullptr, nullptr, false},      {"C", nullptr, "en_GB.UTF-8", false},
+        {nullptr, "POSIX", "C.UTF-8", false},    {"", "C.UTF-8", nullptr, true},
     };
     std::optional<std::string> saved[3];
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};

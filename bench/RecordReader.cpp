@@ -408,8 +408,12 @@ Outcome readFile(const std::string& path) {
     if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    // A pipe or a device says no size: read at most one byte past the limit.
+    // A pipe or a device says no size: read at most one byte past the limit. A file's own size is
+    // reserved at once, so that the text is not copied as it grows.
     std::string text;
+    if (S_ISREG(status.st_mode)) {
+        text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    }
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);

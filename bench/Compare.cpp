@@ -2,9 +2,9 @@
 // script reading the comparison never sees half of one.
 #include "bench/Compare.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "bench/Comparison.h"
 #include "bench/ComparisonReport.h"
@@ -41,11 +41,11 @@ int run(const std::vector<std::string>& files, CommandLine::Format format, bool 
         std::fflush(err);
         return ExitStatus::refused;
     }
-    std::map<std::string, std::vector<std::string>> byDigest;
-    for (const RecordReader::Record& r : records) {
-        byDigest[r.kernelStateDigest].push_back(named(r.file));
-    }
-    if (byDigest.size() > 1) {
+    const bool sameWork =
+        std::all_of(records.begin(), records.end(), [&](const RecordReader::Record& r) {
+            return r.kernelStateDigest == records.front().kernelStateDigest;
+        });
+    if (!sameWork) {
         say(err, "the records did different work, and are not compared:");
         for (const RecordReader::Record& r : records) {
             say(err, "  " + named(r.file) + ": kernel state digest " + r.kernelStateDigest);

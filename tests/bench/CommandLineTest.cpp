@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,112 @@ TEST(CommandLineAnswer, UnwrittenHelpIsReportedWith255) {
     EXPECT_EQ(contents(err), "velkra: cannot write to standard output: No space left on device\n");
     std::fclose(full);
     std::fclose(err);
+}
+
+// `velkra compare`: its options anywhere among the records, GNU style, and the records in order.
+struct CompareCase {
+    const char* name;
+    std::vector<const char*> arguments;  // after "compare"
+    Action action;
+    Format format;
+    std::vector<std::string> records;
+    std::string problem;  // for misuse, or the refused argument
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineCompare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CommandLineCompare, ReadsRecordsAndOptions) {
+    const CompareCase& c = GetParam();
+    std::vector<const char*> arguments{"compare"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_TRUE(CommandLine::isCompare(arguments));
+    const CommandLine::CompareRequest r =
+        CommandLine::parseCompare(std::span<const char* const>(arguments).subspan(1));
+    EXPECT_EQ(r.request.action, c.action);
+    if (c.action == Action::run) {
+        EXPECT_EQ(r.format, c.format);
+        EXPECT_EQ(r.records, c.records);
+    } else if (c.action == Action::refuse) {
+        EXPECT_EQ(r.request.refused, c.problem);
+    } else if (c.action == Action::misuse) {
+        EXPECT_EQ(r.request.problem, c.problem);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineCompare,
+    ::testing::Values(
+        CompareCase{"TwoRecords",
+                    {"a.json", "b.json"},
+                    Action::run,
+                    Format::text,
+                    {"a.json", "b.json"},
+                    {}},
+        CompareCase{"FormatAnywhere",
+                    {"a.json", "--format", "markdown", "b.json", "c.json"},
+                    Action::run,
+                    Format::markdown,
+                    {"a.json", "b.json", "c.json"},
+                    {}},
+        CompareCase{"JoinedFormat",
+                    {"--format=csv", "a.json", "b.json"},
+                    Action::run,
+                    Format::csv,
+                    {"a.json", "b.json"},
+                    {}},
+        CompareCase{"DashesEndTheOptions",
+                    {"a.json", "--", "--format", "-"},
+                    Action::run,
+                    Format::text,
+                    {"a.json", "--format", "-"},
+                    {}},
+        CompareCase{"Help", {"a.json", "--help"}, Action::help, Format::text, {}, {}},
+        CompareCase{"UnknownOption",
+                    {"a.json", "b.json", "--runs", "3"},
+                    Action::refuse,
+                    Format::text,
+                    {},
+                    "--runs"},
+        CompareCase{"OneRecord",
+                    {"a.json"},
+                    Action::misuse,
+                    Format::text,
+                    {},
+                    "compare needs two records or more, not 1"},
+        CompareCase{"BadFormat",
+                    {"--format", "xml", "a.json", "b.json"},
+                    Action::misuse,
+                    Format::text,
+                    {},
+                    "option '--format' of compare takes text, json, csv or markdown, not 'xml'"},
+        CompareCase{"RepeatedFormat",
+                    {"--format", "csv", "--format=json", "a", "b"},
+                    Action::misuse,
+                    Format::text,
+                    {},
+                    "option '--format' is given more than once"},
+        CompareCase{"FormatWithoutValue",
+                    {"a", "b", "--format"},
+                    Action::misuse,
+                    Format::text,
+                    {},
+                    "option '--format' needs a value"},
+        CompareCase{
+            "TooManyRecords",
+            {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14",
+             "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27"},
+            Action::misuse,
+            Format::text,
+            {},
+            "compare takes at most 26 records, not 27"}),
+    [](const ::testing::TestParamInfo<CompareCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLineCompare, IsTheFirstArgumentOnly) {
+    const std::vector<const char*> later{"--runs", "2", "compare"};
+    EXPECT_FALSE(CommandLine::isCompare(later));
+    EXPECT_EQ(CommandLine::parse(later).action, Action::refuse);
 }
 
 }  // namespace

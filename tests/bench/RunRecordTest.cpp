@@ -2,7 +2,9 @@
 // and digest in the right place, the summary over the right series, the outliers marked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,7 +300,28 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     EXPECT_NE(first.find(",3,,,,,,0.98"), std::string::npos) << first;
 }
 
+// The histogram line takes its characters from the locale the environment names.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) {
+        const char* old = std::getenv("LC_ALL");
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LC_ALL", name, 1);
+    }
+    ~ScopedLocale() {
+        if (saved_) {
+            ::setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
+    const ScopedLocale ascii("C");
     EXPECT_EQ(RunRecord::render(sampleRecord(), Format::text),
               "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
               "kernel state digest 0123456789abcdef\n"
@@ -310,6 +333,7 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
               "on a processor: 98.0 % of the time (median; 98.0 to 98.0 %)\n"
               "host addition: 0.7100 ns (median; 0.7000 to 0.7200 before and after the runs)\n"
               "chain units: 7.331e+08 (median; 7.028e+08 to 2.113e+09)\n"
+              "distribution 0.4990 |=                           = 1.5000 s\n"
               "\n"
               "  run  Result      monotonic s\n"
               "    1  .5          0.501000000\n"
@@ -352,6 +376,15 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     // A single run has no deviation, and no warning leaves no list.
     EXPECT_NE(md.find("| 0.0000 |\n"), std::string::npos) << md;
     EXPECT_EQ(md.find("- warning"), std::string::npos) << md;
+}
+
+TEST(RunRecordText, DrawsTheRunsInBlockCharactersInAUtf8Locale) {
+    const ScopedLocale utf8("C.UTF-8");
+    const std::string text = RunRecord::render(sampleRecord(), Format::text);
+    EXPECT_NE(
+        text.find("distribution 0.4990 \u2503\u2584                           \u2584 1.5000 s\n"),
+        std::string::npos)
+        << text;
 }
 
 TEST(RunRecordText, ASingleRunHasNoDeviation) {

@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "velkra: option '--runs' is given more than once\n" + tryHelp, 2},
         ArgumentCase{"WithoutRuns", "--batch --output r.json", "",
                      "velkra: option '--output' needs --runs N\n" + tryHelp, 2},
+        // compare answers its own misuses the same way, before reading any record.
+        ArgumentCase{"CompareOneRecord", "compare a.json", "",
+                     "velkra: compare needs two records or more, not 1\n" + tryHelp, 2},
+        ArgumentCase{"CompareHelp", "compare a.json --help", "help", "", 0},
         ArgumentCase{"UnwritableOutput", "--runs 2 --output /nonexistent-velkra/r.json", "",
                      "velkra: cannot write '/nonexistent-velkra/r.json': cannot make a file in "
                      "'/nonexistent-velkra': No such file or directory\n",

@@ -68,14 +68,17 @@ std::vector<Difference> differences(const RecordReader::Record& first,
         }
         const auto found = theirs.find(field);
         if (found == theirs.end()) {
-            out.push_back({field, value, "absent"});
+            // A field one record lacks and the other leaves null says nothing either way.
+            if (value != "null") {
+                out.push_back({field, value, "absent"});
+            }
         } else if (found->second != value) {
             out.push_back({field, value, found->second});
         }
     }
     std::map<std::string, std::string> ours(first.described.begin(), first.described.end());
     for (const auto& [field, value] : other.described) {
-        if (!isMomentary(field) && !ours.contains(field)) {
+        if (!isMomentary(field) && !ours.contains(field) && value != "null") {
             out.push_back({field, "absent", value});
         }
     }
@@ -142,8 +145,10 @@ Versus against(const Summary& first, const Summary& other) {
 }  // namespace
 
 bool isMomentary(const std::string& field) {
+    // The load, the processors the scheduler happened to pick and their clock at that moment.
     return field == "host.loadAverageStart" || field == "host.loadAverageEnd" ||
-           (field.starts_with("host.processorsUsed[") && field.ends_with(".currentKHz"));
+           (field.starts_with("host.processorsUsed[") &&
+            (field.ends_with(".currentKHz") || field.ends_with(".processor")));
 }
 
 Result compare(const std::vector<RecordReader::Record>& records) {

@@ -59,7 +59,8 @@ struct Result {
 Result compare(const std::vector<RecordReader::Record>& records);
 
 // The fields that vary from one moment to the next on the same machine, and are never listed as
-// differences: the load averages and the processors' current frequencies.
+// differences: the load averages, the processors the runs happened to be on and their current
+// frequencies.
 bool isMomentary(const std::string& field);
 
 }  // namespace Comparison

@@ -87,6 +87,8 @@ TEST(Comparison, ListsTheFieldsThatDifferButNotTheMomentaryOnes) {
     records[1].described[3].second = "[9.0,9.0,9.0]";
     records[1].described.erase(records[1].described.begin());
     records[1].described.push_back({"host.smtActive", "true"});
+    records[1].described.push_back({"host.processorsUsed[1].processor", "13"});
+    records[1].described.push_back({"host.processorsUsed[1].governor", "null"});
     const Comparison::Result result = Comparison::compare(records);
     const std::vector<Comparison::Difference>& d = result.versus[0].differences;
     ASSERT_EQ(d.size(), 3u);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/Files.h"
+#include "support/RecordSchema.h"
 #include "support/Tmux.h"
 
 using TestSupport::readFile;
@@ -307,6 +308,9 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
     EXPECT_EQ(j["runsRequested"], 50);
     EXPECT_EQ(j["runs"].size(), 2u);
     EXPECT_EQ(j["summary"]["runs"], 2);
+    if (TestSupport::canValidateRecords()) {
+        EXPECT_EQ(TestSupport::recordSchemaProblems(j.dump()), "") << j.dump(2);
+    }
     fs::remove_all(dir);
     fs::remove(dir + ".err");
 }

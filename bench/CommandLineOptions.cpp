@@ -71,7 +71,8 @@ std::optional<std::string> setWarmup(RunOptions& options, std::string_view value
     return std::nullopt;
 }
 
-std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
+// The format a --format value names, of --runs and of compare alike.
+std::optional<Format> formatNamed(std::string_view value) {
     constexpr std::array<std::pair<std::string_view, Format>, 4> formats{
         {{"text", Format::text},
          {"json", Format::json},
@@ -79,9 +80,16 @@ std::optional<std::string> setFormat(RunOptions& options, std::string_view value
          {"markdown", Format::markdown}}};
     for (const auto& [name, format] : formats) {
         if (value == name) {
-            options.format = format;
-            return std::nullopt;
+            return format;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
+    if (const std::optional<Format> format = formatNamed(value)) {
+        options.format = *format;
+        return std::nullopt;
     }
     return "option '--format' takes text, json, csv or markdown, not " + quoted(shownValue(value));
 }
@@ -144,16 +152,9 @@ Request misuse(std::string problem) {
 }
 
 std::optional<std::string> setCompareFormat(CompareRequest& request, std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, Format>, 4> formats{
-        {{"text", Format::text},
-         {"json", Format::json},
-         {"csv", Format::csv},
-         {"markdown", Format::markdown}}};
-    for (const auto& [name, format] : formats) {
-        if (value == name) {
-            request.format = format;
-            return std::nullopt;
-        }
+    if (const std::optional<Format> format = formatNamed(value)) {
+        request.format = *format;
+        return std::nullopt;
     }
     return "option '--format' of compare takes text, json, csv or markdown, not " +
            quoted(shownValue(value));

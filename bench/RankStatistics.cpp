@@ -115,6 +115,23 @@ double choose(std::size_t total, std::size_t part) {
     return c;
 }
 
+// The largest rank from 1 to `highest` whose interval keeps the confidence, for a coverage that
+// falls as the rank rises and that rank 1 keeps: found by bisection.
+template <typename Coverage>
+std::uint64_t largestConfidentRank(const Coverage& coverageOf, std::uint64_t highest) {
+    std::uint64_t low = 1;
+    std::uint64_t high = highest;
+    while (low < high) {
+        const std::uint64_t mid = low + (high - low + 1) / 2;
+        if (coverageOf(mid) >= confidence) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return low;
+}
+
 }  // namespace
 
 double median(std::span<const double> sorted) {
@@ -129,24 +146,13 @@ Interval medianInterval(std::span<const double> sorted) {
         return 1 - 2 * boost::math::cdf(binomial, static_cast<double>(rank - 1));
     };
     Interval interval;
-    // The coverage falls as the rank rises; bisect for the largest rank that keeps it.
-    std::uint64_t low = 1;
-    std::uint64_t high = (n + 1) / 2;
     if (n == 1 || coverageOf(1) < confidence) {
         interval.rank = 1;
         interval.coverage = n == 1 ? 0 : coverageOf(1);
         interval.reachesConfidence = false;
     } else {
-        while (low < high) {
-            const std::uint64_t mid = low + (high - low + 1) / 2;
-            if (coverageOf(mid) >= confidence) {
-                low = mid;
-            } else {
-                high = mid - 1;
-            }
-        }
-        interval.rank = low;
-        interval.coverage = coverageOf(low);
+        interval.rank = largestConfidentRank(coverageOf, (n + 1) / 2);
+        interval.coverage = coverageOf(interval.rank);
         interval.reachesConfidence = true;
     }
     interval.lower = sorted[interval.rank - 1];
@@ -249,18 +255,8 @@ Shift hodgesLehmann(std::span<const double> first, std::span<const double> secon
         interval.rank = 1;
         interval.coverage = std::max(0.0, coverageOf(1));
     } else {
-        std::uint64_t low = 1;
-        std::uint64_t high = (pairs + 1) / 2;
-        while (low < high) {
-            const std::uint64_t mid = low + (high - low + 1) / 2;
-            if (coverageOf(mid) >= confidence) {
-                low = mid;
-            } else {
-                high = mid - 1;
-            }
-        }
-        interval.rank = low;
-        interval.coverage = coverageOf(low);
+        interval.rank = largestConfidentRank(coverageOf, (pairs + 1) / 2);
+        interval.coverage = coverageOf(interval.rank);
         interval.reachesConfidence = true;
     }
     interval.lower = kthDifference(first, second, interval.rank);

@@ -33,6 +33,7 @@ struct Configuration {
     CommandLine::RunOptions options;
     Platform::MonotonicClock* clock = nullptr;
     bool showProgress = false;
+    TimedPhase timedPhase = nullptr;
 };
 
 Configuration configuration;
@@ -96,7 +97,8 @@ std::string runName(std::size_t run) {
 
 }  // namespace
 
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun) {
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun,
+                TimedPhase timedPhase) {
     Outcome outcome;
     for (std::size_t i = 0; i < total; ++i) {
         if (beforeRun) {
@@ -104,7 +106,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
         }
         ProgramState::enterStartingState();
         const std::uint64_t start = clock.nanoseconds();
-        BenchmarkDriver::timedPhase();
+        timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
         outcome.runs.push_back(
             {ProgramState::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
@@ -129,12 +131,14 @@ namespace {
 
     BenchmarkDriver::showBanner();
     ProgressLine progress;
-    const Outcome outcome = measure(options.warmup + options.runs, *configuration.clock,
-                                    [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
-                                        if (configuration.showProgress) {
-                                            progress.show(progressText(i, done));
-                                        }
-                                    });
+    const Outcome outcome = measure(
+        options.warmup + options.runs, *configuration.clock,
+        [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+            if (configuration.showProgress) {
+                progress.show(progressText(i, done));
+            }
+        },
+        configuration.timedPhase);
     progress.clear();
 
     if (outcome.differentRun) {
@@ -164,7 +168,7 @@ namespace {
 
 }  // namespace
 
-int start(const CommandLine::RunOptions& options) {
+int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
     if (!options.output.empty()) {
         if (const std::string failure = Platform::ResultFile::prepare(options.output);
             !failure.empty()) {
@@ -174,7 +178,7 @@ int start(const CommandLine::RunOptions& options) {
         }
     }
     static Platform::LinuxMonotonicClock clock;
-    configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1};
+    configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1, timedPhase};
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
     Runtime::startProgram(&run, Program::standardStartupSteps());
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
 #include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
@@ -23,8 +24,13 @@ struct Outcome {
 // Called before each run with its index (0-based) and the runs made so far.
 using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecord::Run>& done)>;
 
+// The timed phase each run makes: the driver's, unless a test program watches it
+// (bench/BenchmarkDriverTesting.h).
+using TimedPhase = void (*)();
+
 // Makes `total` runs of the timed phase on the program's screen as it stands.
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun);
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun,
+                TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
 // results file, installs the unattended devices with the monotonic clock, and starts the program
@@ -32,6 +38,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
 // the runs did not all do the same work (nothing is written then), 255 when the record cannot be
 // written. Returns only when the results file cannot be written, with 2, after saying why on
 // standard error.
-int start(const CommandLine::RunOptions& options);
+int start(const CommandLine::RunOptions& options,
+          TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 
 }  // namespace RepeatedRuns

@@ -9,7 +9,6 @@
 #include "bench/BenchmarkDriver.h"
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/ProgramState.h"
-#include "bench/ProgramStateTesting.h"
 #include "bench/RepeatedRuns.h"
 #include "console/Console.h"
 #include "console/ConsoleTesting.h"
@@ -52,10 +51,9 @@ protected:
         TestSupport::runsBegun = 0;
     }
     void TearDown() override {
-        BenchmarkDriver::setPassHook(nullptr);
         Platform::install(previous_);
         Console::resetForTest();
-        ProgramState::resetForTest();
+        ProgramState::clearVariables();
     }
 
     Platform::GridVideo grid;
@@ -94,8 +92,8 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
 }
 
 TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
-    BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
-    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, {});
+    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(
+        3, monotonic, {}, [] { BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun); });
     ASSERT_TRUE(outcome.differentRun.has_value());
     EXPECT_EQ(*outcome.differentRun, 1u);
     ASSERT_EQ(outcome.runs.size(), 2u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/DynamicArray.h"
+#include "runtime/DynamicArrayTesting.h"
 #include "runtime/FarHeap.h"
 #include "runtime/FarHeapTesting.h"
 #include "support/Raised.h"

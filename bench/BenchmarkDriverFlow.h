@@ -84,10 +84,12 @@ inline void timedPhase(AtPassStart atPassStart) {
             Runtime::markCallSite(siteStep);
             WorkloadKernel::step();
             Runtime::markCallSite(siteStepIncrement);
-            ProgramState::stepIndex.set(Numeric::add(ProgramState::stepIndex.get(), ProgramState::one.get()));
+            ProgramState::stepIndex.set(
+                Numeric::add(ProgramState::stepIndex.get(), ProgramState::one.get()));
         }
         Runtime::markCallSite(sitePassIncrement);
-        ProgramState::passIndex.set(Numeric::add(ProgramState::passIndex.get(), ProgramState::one.get()));
+        ProgramState::passIndex.set(
+            Numeric::add(ProgramState::passIndex.get(), ProgramState::one.get()));
     }
 
     Runtime::markCallSite(siteEndTime);

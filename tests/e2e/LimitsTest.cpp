@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Files.h"
+#include "support/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -65,8 +66,7 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-struct LimitCase {
-    const char* name;
+struct LimitCase : TestSupport::NamedCase {
     // The limit for the program, as `ulimit` takes it ("" for none; "-v" alone: inside the band
     // just above the smallest address space), and the command line that starts it.
     std::string limit;
@@ -76,8 +76,6 @@ struct LimitCase {
     // Each of these is on the screen exactly once when the program has ended.
     std::vector<std::string> once;
 };
-
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 std::size_t occurrences(const std::string& text, const std::string& needle) {
     std::size_t count = 0;
@@ -182,6 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   2,
                   {"velkra: unrecognised argument '\\x9B2J'"}}),
-    [](const ::testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 }  // namespace

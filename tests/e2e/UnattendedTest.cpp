@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/Files.h"
+#include "support/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -232,12 +233,9 @@ TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
 
 namespace {
 
-struct UnwritableCase {
-    const char* name;
+struct UnwritableCase : TestSupport::NamedCase {
     std::string path;  // "DIR" stands for a fresh scratch directory
 };
-
-void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class RunsOutput : public ::testing::TestWithParam<UnwritableCase> {};
 
@@ -270,13 +268,13 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, RunsOutput,
-    ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
-                      UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
-                      UnwritableCase{"ADirectory", "DIR/locked"},
-                      UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json"}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, RunsOutput,
+                         ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
+                                           UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
+                                           UnwritableCase{"ADirectory", "DIR/locked"},
+                                           UnwritableCase{"ReadOnlyDirectory",
+                                                          "DIR/locked/r.json"}),
+                         TestSupport::caseName);
 
 TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {
     const std::string dir = scratchDirectory("different");

@@ -15,6 +15,7 @@
 #include "platform/RestoreStack.h"
 #include "platform/ResultFile.h"
 #include "support/Files.h"
+#include "support/NamedCase.h"
 
 namespace {
 
@@ -75,13 +76,10 @@ TEST_F(ResultFile, ALinkKeepsPointingAtTheNewFile) {
     EXPECT_EQ(TestSupport::readFile(dir + "/target.json"), "new");
 }
 
-struct UnwritableCase {
-    const char* name;
+struct UnwritableCase : TestSupport::NamedCase {
     std::string path;  // relative to the scratch directory
     std::string reason;
 };
-
-void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableResultFile : public ResultFile,
                              public ::testing::WithParamInterface<UnwritableCase> {};
@@ -103,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwritableCase{"FileAsDirectory", "plain/r.json", "Not a directory"},
                       UnwritableCase{"ADirectory", "sub", "Is a directory"},
                       UnwritableCase{"TrailingSlash", "sub/", "Is a directory"}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(ResultFileDevices, AreRefusedRatherThanReplaced) {
     EXPECT_EQ(Platform::ResultFile::prepare("/dev/null"), "not a regular file");

@@ -13,6 +13,7 @@
 
 #include "support/Files.h"
 #include "support/NamedCase.h"
+#include "support/Sanitized.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -54,17 +55,7 @@ int smallestAddressSpace() {
 
 // A sanitized build's run-time reserves a shadow of the whole address space and opens a pipe of its
 // own to check memory it reports on: it cannot be taken to the address-space and descriptor limits.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using TestSupport::sanitized;
 
 struct LimitCase : TestSupport::NamedCase {
     // The limit for the program, as `ulimit` takes it ("" for none; "-v" alone: inside the band

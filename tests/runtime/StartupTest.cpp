@@ -5,7 +5,7 @@
 #include <string>
 
 #include "numeric/RandomTesting.h"
-#include "runtime/ErrorsFixture.h"
+#include "runtime/ProgramEndFixture.h"
 #include "runtime/RunState.h"
 
 namespace {

@@ -15,13 +15,13 @@ struct RaisedError {
 
 class ErrorTrap {
 public:
-    ErrorTrap() : previous_(setErrorHandler(&raise)) {}
+    ErrorTrap() : previous_(setErrorHandler(&throwRaised)) {}
     ~ErrorTrap() { setErrorHandler(previous_); }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
 private:
-    [[noreturn]] static void raise(ErrorCode code) { throw RaisedError{code}; }
+    [[noreturn]] static void throwRaised(ErrorCode code) { throw RaisedError{code}; }
 
     ErrorHandler previous_;
 };

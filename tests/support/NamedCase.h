@@ -12,6 +12,10 @@
 namespace TestSupport {
 
 struct NamedCase {
+    // Not explicit, so that a case's name stands first in its braces like any other field (and,
+    // NamedCase being no aggregate, without braces of its own).
+    constexpr NamedCase(const char* caseName) : name(caseName) {}
+
     const char* name;
 };
 

@@ -26,7 +26,17 @@ constexpr const char* creditLine = "A floating-point benchmark by the Velkra dev
 constexpr const char* rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
+PassWatch passWatch = nullptr;
+
 }  // namespace
+
+void setPassWatch(PassWatch watch) { passWatch = watch; }
+
+void detail::watchPass() {
+    if (passWatch != nullptr) {
+        passWatch();
+    }
+}
 
 void detail::progressLine() {
     Runtime::markCallSite(siteLocate);
@@ -46,7 +56,7 @@ void detail::progressLine() {
 }
 
 void timedPhase() {
-    detail::timedPhase([](int) {});
+    detail::timedPhase([](int) { watchPass(); });
 }
 
 void showBanner() {

@@ -5,11 +5,16 @@
 
 namespace BenchmarkDriver {
 
-void timedPhase(PassHook hook) { detail::timedPhase(hook); }
+void timedPhase(PassHook hook) {
+    detail::timedPhase([hook](int pass) {
+        hook(pass);
+        detail::watchPass();
+    });
+}
 
 void run(PassHook hook) {
     detail::beforeTimedPhase();
-    detail::timedPhase(hook);
+    timedPhase(hook);
     detail::afterTimedPhase();
 }
 

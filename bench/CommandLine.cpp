@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view help =
     "Usage: velkra [-h | --help | --version]\n"
     "       velkra --batch\n"
-    "       velkra --runs N [--warmup K] [--format text|json|csv] [--output FILE]\n"
+    "       velkra --runs N [--warmup K] [--format text|json|csv|markdown]\n"
+    "              [--output FILE] [--label TEXT]\n"
     "\n"
     "Velkra is a floating-point benchmark: it times 300,000 steps of a fixed\n"
     "workload and shows the elapsed seconds.\n"
@@ -41,20 +42,25 @@ constexpr std::string_view help =
     "                    state, and print the timings instead of the lines;\n"
     "                    implies --batch\n"
     "      --warmup K    first run K more times (0 to 10000), not counted\n"
-    "      --format F    the timings as text (the default), json or csv\n"
+    "      --format F    the timings as text (the default), json, csv or markdown\n"
     "      --output FILE write the timings to FILE (whole, or not at all)\n"
+    "      --label TEXT  name the record (\"laptop, on battery\"); kept in it\n"
     "\n"
     "Each of the runs is timed by the program's clock (its Result, to about a\n"
     "hundredth of a second) and by the system's monotonic clock (nanoseconds).\n"
     "The text gives the median, the minimum, the maximum, the mean with its\n"
     "standard deviation and the outliers, by the monotonic time: runs whose\n"
     "modified z-score from the median absolute deviation exceeds 3.5. JSON is one\n"
-    "object: program, build, host, start time, kernel state digest, every run's\n"
-    "times and the summary. CSV is a header and a row per run:\n"
+    "object (schema version 1): program, label, build, host, start time, kernel\n"
+    "state digest, every run's times and readings, the summary and the warnings.\n"
+    "CSV is a header and a row per run, which begin:\n"
     "  run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier\n"
     "  1,.5898438,0.58984375,590871043,31b26b3b9a8d93f7,false\n"
-    "While runs go on, a progress line is shown on standard error when it is a\n"
-    "terminal.\n"
+    "Markdown is a table ready to paste into an issue. Each run also records its\n"
+    "CPU time, its processor and the time of a host addition before and after it;\n"
+    "warnings (a busy machine, a clock that moved, ...) go to standard error\n"
+    "before the record and into it. While runs go on, a progress line is shown on\n"
+    "standard error when it is a terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end\n"
@@ -64,58 +70,6 @@ constexpr std::string_view help =
     "  255  a run-time error (the report says which)\n"
     "\n"
     "Full documentation: man velkra\n";
-
-// The length of the well-formed UTF-8 sequence that starts at `i` and encodes a printable
-// character, or 0: a C0 or C1 control, DEL, a stray continuation byte, a lead byte without its
-// continuation bytes, an overlong form, a surrogate or a code point above U+10FFFF.
-std::size_t printableSequenceAt(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-    }
-    std::size_t length = 0;
-    char32_t point = 0;
-    char32_t least =
-        0;  // the smallest code point the length may encode (shorter ones are overlong)
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        point = (point << 6) | (byte(k) & 0x3Fu);
-    }
-    const bool c1 = point <= 0x9F;
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    if (point < least || c1 || surrogate || point > 0x10FFFF) {
-        return 0;
-    }
-    return length;
-}
-
-void appendEscaped(std::string& out, unsigned char byte) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
-}
 
 bool written(const std::string& text, std::FILE* stream) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
@@ -136,20 +90,7 @@ std::string helpText() { return std::string(help); }
 std::string versionText() { return std::string("velkra ") + VELKRA_VERSION + "\n"; }
 
 std::string refusalText(std::string_view argument) {
-    // Whole printable characters pass; every other byte is shown as \xHH, each byte of a broken
-    // or control sequence on its own, so that no byte can reach the terminal as a control.
-    std::string shown;
-    for (std::size_t i = 0; i < argument.size();) {
-        const std::size_t length = printableSequenceAt(argument, i);
-        if (length == 0) {
-            appendEscaped(shown, static_cast<unsigned char>(argument[i]));
-            ++i;
-            continue;
-        }
-        shown.append(argument, i, length);
-        i += length;
-    }
-    return "velkra: unrecognised argument '" + shown + "'\n" +
+    return "velkra: unrecognised argument '" + shownValue(argument) + "'\n" +
            "Try 'velkra --help' for more information.\n";
 }
 

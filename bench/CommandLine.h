@@ -5,15 +5,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "bench/ShownText.h"
 
 namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
 
-enum class Format { text, json, csv };
+enum class Format { text, json, csv, markdown };
 
 // How the benchmark runs.
 struct RunOptions {
@@ -22,10 +25,14 @@ struct RunOptions {
     std::uint32_t warmup = 0;  // --warmup K: runs made first and not counted
     Format format = Format::text;  // --format
     std::string output;  // --output FILE; empty for standard output
+    std::optional<std::string> label;  // --label TEXT: printable UTF-8, kept in the record
 };
 
 // The most runs --runs and --warmup take, each: about an hour and a half on a desktop machine.
 inline constexpr std::uint32_t maximumRuns = 10000;
+
+// The longest --label, in bytes.
+inline constexpr std::size_t maximumLabelBytes = 200;
 
 struct Request {
     Action action = Action::run;
@@ -46,14 +53,11 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv);
 
 std::string helpText();
 std::string versionText();
-// The two lines on standard error for a refused argument. Every byte of it that is not part of a
-// printable UTF-8 character (controls, raw C1 bytes, broken sequences) is shown as \xHH, so that
-// an argument can never reach the terminal as an escape sequence.
+// The two lines on standard error for a refused argument, the argument shown as shownValue shows
+// it.
 std::string refusalText(std::string_view argument);
 // The two lines on standard error for a misuse.
 std::string misuseText(std::string_view problem);
-// A value as a misuse message shows it: printable ASCII as it is, every other byte as \xHH.
-std::string shownValue(std::string_view value);
 
 // Writes the answer to a request other than run and gives its exit status: the help or the version
 // to `out` (ExitStatus::success), the refusal or the misuse to `err` (ExitStatus::refused). An

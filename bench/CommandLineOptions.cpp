@@ -72,15 +72,18 @@ std::optional<std::string> setWarmup(RunOptions& options, std::string_view value
 }
 
 std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, Format>, 3> formats{
-        {{"text", Format::text}, {"json", Format::json}, {"csv", Format::csv}}};
+    constexpr std::array<std::pair<std::string_view, Format>, 4> formats{
+        {{"text", Format::text},
+         {"json", Format::json},
+         {"csv", Format::csv},
+         {"markdown", Format::markdown}}};
     for (const auto& [name, format] : formats) {
         if (value == name) {
             options.format = format;
             return std::nullopt;
         }
     }
-    return "option '--format' takes text, json or csv, not " + quoted(shownValue(value));
+    return "option '--format' takes text, json, csv or markdown, not " + quoted(shownValue(value));
 }
 
 std::optional<std::string> setOutput(RunOptions& options, std::string_view value) {
@@ -91,7 +94,18 @@ std::optional<std::string> setOutput(RunOptions& options, std::string_view value
     return std::nullopt;
 }
 
-constexpr std::array<Option, 8> table{{
+// A label goes into JSON, Markdown and a terminal: printable UTF-8 only, of a length a heading
+// shows.
+std::optional<std::string> setLabel(RunOptions& options, std::string_view value) {
+    if (value.empty() || value.size() > maximumLabelBytes || !isPrintableText(value)) {
+        return "option '--label' takes printable text of 1 to " +
+               std::to_string(maximumLabelBytes) + " bytes, not " + quoted(shownValue(value));
+    }
+    options.label = std::string(value);
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 9> table{{
     {"--help", Action::help, false, false, nullptr},
     {"-h", Action::help, false, false, nullptr},
     {"--version", Action::version, false, false, nullptr},
@@ -100,6 +114,7 @@ constexpr std::array<Option, 8> table{{
     {"--warmup", Action::run, true, true, &setWarmup},
     {"--format", Action::run, true, true, &setFormat},
     {"--output", Action::run, true, true, &setOutput},
+    {"--label", Action::run, true, true, &setLabel},
 }};
 
 // The option an argument names: the whole argument, or for an option with a value the part before
@@ -171,22 +186,6 @@ Request parse(std::span<const char* const> arguments) {
 
 std::string misuseText(std::string_view problem) {
     return "velkra: " + std::string(problem) + "\n" + "Try 'velkra --help' for more information.\n";
-}
-
-std::string shownValue(std::string_view value) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 0x0F];
-        }
-    }
-    return shown;
 }
 
 }  // namespace CommandLine

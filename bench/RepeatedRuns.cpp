@@ -4,23 +4,28 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/KernelDigest.h"
 #include "bench/Program.h"
 #include "bench/ProgramState.h"
+#include "bench/ProgressLine.h"
+#include "bench/RecordWarnings.h"
 #include "bench/RunStatistics.h"
-#include "errors/ErrorCode.h"
 #include "errors/ExitStatus.h"
-#include "errors/Raise.h"
+#include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
 #include "platform/LinuxMonotonicClock.h"
+#include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
+#include "platform/Signals.h"
 #include "platform/UnattendedDevices.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
@@ -32,6 +37,7 @@ namespace {
 struct Configuration {
     CommandLine::RunOptions options;
     Platform::MonotonicClock* clock = nullptr;
+    Platform::RunProbe* probe = nullptr;
     bool showProgress = false;
     TimedPhase timedPhase = nullptr;
 };
@@ -41,28 +47,6 @@ Configuration configuration;
 void writeError(const std::string& text) {
     Platform::process().writeError(text.data(), text.size());
 }
-
-// The progress line on standard error, each one written over the last.
-class ProgressLine {
-public:
-    void show(const std::string& text) {
-        std::string line = "\r" + text;
-        if (text.size() < width_) {
-            line.append(width_ - text.size(), ' ');
-        }
-        width_ = text.size();
-        writeError(line);
-    }
-    void clear() {
-        if (width_ > 0) {
-            writeError("\r" + std::string(width_, ' ') + "\r");
-            width_ = 0;
-        }
-    }
-
-private:
-    std::size_t width_ = 0;
-};
 
 std::string progressText(std::size_t run, const std::vector<RunRecord::Run>& done) {
     const std::uint32_t warmup = configuration.options.warmup;
@@ -97,19 +81,32 @@ std::string runName(std::size_t run) {
 
 }  // namespace
 
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun,
-                TimedPhase timedPhase) {
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
+                const BeforeRun& beforeRun, TimedPhase timedPhase) {
     Outcome outcome;
     for (std::size_t i = 0; i < total; ++i) {
         if (beforeRun) {
             beforeRun(i, outcome.runs);
         }
+        RunRecord::Run run;
+        run.chainNanosecondsPerAdditionBefore = probe.chainNanosecondsPerAddition();
         ProgramState::enterStartingState();
+        const Platform::ProcessUsage before = probe.usage();
+        run.processorAtStart = probe.processor();
         const std::uint64_t start = clock.nanoseconds();
         timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
-        outcome.runs.push_back(
-            {ProgramState::elapsedSeconds.get(), stop - start, KernelDigest::ofState()});
+        run.processorAtEnd = probe.processor();
+        const Platform::ProcessUsage after = probe.usage();
+        run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
+        run.result = ProgramState::elapsedSeconds.get();
+        run.monotonicNanoseconds = stop - start;
+        run.kernelStateDigest = KernelDigest::ofState();
+        run.userCpuSeconds = after.userCpuSeconds - before.userCpuSeconds;
+        run.systemCpuSeconds = after.systemCpuSeconds - before.systemCpuSeconds;
+        run.involuntaryContextSwitches =
+            after.involuntaryContextSwitches - before.involuntaryContextSwitches;
+        outcome.runs.push_back(run);
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;
             break;
@@ -120,26 +117,149 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const Befo
 
 namespace {
 
+// The load at the end, and the frequency scaling of every processor a counted run started or
+// ended on, read once the runs are over.
+void describeTheEnd(RunRecord::Record& record) {
+    record.conditions.loadAverageEnd = Platform::loadAverageFrom(&Platform::readSystemFile);
+    std::set<unsigned> used;
+    for (const RunRecord::Run& run : record.runs) {
+        for (const std::optional<unsigned>& p : {run.processorAtStart, run.processorAtEnd}) {
+            if (p) {
+                used.insert(*p);
+            }
+        }
+    }
+    for (const unsigned processor : used) {
+        record.conditions.processorsUsed.push_back(
+            Platform::frequencyOf(processor, &Platform::readSystemFile));
+    }
+}
+
+// What may make the times untrustworthy is said before the record, on standard error.
+void sayWarnings(const RunRecord::Record& record) {
+    for (const RunRecord::Warning& warning : RecordWarnings::of(record)) {
+        writeError(RecordWarnings::line(warning));
+    }
+}
+
+// The series as it goes, for the answer to a signal in the middle of a run.
+struct Series {
+    RunRecord::Record record;
+    const std::vector<RunRecord::Run>* measured = nullptr;  // every run made so far
+    ProgressLine progress;
+    bool delivered = false;  // the record went out, or tried to
+};
+
+Series series;
+
+// Where the record goes, as a message names it.
+std::string destinationText() {
+    const std::string& output = configuration.options.output;
+    return output.empty() || output == "-" ? "to standard output"
+                                           : "'" + CommandLine::shownValue(output) + "'";
+}
+
+std::string refusalText(const Platform::ResultFile::Refusal& refusal) {
+    std::string text = refusal.reason;
+    if (!refusal.about.empty()) {
+        text += " '" + CommandLine::shownValue(refusal.about) + "'" + refusal.rest;
+    }
+    return text;
+}
+
+// Writes the record where it goes. When that fails only now, the measurements are kept all the
+// same: the whole record goes to standard output, or to standard error when standard output is
+// what failed, and one line says where it could not go and why. False then.
+bool deliver(const RunRecord::Record& record) {
+    const std::string text = RunRecord::render(record, configuration.options.format);
+    const std::string failure = Platform::ResultFile::commit(text);
+    if (failure.empty()) {
+        return true;
+    }
+    const int failed = Platform::ResultFile::descriptor();
+    std::string keptOn;
+    if (failed != STDOUT_FILENO && Platform::writeAll(STDOUT_FILENO, text.data(), text.size())) {
+        keptOn = "standard output";
+    } else if (failed != STDERR_FILENO &&
+               Platform::writeAll(STDERR_FILENO, text.data(), text.size())) {
+        keptOn = "standard error";
+    }
+    writeError("velkra: cannot write " + destinationText() + ": " + failure +
+               (keptOn.empty() ? "" : "; the record is on " + keptOn) + "\n");
+    return false;
+}
+
+const char* signalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+// A signal noted since the last look ends the series. The runs counted by then are written,
+// marked incomplete, the way a whole series is; before the first one nothing is. Then the process
+// ends by the signal, as it would have at once.
+void answerSignal() {
+    const int signal = Platform::Signals::endingSignal();
+    if (signal == 0) {
+        return;
+    }
+    const std::size_t warmup = configuration.options.warmup;
+    const std::vector<RunRecord::Run>& measured = *series.measured;
+    if (!series.delivered && measured.size() > warmup) {
+        series.delivered = true;
+        RunRecord::Record& record = series.record;
+        record.runs.assign(measured.begin() + static_cast<std::ptrdiff_t>(warmup), measured.end());
+        record.complete = record.runs.size() == record.runsRequested;
+        record.interruptedBy = record.complete ? "" : signalName(signal);
+        series.progress.clear();
+        describeTheEnd(record);
+        sayWarnings(record);
+        if (!record.complete) {
+            writeError(std::string("velkra: ") + signalName(signal) + " after " +
+                       std::to_string(record.runs.size()) + " of " +
+                       std::to_string(record.runsRequested) +
+                       " runs; the record holds the runs made\n");
+        }
+        deliver(record);
+    }
+    Platform::Signals::endBy(signal);
+}
+
 [[noreturn]] void run() {
     const CommandLine::RunOptions& options = configuration.options;
-    RunRecord::Record record;
+    RunRecord::Record& record = series.record;
     record.build = BuildDescription::ofThisProgram();
     record.host = Platform::describeHost();
     record.started = Platform::utcTimestamp();
     record.warmupRuns = options.warmup;
+    record.runsRequested = options.runs;
     record.monotonicResolutionNanoseconds = configuration.clock->resolutionNanoseconds();
+    record.label = options.label;
+    record.conditions = Platform::hostConditionsAtStart(&Platform::readSystemFile);
 
     BenchmarkDriver::showBanner();
-    ProgressLine progress;
+    Platform::Signals::holdEndingSignals(true);
+    BenchmarkDriver::setPassWatch(&answerSignal);
     const Outcome outcome = measure(
-        options.warmup + options.runs, *configuration.clock,
+        options.warmup + options.runs, *configuration.clock, *configuration.probe,
         [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+            series.measured = &done;
+            answerSignal();
             if (configuration.showProgress) {
-                progress.show(progressText(i, done));
+                series.progress.show(progressText(i, done));
             }
         },
         configuration.timedPhase);
-    progress.clear();
+    BenchmarkDriver::setPassWatch(nullptr);
+    series.measured = &outcome.runs;
+    series.progress.clear();
 
     if (outcome.differentRun) {
         const std::size_t i = *outcome.differentRun;
@@ -149,18 +269,18 @@ namespace {
                    KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
         end(ExitStatus::differentWork);
     }
+    // A signal during the last run or the writing ends the process once the record is out.
+    answerSignal();
     record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
                        outcome.runs.end());
-    const std::string text = RunRecord::render(record, options.format);
-
-    if (options.output.empty()) {
-        if (!Platform::process().writeOutput(text.data(), text.size()) ||
-            !Platform::process().flushOutput()) {
-            Runtime::raiseError(ErrorCodes::deviceIoError);
-        }
-    } else if (const std::string failure = Platform::ResultFile::commit(text); !failure.empty()) {
-        writeError("velkra: cannot write '" + CommandLine::shownValue(options.output) +
-                   "': " + failure + "\n");
+    describeTheEnd(record);
+    sayWarnings(record);
+    const bool delivered = deliver(record);
+    series.delivered = true;
+    // From here a signal ends the process at once; one noted before is answered now.
+    Platform::Signals::holdEndingSignals(false);
+    answerSignal();
+    if (!delivered) {
         end(ExitStatus::error);
     }
     Runtime::endProgram();
@@ -169,16 +289,17 @@ namespace {
 }  // namespace
 
 int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
-    if (!options.output.empty()) {
-        if (const std::string failure = Platform::ResultFile::prepare(options.output);
-            !failure.empty()) {
-            std::fprintf(stderr, "velkra: cannot write '%s': %s\n",
-                         CommandLine::shownValue(options.output).c_str(), failure.c_str());
-            return ExitStatus::refused;
-        }
+    configuration.options = options;
+    if (const Platform::ResultFile::Refusal refusal =
+            Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output)) {
+        const std::string text =
+            "velkra: cannot write " + destinationText() + ": " + refusalText(refusal) + "\n";
+        std::fputs(text.c_str(), stderr);
+        return ExitStatus::refused;
     }
     static Platform::LinuxMonotonicClock clock;
-    configuration = {options, &clock, ::isatty(STDERR_FILENO) == 1, timedPhase};
+    static Platform::LinuxRunProbe probe(clock);
+    configuration = {options, &clock, &probe, ::isatty(STDERR_FILENO) == 1, timedPhase};
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
     Runtime::startProgram(&run, Program::standardStartupSteps());
 }

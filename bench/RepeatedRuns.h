@@ -12,6 +12,7 @@
 #include "bench/CommandLine.h"
 #include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunProbe.h"
 
 namespace RepeatedRuns {
 
@@ -28,16 +29,20 @@ using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecor
 // (bench/BenchmarkDriverTesting.h).
 using TimedPhase = void (*)();
 
-// Makes `total` runs of the timed phase on the program's screen as it stands.
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, const BeforeRun& beforeRun,
-                TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
+// Makes `total` runs of the timed phase on the program's screen as it stands. Around each one the
+// probe times the addition chain (outermost), reads the process's usage and its processor; the
+// clock's two readings sit innermost.
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
+                const BeforeRun& beforeRun, TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
-// results file, installs the unattended devices with the monotonic clock, and starts the program
-// with the repeated runs as its main flow. Ends the program: 0 after the record is written, 3 when
-// the runs did not all do the same work (nothing is written then), 255 when the record cannot be
-// written. Returns only when the results file cannot be written, with 2, after saying why on
-// standard error.
+// record's destination, installs the unattended devices with the monotonic clock, and starts the
+// program with the repeated runs as its main flow. Ends the program: 0 after the record is
+// written, 3 when the runs did not all do the same work (nothing is written then), 255 when the
+// record could not be written where it was to go (it is then on standard output or standard
+// error), and by the signal after SIGINT, SIGTERM or SIGHUP (with the record of the runs made, once
+// there is one). Returns only when the destination is refused before the runs, with 2, after
+// saying why on standard error.
 int start(const CommandLine::RunOptions& options,
           TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 

@@ -1,14 +1,17 @@
-// The record of repeated runs and its three forms: text for people, JSON and CSV for programs.
+// The record of repeated runs and its four forms: text for people, Markdown for an issue or a pull
+// request, JSON and CSV for programs.
 // The JSON and CSV field names are kept once published: fields are added, never renamed.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BuildDescription.h"
 #include "bench/CommandLine.h"
 #include "numeric/Types.h"
+#include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
 
 namespace RunRecord {
@@ -17,6 +20,21 @@ struct Run {
     Single result;  // the elapsed seconds of the program's clock, as the result line shows them
     std::uint64_t monotonicNanoseconds = 0;  // the same timed phase by the monotonic clock
     std::uint64_t kernelStateDigest = 0;  // the workload's state after the run
+    // The process's CPU time and involuntary context switches during the timed phase.
+    double userCpuSeconds = 0;
+    double systemCpuSeconds = 0;
+    std::int64_t involuntaryContextSwitches = 0;
+    std::optional<unsigned> processorAtStart;
+    std::optional<unsigned> processorAtEnd;
+    // The measured time of one host addition right before and right after the run.
+    std::optional<double> chainNanosecondsPerAdditionBefore;
+    std::optional<double> chainNanosecondsPerAdditionAfter;
+};
+
+// A stable kebab-case code and a sentence that says what is wrong and what to do.
+struct Warning {
+    std::string code;
+    std::string message;
 };
 
 struct Record {
@@ -26,9 +44,28 @@ struct Record {
     std::uint32_t warmupRuns = 0;
     std::uint64_t monotonicResolutionNanoseconds = 0;
     std::vector<Run> runs;  // the counted runs, at least one, all with the same digest
+    std::uint32_t runsRequested = 0;  // the N of --runs N
+    // False when a signal ended the series before all the runs asked for were made.
+    bool complete = true;
+    std::string interruptedBy;  // that signal's name ("SIGINT"), or empty
+    std::optional<std::string> label;  // --label
+    Platform::HostConditions conditions;
 };
 
+// The version of the JSON record's layout: fields are added without a new version; a change or
+// a removal makes a new one.
+inline constexpr int schemaVersion = 1;
+
 std::string render(const Record& record, CommandLine::Format format);
+
+// The share of the run's monotonic time the process was on a processor: its CPU time over it.
+double onProcessorShare(const Run& run);
+// The run's monotonic time in units of the chain's time: divided by the mean of the chain's
+// nanoseconds per addition before and after it. Nothing without both readings.
+std::optional<double> chainUnits(const Run& run);
+// How far the chain's time moved during the series: (largest - smallest) / median of every
+// reading before and after every run. Nothing without readings.
+std::optional<double> chainMovedShare(const std::vector<Run>& runs);
 
 // The seconds a run's Result stands for, and its text as the result line prints it (without the
 // blank of the sign position).

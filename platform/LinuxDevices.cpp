@@ -42,7 +42,7 @@ void installLinuxDevices() {
                                                    : TerminalModes::controllingTerminal();
     if (screenFd >= 0) {
         if (!terminal) {
-            terminal.emplace(screenFd, std::getenv("TERM"));
+            terminal.emplace(screenFd, std::getenv("TERM"), std::getenv("COLORTERM"));
         }
         video = &*terminal;
     }

@@ -17,6 +17,8 @@ namespace {
 
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t redrawPending = 0;
+volatile std::sig_atomic_t endingHeld = 0;
+volatile std::sig_atomic_t endingNoted = 0;
 
 // Signals whose default action does not end the process (they stop it, continue it or do nothing),
 // the two the program handles by design (the interrupt is ignored, a closed pipe shows up as a
@@ -66,7 +68,13 @@ void setDefaultAndRaise(int signal) {
     raise(signal);
 }
 
+bool mayBeHeld(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGHUP; }
+
 void onFatal(int signal) {
+    if (endingHeld != 0 && endingNoted == 0 && mayBeHeld(signal)) {
+        endingNoted = signal;
+        return;
+    }
     RestoreStack::runAllFromSignal();
     LateReports::writeTo(STDERR_FILENO);
     setDefaultAndRaise(signal);
@@ -176,6 +184,20 @@ void installFatalHandlers() {
         }
     }
     RestoreStack::push({&putFatalBack, nullptr, nullptr});
+}
+
+void holdEndingSignals(bool hold) { endingHeld = hold ? 1 : 0; }
+
+int endingSignal() { return endingNoted; }
+
+void endBy(int signal) {
+    endingHeld = 0;
+    RestoreStack::runAll();
+    LateReports::writeTo(STDERR_FILENO);
+    setDefaultAndRaise(signal);
+    // A signal whose default action does not end the process (none comes here) ends it all the
+    // same.
+    ::_exit(128 + signal);
 }
 
 void installJobControl() {

@@ -25,6 +25,17 @@ bool brokenPipeIgnored();
 // signal the process inherited as ignored stays ignored.
 void installFatalHandlers();
 
+// A series that can keep what it measured. While held, the first SIGINT, SIGTERM or SIGHUP that
+// reaches the handler of installFatalHandlers is only noted, for the main flow to take with
+// endingSignal() and answer with endBy(); another one after it, or one while not held, ends the
+// process at once as any fatal signal does.
+void holdEndingSignals(bool hold);
+// The signal noted while held, or 0.
+int endingSignal();
+// Ends the process by the signal from ordinary code: the restore stack (which puts its previous
+// action back), the late reports, then the signal with its default action.
+[[noreturn]] void endBy(int signal);
+
 // SIGTSTP gives the terminal back and stops; SIGCONT (also after SIGSTOP) takes it again and asks
 // for a redraw.
 void installJobControl();

@@ -2,6 +2,9 @@
 // goes to the lower colour number.
 #include "platform/TerminalColours.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Platform::TerminalColours {
 
 namespace {
@@ -105,8 +108,8 @@ int terminalColour(std::uint8_t colour, Depth depth) {
 
 int terminalBlack(Depth depth) { return depth == Depth::indexed256 ? 16 : 0; }
 
-Depth depthFor(int colours, bool directFlag) {
-    if (directFlag && colours >= 0x1000000) {
+Depth depthFor(int colours, bool directFlag, bool directAnnounced) {
+    if ((directFlag && colours >= 0x1000000) || directAnnounced) {
         return Depth::direct;
     }
     if (colours >= 256) {
@@ -116,6 +119,62 @@ Depth depthFor(int colours, bool directFlag) {
         return Depth::sixteen;
     }
     return Depth::eight;
+}
+
+bool announcesDirectColour(const char* colourTerm) {
+    if (colourTerm == nullptr) {
+        return false;
+    }
+    const std::string_view value = colourTerm;
+    return value == "truecolor" || value == "24bit";
+}
+
+std::string directColourSequence(bool background, Rgb colour, bool colonForm) {
+    const char* const separator = colonForm ? ":" : ";";
+    std::string out = "\x1b[";
+    out += background ? "48" : "38";
+    out += separator;
+    out += "2";
+    out += separator;
+    if (colonForm) {
+        out += separator;  // no colour space
+    }
+    out += std::to_string(colour.red);
+    out += separator;
+    out += std::to_string(colour.green);
+    out += separator;
+    out += std::to_string(colour.blue);
+    out += "m";
+    return out;
+}
+
+bool setsDirectColour(std::string_view sequence) {
+    if (!sequence.starts_with("\x1b[") || !sequence.ends_with("m")) {
+        return false;
+    }
+    // The parameters between the bracket and the final m, each a number (-1: empty).
+    std::vector<int> parameters;
+    int value = -1;
+    for (const char c : sequence.substr(2, sequence.size() - 3)) {
+        if (c >= '0' && c <= '9') {
+            value = std::min((value < 0 ? 0 : value * 10) + (c - '0'), 256);
+        } else if (c == ';' || c == ':') {
+            parameters.push_back(value);
+            value = -1;
+        } else {
+            return false;  // not a colour sequence
+        }
+    }
+    parameters.push_back(value);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if ((parameters[i] == 38 || parameters[i] == 48) && i + 1 < parameters.size()) {
+            if (parameters[i + 1] == 2) {
+                return true;
+            }
+            i += parameters[i + 1] == 5 ? 2U : 1U;  // an index: 5 and its number
+        }
+    }
+    return false;
 }
 
 }  // namespace Platform::TerminalColours

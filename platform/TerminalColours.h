@@ -1,8 +1,10 @@
-// The 6-bit EGA colours as the terminal shows them: their RGB value, and the nearest colour of a
-// terminal with 256, 16 or 8 colours.
+// The 6-bit EGA colours as the terminal shows them: their RGB value, the nearest colour of a
+// terminal with 256, 16 or 8 colours, and the standard sequences of direct colour.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace Platform::TerminalColours {
 
@@ -30,7 +32,19 @@ int terminalBlack(Depth depth);
 Rgb paletteRgb(int index, Depth depth);
 
 // The depth a terminal offers: direct colour, else 256, else 16, else 8 colours. `colours` is the
-// terminal's colour count, `directFlag` whether it takes RGB values.
-Depth depthFor(int colours, bool directFlag);
+// terminal's colour count, `directFlag` whether its description says it takes RGB values, and
+// `directAnnounced` whether the terminal announces direct colour whatever its description says.
+Depth depthFor(int colours, bool directFlag, bool directAnnounced = false);
+
+// Whether the value of COLORTERM announces direct colour: "truecolor" or "24bit" (null: unset).
+bool announcesDirectColour(const char* colourTerm);
+
+// The SGR sequence that sets a direct colour as the foreground or the background:
+// "\e[38;2;R;G;Bm" (48 for the background), or in the colon form "\e[38:2::R:G:Bm", whose empty
+// field is the colour space.
+std::string directColourSequence(bool background, Rgb colour, bool colonForm);
+
+// Whether a sequence sets a direct colour (SGR 38 or 48 followed by 2) rather than a palette index.
+bool setsDirectColour(std::string_view sequence);
 
 }  // namespace Platform::TerminalColours

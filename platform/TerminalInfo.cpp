@@ -30,6 +30,18 @@ constexpr std::size_t stackMargin = 128 * 1024;
 constexpr std::size_t heapMargin = 48 * 1024;
 constexpr std::size_t kibibyte = 1024;
 
+// The kernel starts each process's stack a random distance below its top: up to 8 KiB on x86-64,
+// up to a page on others. The part in use moves by that much from run to run with the same
+// arguments and environment, so the limit the note suggests leaves room for it.
+std::size_t stackStartVariation() {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t eight = 8 * kibibyte;
+    return page > 0 && static_cast<std::size_t>(page) > eight ? static_cast<std::size_t>(page)
+                                                              : eight;
+}
+
+std::size_t kibibytesUp(std::size_t bytes) { return (bytes + kibibyte - 1) / kibibyte; }
+
 // How much of the main thread's stack is in use here: from the top of the stack, where the kernel
 // put the program's path (and a null word above it), down to this frame. Zero when that cannot be
 // told (another thread, no path in the auxiliary vector).
@@ -56,10 +68,7 @@ bool roomToLoad(int fd, TerminalInfo& info) {
         const std::size_t needed = used + stackMargin;
         if (used != 0 && needed > stack.rlim_cur) {
             info.stackLimit = static_cast<std::size_t>(stack.rlim_cur);
-            // In steps of 16 KiB: the part in use moves by a few KiB from run to run with the
-            // randomised start of the stack, and the figure the note gives should not.
-            constexpr std::size_t step = 16 * kibibyte;
-            info.stackNeeded = (needed + step - 1) / step * step;
+            info.stackNeeded = needed;
             return false;
         }
     }
@@ -134,12 +143,24 @@ ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName)
         note += terminalName;
         note += "\" could not be loaded (";
         if (info.stackNeeded != 0) {
+            // What was checked, for this run: the margin beyond the part of the stack in use. The
+            // limit suggested is rounded up in steps of 16 KiB from there with room for the next
+            // run's stack to start lower.
+            constexpr std::size_t step = 16 * kibibyte;
+            const std::size_t inUse =
+                info.stackNeeded > stackMargin ? info.stackNeeded - stackMargin : 0;
+            const std::size_t suggested =
+                (info.stackNeeded + stackStartVariation() + step - 1) / step * step;
             note += "the stack limit of ";
             note.appendNumber(info.stackLimit / kibibyte);
-            note += " KiB is too small: it needs ";
-            note.appendNumber(info.stackNeeded / kibibyte);
+            note += " KiB is too small: the terminal library needs ";
+            note.appendNumber(stackMargin / kibibyte);
+            note += " KiB beyond the ";
+            note.appendNumber(kibibytesUp(inUse));
+            note += " KiB in use, about ";
+            note.appendNumber(kibibytesUp(info.stackNeeded));
             note += " KiB); raise the limit (ulimit -s ";
-            note.appendNumber(info.stackNeeded / kibibyte);
+            note.appendNumber(suggested / kibibyte);
             note += ")\n";
             return note;
         }

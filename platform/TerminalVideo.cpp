@@ -121,15 +121,22 @@ int forOldColourSequence(int colour) {
 
 }  // namespace
 
-TerminalVideo::TerminalVideo(int fd, const char* terminalName)
-    : TerminalVideo(fd, terminalName, probeTerminal(fd, terminalName)) {}
+TerminalVideo::TerminalVideo(int fd, const char* terminalName, const char* colourTerm)
+    : TerminalVideo(fd, terminalName, colourTerm, probeTerminal(fd, terminalName)) {}
 
-TerminalVideo::TerminalVideo(int fd, const char* terminalName, TerminalInfo info)
+TerminalVideo::TerminalVideo(int fd, const char* terminalName, const char* colourTerm,
+                             TerminalInfo info)
     : fd_(fd),
       terminalName_(terminalName == nullptr ? "" : terminalName),
       info_(std::move(info)),
       grid_(3, info_.canShowProgramScreen()),
-      depth_(TerminalColours::depthFor(info_.colours, info_.directColour)),
+      // The announcement counts where colours are set the ANSI way: the direct-colour sequences
+      // are of that kind.
+      depth_(TerminalColours::depthFor(
+          info_.colours, info_.directColour,
+          info_.ansiColours && TerminalColours::announcesDirectColour(colourTerm))),
+      describedDirect_(TerminalColours::depthFor(info_.colours, info_.directColour) ==
+                       TerminalColours::Depth::direct),
       utf8_(utf8Locale()) {
     for (auto& row : shown_) {
         row.fill(unknown);
@@ -184,17 +191,18 @@ bool TerminalVideo::prepare() {
                     formatted(info_.cursorAddress, row, column);
             }
         }
-        const int black = TerminalColours::terminalBlack(depth_);
-        blackBackground_ =
-            formatted(info_.background, info_.ansiColours ? black : forOldColourSequence(black));
+        if (describedDirect_) {
+            const std::string white = formatted(info_.foreground, 0xFFFFFF);
+            colonForm_ =
+                TerminalColours::setsDirectColour(white) && white.find(':') != std::string::npos;
+        }
+        blackBackground_ = colourSequence(TerminalColours::terminalBlack(depth_), true);
         for (std::size_t colour = 0; colour < colourSequences_.size(); ++colour) {
             // The nearest-colour search is far too slow for every cell of every flush.
-            const int wanted =
-                TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth_);
             colourSequences_[colour] =
-                blackBackground_ + formatted(info_.foreground, info_.ansiColours
-                                                                   ? wanted
-                                                                   : forOldColourSequence(wanted));
+                blackBackground_ + colourSequence(TerminalColours::terminalColour(
+                                                      static_cast<std::uint8_t>(colour), depth_),
+                                                  false);
         }
         // On the black background, so that a terminal larger than the grid shows black around it.
         clearSequence_ = info_.resetAttributes + blackBackground_ + info_.clearScreen;
@@ -217,6 +225,27 @@ bool TerminalVideo::prepare() {
     Signals::installJobControl();
     prepared_ = true;
     return true;
+}
+
+// The sequence that sets a terminal colour number (as TerminalColours gives it for the depth). In
+// direct colour every colour goes out as its RGB value, never as a palette index, which the user's
+// theme may show as anything: the description's own sequence where it sends the value as RGB, the
+// standard one where it does not (xterm-direct sends values below 8, black among them, as indices)
+// or where only COLORTERM announced direct colour.
+std::string TerminalVideo::colourSequence(int colour, bool background) const {
+    const std::string& capability = background ? info_.background : info_.foreground;
+    if (depth_ != TerminalColours::Depth::direct) {
+        return formatted(capability, info_.ansiColours ? colour : forOldColourSequence(colour));
+    }
+    if (describedDirect_) {
+        std::string own = formatted(capability, colour);
+        if (TerminalColours::setsDirectColour(own)) {
+            return own;
+        }
+    }
+    return TerminalColours::directColourSequence(
+        background, TerminalColours::paletteRgb(colour, TerminalColours::Depth::direct),
+        colonForm_);
 }
 
 void TerminalVideo::setVideoMode(std::uint8_t videoMode) {
@@ -293,8 +322,8 @@ void TerminalVideo::keepLastPrintedLine() {
     }
     // The size now: a resize after the last flush counts too.
     adoptTerminalSize();
-    if (visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
-        return;  // the whole grid was in view
+    if (!lastLineAlwaysKept_ && visibleRows_ >= rowCount && visibleColumns_ >= columnCount) {
+        return;  // the whole grid was in view, and someone was there to read it
     }
     std::string line;
     const auto blank = [&](int column) {

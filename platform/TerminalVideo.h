@@ -18,8 +18,10 @@ class TerminalVideo final : public VideoDevice {
 public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
     // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
-    // kept by the caller, too).
-    TerminalVideo(int fd, const char* terminalName);
+    // kept by the caller, too). `colourTerm` is what the terminal announces in COLORTERM (null:
+    // nothing): "truecolor" or "24bit" gives direct colour on a terminal whose description says
+    // less.
+    TerminalVideo(int fd, const char* terminalName, const char* colourTerm = nullptr);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;
     TerminalVideo& operator=(const TerminalVideo&) = delete;
@@ -56,6 +58,7 @@ public:
     // Sends what changed on the screen since the last flush, in one write: for each changed row the
     // span from its first to its last changed cell (everything after a resize or a continue).
     void flush() override;
+    void keepLastLineAfterwards() override { lastLineAlwaysKept_ = true; }
 
     bool showing() const { return showing_; }
     // The model the screen shows.
@@ -63,13 +66,15 @@ public:
     TerminalColours::Depth colourDepth() const { return depth_; }
 
 private:
-    TerminalVideo(int fd, const char* terminalName, TerminalInfo info);
+    TerminalVideo(int fd, const char* terminalName, const char* colourTerm, TerminalInfo info);
 
     bool prepare();
+    std::string colourSequence(int colour, bool background) const;
     void noteFailure(std::string_view note);
     void show();
-    // Gives the terminal back; a terminal smaller than the grid gets the screen's last printed
-    // line again on its normal screen (after everything else is back).
+    // Gives the terminal back; a terminal smaller than the grid, or one whose user was never
+    // waited for, gets the screen's last printed line again on its normal screen (after everything
+    // else is back).
     void giveBack();
     void keepLastPrintedLine();
     void adoptTerminalSize();
@@ -100,11 +105,17 @@ private:
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;
+    // The description's own direct-colour sequences serve (where they send RGB values); the form
+    // of those that stand in for the rest.
+    bool describedDirect_;
+    bool colonForm_ = false;
     bool utf8_;
     bool showing_ = false;
     bool prepared_ = false;
     bool prepareFailed_ = false;
     bool failureNoted_ = false;
+    // The last printed line is written again on the normal screen whatever the terminal's size.
+    bool lastLineAlwaysKept_ = false;
 
     // Made ready once: the cursor address of every cell, the colour sequence of each 6-bit colour
     // (foreground on the black background), the start of a full redraw.

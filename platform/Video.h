@@ -57,6 +57,10 @@ public:
     virtual void beep() = 0;
     // Makes everything drawn so far visible.
     virtual void flush() = 0;
+    // Nobody will have been waited for when the screen goes (no key can come): the last line
+    // printed on it is written again where it stays readable once the screen is given back,
+    // whatever the display's size. A display whose content stays anyway does nothing.
+    virtual void keepLastLineAfterwards() {}
 };
 
 }  // namespace Platform

@@ -48,6 +48,10 @@ struct Watch {
 std::optional<Watch> beginWait() {
     Platform::Keyboard* keyboard = Platform::devices().keyboard;
     if (keyboard == nullptr || !keyboard->present()) {
+        // Nobody can have read the screen when it goes: its last line must outlive it.
+        if (Platform::VideoDevice* video = Platform::devices().video) {
+            video->keepLastLineAfterwards();
+        }
         return std::nullopt;
     }
     return Watch{*keyboard, keyboard->makeRoomForKey()};

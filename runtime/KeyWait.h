@@ -8,7 +8,8 @@ namespace Runtime {
 
 // The final wait: returns when a key goes down, with no time limit. A key counts when the
 // terminal's input queue grows beyond what it held when the wait began; nothing is taken from it.
-// Without a terminal (no key can ever come) the wait returns at once.
+// Without a terminal (no key can ever come) the wait returns at once, and the display keeps its
+// last printed line for the normal screen.
 void waitForKey();
 
 // Returns when a key goes down, as waitForKey counts one, or the time is up. 0, negative values

@@ -137,9 +137,12 @@ void writeReport(ErrorCode code) {
     out.write(reportText(code));
     out.finish();
     // Drawn on the program's screen and erased with it before anyone could read it (no prompt
-    // holds it there): written again once the normal screen is back. A report on the normal
-    // screen (the program's screen could not be shown) is already where it stays.
-    const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed();
+    // holds it there, or no key can answer one): written again once the normal screen is back. A
+    // report on the normal screen (the program's screen could not be shown) is already where it
+    // stays.
+    Platform::Keyboard* keyboard = Platform::devices().keyboard;
+    const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed() ||
+                          keyboard == nullptr || !keyboard->present();
     state.repeatReport = noPrompt && !out.redirected() && onProgramScreen();
 }
 

@@ -67,6 +67,7 @@ TEST_P(CommandLineOptions, AreReadWithTheirValues) {
     EXPECT_EQ(o.warmup, c.expected.warmup);
     EXPECT_EQ(o.format, c.expected.format);
     EXPECT_EQ(o.output, c.expected.output);
+    EXPECT_EQ(o.label, c.expected.label);
 }
 
 using CommandLine::Format;
@@ -76,25 +77,31 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineOptions,
     ::testing::Values(
         OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
-        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, ""}},
-        OptionsCase{"RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, ""}},
-        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, ""}},
-        OptionsCase{"BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, ""}},
-        OptionsCase{"LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, ""}},
-        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, ""}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, "", {}}},
+        OptionsCase{
+            "RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, "", {}}},
+        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+        OptionsCase{
+            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, "", {}}},
+        OptionsCase{
+            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, "", {}}},
         OptionsCase{"Everything",
                     {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
-                    RunOptions{true, 3, 0, Format::json, "r.json"}},
+                    RunOptions{true, 3, 0, Format::json, "r.json", {}}},
         OptionsCase{"Csv",
                     {"--runs", "1", "--format=csv", "--warmup=2"},
-                    RunOptions{true, 1, 2, Format::csv, ""}},
+                    RunOptions{true, 1, 2, Format::csv, "", {}}},
         // A value is taken as it comes, as with getopt: even one that looks like an option.
         OptionsCase{"ValueLikeAnOption",
                     {"--runs", "1", "--output", "--batch"},
-                    RunOptions{true, 1, 0, Format::text, "--batch"}},
+                    RunOptions{true, 1, 0, Format::text, "--batch", {}}},
         OptionsCase{"ValueWithEquals",
                     {"--runs", "1", "--output=a=b"},
-                    RunOptions{true, 1, 0, Format::text, "a=b"}}),
+                    RunOptions{true, 1, 0, Format::text, "a=b", {}}},
+        OptionsCase{"MarkdownWithALabel",
+                    {"--runs", "5", "--format", "markdown", "--label=laptop, on battery ⚡"},
+                    RunOptions{true, 5, 0, Format::markdown, "", "laptop, on battery ⚡"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
@@ -152,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "option '--warmup' takes a whole number from 0 to 10000, not '-1'"},
         MisuseCase{"Xml",
                    {"--runs", "2", "--format", "xml"},
-                   "option '--format' takes text, json or csv, not 'xml'"},
+                   "option '--format' takes text, json, csv or markdown, not 'xml'"},
         MisuseCase{"FormatCase",
                    {"--runs", "2", "--format", "JSON"},
-                   "option '--format' takes text, json or csv, not 'JSON'"},
+                   "option '--format' takes text, json, csv or markdown, not 'JSON'"},
         MisuseCase{"EmptyOutput",
                    {"--runs", "2", "--output", ""},
                    "option '--output' takes a file name, not an empty one"},
@@ -169,6 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"RepeatedJoined",
                    {"--runs", "2", "--format=csv", "--format", "json"},
                    "option '--format' is given more than once"},
+        MisuseCase{"EmptyLabel",
+                   {"--runs", "2", "--label="},
+                   "option '--label' takes printable text of 1 to 200 bytes, not ''"},
+        // A label reaches JSON, Markdown and the terminal: no controls, no broken UTF-8.
+        MisuseCase{"LabelWithAControl",
+                   {"--runs", "2", "--label", "a\nb"},
+                   "option '--label' takes printable text of 1 to 200 bytes, not 'a\\x0Ab'"},
+        MisuseCase{"LabelNotUtf8",
+                   {"--runs", "2", "--label", "caf\xE9"},
+                   "option '--label' takes printable text of 1 to 200 bytes, not 'caf\\xE9'"},
+        MisuseCase{"LabelWithoutRuns", {"--label", "x"}, "option '--label' needs --runs N"},
         MisuseCase{"WarmupWithoutRuns", {"--warmup", "2"}, "option '--warmup' needs --runs N"},
         MisuseCase{"FormatWithBatchOnly",
                    {"--batch", "--format", "json"},
@@ -177,8 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Left to right: the bad value comes before the missing --runs.
         MisuseCase{"FirstProblemWins",
                    {"--format", "xml", "--warmup", "x"},
-                   "option '--format' takes text, json or csv, not 'xml'"}),
+                   "option '--format' takes text, json, csv or markdown, not 'xml'"}),
     [](const ::testing::TestParamInfo<MisuseCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLineLabel, LongerThanTheLimitIsAMisuse) {
+    const std::string longest(CommandLine::maximumLabelBytes, 'x');
+    const std::string tooLong = longest + "x";
+    const std::vector<const char*> fits{"--runs", "1", "--label", longest.c_str()};
+    EXPECT_EQ(CommandLine::parse(fits).options.label, longest);
+    const std::vector<const char*> over{"--runs", "1", "--label", tooLong.c_str()};
+    EXPECT_EQ(CommandLine::parse(over).action, Action::misuse);
+}
 
 // Help, version and unknown arguments keep their place among the new options.
 INSTANTIATE_TEST_SUITE_P(
@@ -203,51 +230,84 @@ TEST(CommandLineArguments, SkipTheProgramNameAndSurviveAnEmptyVector) {
     EXPECT_TRUE(CommandLine::argumentsOf(1, argv).empty());
 }
 
-struct RefusalCase : TestSupport::NamedCase {
+struct EchoCase : TestSupport::NamedCase {
     std::string argument;
     std::string shown;
 };
 
-class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class CommandLineEcho : public ::testing::TestWithParam<EchoCase> {};
 
-TEST_P(CommandLineRefusal, ShowsControlCharactersEscaped) {
-    const RefusalCase& c = GetParam();
+// An argument is shown by one rule wherever it is echoed: refused, and as an option's value.
+TEST_P(CommandLineEcho, ShowsWhatCouldNotBeSeenEscaped) {
+    const EchoCase& c = GetParam();
     EXPECT_EQ(CommandLine::refusalText(c.argument),
               "velkra: unrecognised argument '" + c.shown +
                   "'\nTry 'velkra --help' for more information.\n");
+    const char* arguments[] = {"--runs", "1", "--format", c.argument.c_str()};
+    EXPECT_EQ(CommandLine::parse(arguments).problem,
+              "option '--format' takes text, json, csv or markdown, not '" + c.shown + "'");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineRefusal,
+    Arguments, CommandLineEcho,
     ::testing::Values(
-        RefusalCase{"Plain", "--bogus", "--bogus"},
-        RefusalCase{"Escape", "\x1B[?1049h", "\\x1B[?1049h"},
-        RefusalCase{"LineEnds", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
-        RefusalCase{"Delete", "a\x7F", "a\\x7F"},
+        EchoCase{"Plain", "--bogus", "--bogus"}, EchoCase{"Escape", "\x1B[?1049h", "\\x1B[?1049h"},
+        EchoCase{"LineEnds", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+        EchoCase{"Delete", "a\x7F", "a\\x7F"},
         // U+009B, the one-character CSI, in UTF-8; a lone C2 at the end is only a broken character.
-        RefusalCase{"EncodedC1",
-                    "\xC2\x9B"
-                    "2J",
-                    "\\xC2\\x9B2J"},
+        EchoCase{"EncodedC1",
+                 "\xC2\x9B"
+                 "2J",
+                 "\\xC2\\x9B2J"},
         // A raw 9B is the one-byte CSI of terminals that take 8-bit controls.
-        RefusalCase{"RawC1",
-                    "\x9B"
-                    "2J\x85",
-                    "\\x9B2J\\x85"},
+        EchoCase{"RawC1",
+                 "\x9B"
+                 "2J\x85",
+                 "\\x9B2J\\x85"},
         // Each byte of a broken sequence is escaped; the text after it is read afresh.
-        RefusalCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
-        RefusalCase{"TruncatedSequence",
-                    "\xE2\x82"
-                    "caf\xC3\xA9",
-                    "\\xE2\\x82caf\xC3\xA9"},
-        RefusalCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
-        RefusalCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
-        RefusalCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-        RefusalCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
+        EchoCase{"LoneLeadByte", "a\xC2", "a\\xC2"},
+        EchoCase{"TruncatedSequence",
+                 "\xE2\x82"
+                 "caf\xC3\xA9",
+                 "\\xE2\\x82caf\xC3\xA9"},
+        EchoCase{"StrayContinuation", "\x80\xBF", "\\x80\\xBF"},
+        EchoCase{"Overlong", "\xC0\xAF\xE0\x80\x9B", "\\xC0\\xAF\\xE0\\x80\\x9B"},
+        EchoCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        EchoCase{"BeyondUnicode", "\xF4\x90\x80\x80\xFF", "\\xF4\\x90\\x80\\x80\\xFF"},
         // Printable UTF-8 passes unchanged, also where a continuation byte lies in 80..9F.
-        RefusalCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
-                    "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
+        EchoCase{"Utf8Text", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                 "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        // Characters that change the direction of what follows, or hide: U+202E (right-to-left
+        // override), U+2066 and U+2069 (isolates), U+200B (zero width space), U+FEFF (byte order
+        // mark), U+E0041 (a tag), U+2028 and U+2029 (line and paragraph separators).
+        EchoCase{"DirectionOverride",
+                 "\xE2\x80\xAE"
+                 "5",
+                 "\\xE2\\x80\\xAE5"},
+        EchoCase{"Isolates",
+                 "a\xE2\x81\xA6"
+                 "b\xE2\x81\xA9",
+                 "a\\xE2\\x81\\xA6b\\xE2\\x81\\xA9"},
+        EchoCase{"ZeroWidthAndByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "a\xE2\x80\x8B"
+                 "b",
+                 "\\xEF\\xBB\\xBFa\\xE2\\x80\\x8Bb"},
+        EchoCase{"Tag", "a\xF3\xA0\x81\x81", "a\\xF3\\xA0\\x81\\x81"},
+        EchoCase{"Separators",
+                 "a\xE2\x80\xA8"
+                 "b\xE2\x80\xA9",
+                 "a\\xE2\\x80\\xA8b\\xE2\\x80\\xA9"},
+        // A combining mark joins the character before it: after a letter it is that letter's
+        // accent; with nothing printable before it (the start, or an escape) it would join the
+        // quote or stand unseen, and is escaped.
+        EchoCase{"CombiningAfterALetter", "e\xCC\x81\xCD\x8F", "e\xCC\x81\xCD\x8F"},
+        EchoCase{"CombiningAtTheStart",
+                 "\xCD\x8F"
+                 "a",
+                 "\\xCD\\x8Fa"},
+        EchoCase{"CombiningAfterAnEscape", "\x1B\xCC\x81", "\\x1B\\xCC\\x81"}),
+    [](const ::testing::TestParamInfo<EchoCase>& p) { return std::string(p.param.name); });
 
 std::string contents(std::FILE* file) {
     std::rewind(file);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/BenchmarkDriver.h"
@@ -16,6 +18,7 @@
 #include "platform/GridVideo.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Platform.h"
+#include "platform/RunProbe.h"
 #include "support/DisturbedRun.h"
 #include "support/FakeProcess.h"
 #include "support/ScriptedClock.h"
@@ -35,6 +38,33 @@ public:
 private:
     std::vector<std::uint64_t> readings_;
     std::size_t next_ = 0;
+};
+
+// The probe's readings in the order they are taken, each call logged.
+class ScriptedRunProbe final : public Platform::RunProbe {
+public:
+    Platform::ProcessUsage usage() override {
+        log += "usage ";
+        return usages.at(nextUsage++);
+    }
+    std::optional<unsigned> processor() override {
+        log += "processor ";
+        return processors.at(nextProcessor++);
+    }
+    std::optional<double> chainNanosecondsPerAddition() override {
+        log += "chain ";
+        return chains.at(nextChain++);
+    }
+
+    std::vector<Platform::ProcessUsage> usages;
+    std::vector<std::optional<unsigned>> processors;
+    std::vector<std::optional<double>> chains;
+    std::string log;
+
+private:
+    std::size_t nextUsage = 0;
+    std::size_t nextProcessor = 0;
+    std::size_t nextChain = 0;
 };
 
 class RepeatedRunsTest : public ::testing::Test {
@@ -63,6 +93,7 @@ protected:
         {ScriptedClock::parse("10:00:00.00"), ScriptedClock::parse("10:00:00.57"),
          ScriptedClock::parse("10:00:01.00"), ScriptedClock::parse("10:00:01.60")}};
     ScriptedMonotonicClock monotonic{{1'000'000'000, 1'571'000'123, 2'000'000'000, 2'600'400'000}};
+    ScriptedRunProbe probe;
 
 private:
     Platform::Devices previous_;
@@ -72,8 +103,12 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     std::vector<std::size_t> announced;
     // The state the first run leaves behind must not carry into the second.
     Numeric::randomState().value = 0x123456;
+    // The totals grow from run to run; each run keeps its own share.
+    probe.usages = {{1.0, 0.1, 5}, {1.5, 0.12, 9}, {1.5, 0.12, 9}, {2.0, 0.2, 9}};
+    probe.processors = {3, 3, 3, std::nullopt};
+    probe.chains = {0.70, 0.72, 0.75, std::nullopt};
     const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(
-        2, monotonic, [&](std::size_t run, const std::vector<RunRecord::Run>& done) {
+        2, monotonic, probe, [&](std::size_t run, const std::vector<RunRecord::Run>& done) {
             EXPECT_EQ(done.size(), run);
             announced.push_back(run);
         });
@@ -87,13 +122,34 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     EXPECT_EQ(outcome.runs[1].monotonicNanoseconds, 600'400'000u);
     EXPECT_EQ(outcome.runs[0].kernelStateDigest, outcome.runs[1].kernelStateDigest);
     EXPECT_EQ(monotonic.readings(), 4u);
+    // The chain outermost, then the usage, the processor and the clock innermost.
+    EXPECT_EQ(probe.log,
+              "chain usage processor processor usage chain chain usage processor processor usage "
+              "chain ");
+    const RunRecord::Run& first = outcome.runs[0];
+    EXPECT_DOUBLE_EQ(first.userCpuSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(first.systemCpuSeconds, 0.02);
+    EXPECT_EQ(first.involuntaryContextSwitches, 4);
+    EXPECT_EQ(first.processorAtStart, 3u);
+    EXPECT_EQ(first.processorAtEnd, 3u);
+    EXPECT_EQ(first.chainNanosecondsPerAdditionBefore, 0.70);
+    EXPECT_EQ(first.chainNanosecondsPerAdditionAfter, 0.72);
+    const RunRecord::Run& second = outcome.runs[1];
+    EXPECT_DOUBLE_EQ(second.userCpuSeconds, 0.5);
+    EXPECT_EQ(second.involuntaryContextSwitches, 0);
+    EXPECT_EQ(second.processorAtEnd, std::nullopt);
+    EXPECT_EQ(second.chainNanosecondsPerAdditionAfter, std::nullopt);
     // The progress lines went to the screen, as in the program's run.
     EXPECT_EQ(grid.rowText(4).substr(0, 17), "Progress:  100 % ");
 }
 
 TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
-    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(
-        3, monotonic, {}, [] { BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun); });
+    probe.usages.assign(4, {});
+    probe.processors.assign(4, 0u);
+    probe.chains.assign(4, 0.7);
+    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, probe, {}, [] {
+        BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun);
+    });
     ASSERT_TRUE(outcome.differentRun.has_value());
     EXPECT_EQ(*outcome.differentRun, 1u);
     ASSERT_EQ(outcome.runs.size(), 2u);

@@ -7,11 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "bench/RecordWarnings.h"
 #include "bench/RunRecord.h"
+#include "support/NamedCase.h"
+#include "support/RecordSchema.h"
 
 namespace {
 
 using CommandLine::Format;
+
+constexpr std::uint64_t digest = 0x0123456789ABCDEFull;
+
+// A run on processor 2 for `seconds`, 98 % of them on a processor, with the chain at 0.70 ns before
+// and 0.72 ns after.
+RunRecord::Run sampleRun(std::uint32_t resultBits, std::uint64_t nanoseconds) {
+    RunRecord::Run run;
+    run.result = Single{resultBits};
+    run.monotonicNanoseconds = nanoseconds;
+    run.kernelStateDigest = digest;
+    const double seconds = static_cast<double>(nanoseconds) / 1e9;
+    run.userCpuSeconds = 0.97 * seconds;
+    run.systemCpuSeconds = 0.01 * seconds;
+    run.involuntaryContextSwitches = 3;
+    run.processorAtStart = 2;
+    run.processorAtEnd = 2;
+    run.chainNanosecondsPerAdditionBefore = 0.70;
+    run.chainNanosecondsPerAdditionAfter = 0.72;
+    return run;
+}
 
 // Three runs of 0.5 s and a slow fourth; the Results as the program's clock would give them.
 RunRecord::Record sampleRecord() {
@@ -21,12 +44,38 @@ RunRecord::Record sampleRecord() {
     r.started = "2026-05-01T09:30:00Z";
     r.warmupRuns = 2;
     r.monotonicResolutionNanoseconds = 1;
-    constexpr std::uint64_t digest = 0x0123456789ABCDEFull;
-    r.runs = {{Single{0x3F000000}, 501'000'000, digest},  // .5
-              {Single{0x3F0A3D71}, 540'000'000, digest},  // .54
-              {Single{0x3F000000}, 499'000'000, digest},
-              {Single{0x3FC00000}, 1'500'000'000, digest}};  // 1.5
+    r.runs = {sampleRun(0x3F000000, 501'000'000),  // .5
+              sampleRun(0x3F0A3D71, 540'000'000),  // .54
+              sampleRun(0x3F000000, 499'000'000), sampleRun(0x3FC00000, 1'500'000'000)};  // 1.5
+    r.label = "laptop | on \"battery\"";
+    r.conditions.loadAverageStart = Platform::LoadAverage{0.5, 0.25, 0.125};
+    r.conditions.loadAverageEnd = Platform::LoadAverage{1.5, 0.5, 0.25};
+    r.conditions.processorsUsed = {{2, "acpi-cpufreq", "performance", 800000, 3600000, 3400000}};
+    r.conditions.boost = true;
+    r.conditions.caches = std::vector<Platform::Cache>{{1, "Data", 49152}, {2, "Unified", 1 << 21}};
+    r.conditions.smtActive = false;
+    r.conditions.hypervisor = true;
+    r.conditions.affinity = {2, 3, 4, 5};
+    r.runsRequested = static_cast<std::uint32_t>(r.runs.size());
     return r;
+}
+
+// A record of a system that says nothing: no processor numbers, no chain, no sysfs, no load.
+RunRecord::Record silentRecord() {
+    RunRecord::Record r = sampleRecord();
+    for (RunRecord::Run& run : r.runs) {
+        run.processorAtStart = run.processorAtEnd = std::nullopt;
+        run.chainNanosecondsPerAdditionBefore = run.chainNanosecondsPerAdditionAfter = std::nullopt;
+    }
+    r.runs[1].chainNanosecondsPerAdditionBefore = 0.7;  // one reading alone gives no chain units
+    r.label.reset();
+    r.conditions = {};
+    r.conditions.processorsUsed = {{0, {}, {}, {}, {}, {}}};
+    return r;
+}
+
+nlohmann::ordered_json jsonOf(const RunRecord::Record& r) {
+    return nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
 }
 
 TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
@@ -76,6 +125,147 @@ TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
+// A series a signal cut short says so, and how many runs it had been asked for.
+TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
+    RunRecord::Record r = sampleRecord();
+    r.runsRequested = 50;
+    const nlohmann::ordered_json whole =
+        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    EXPECT_EQ(whole["runsRequested"], 50);
+    EXPECT_EQ(whole["complete"], true);
+    EXPECT_TRUE(whole["interruptedBy"].is_null());
+
+    r.complete = false;
+    r.interruptedBy = "SIGINT";
+    const nlohmann::ordered_json cut =
+        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    EXPECT_EQ(cut["complete"], false);
+    EXPECT_EQ(cut["interruptedBy"], "SIGINT");
+    const std::string head =
+        "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
+        "interrupted by SIGINT after 4 of 50 runs\n"
+        "kernel state digest ";
+    const std::string text = RunRecord::render(r, Format::text);
+    EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
+TEST(RunRecordJson, SaysHowFarTheTimesCanBeTrusted) {
+    const nlohmann::ordered_json j = jsonOf(sampleRecord());
+    EXPECT_EQ(j.begin().key(), "schemaVersion");
+    EXPECT_EQ(j["schemaVersion"], 1);
+    EXPECT_EQ(j["label"], "laptop | on \"battery\"");
+    const auto& run = j["runs"][1];
+    EXPECT_DOUBLE_EQ(run["userCpuSeconds"].get<double>(), 0.97 * 0.54);
+    EXPECT_DOUBLE_EQ(run["systemCpuSeconds"].get<double>(), 0.01 * 0.54);
+    EXPECT_EQ(run["involuntaryContextSwitches"], 3);
+    EXPECT_EQ(run["processorAtStart"], 2);
+    EXPECT_EQ(run["processorAtEnd"], 2);
+    EXPECT_EQ(run["chainNanosecondsPerAdditionBefore"], 0.70);
+    EXPECT_EQ(run["chainNanosecondsPerAdditionAfter"], 0.72);
+    // 0.54 s over the mean chain reading, 0.71 ns.
+    EXPECT_DOUBLE_EQ(run["chainUnits"].get<double>(), 540'000'000 / 0.71);
+    EXPECT_DOUBLE_EQ(run["onProcessorShare"].get<double>(), 0.98);
+
+    const auto& host = j["host"];
+    EXPECT_EQ(host["loadAverageStart"], nlohmann::ordered_json::array({0.5, 0.25, 0.125}));
+    EXPECT_EQ(host["loadAverageEnd"][0], 1.5);
+    EXPECT_EQ(host["processorsUsed"][0]["processor"], 2);
+    EXPECT_EQ(host["processorsUsed"][0]["governor"], "performance");
+    EXPECT_EQ(host["processorsUsed"][0]["currentKHz"], 3400000);
+    EXPECT_EQ(host["boost"], true);
+    EXPECT_EQ(host["caches"][1]["sizeBytes"], 1 << 21);
+    EXPECT_EQ(host["smtActive"], false);
+    EXPECT_EQ(host["hypervisor"], true);
+    EXPECT_EQ(host["affinity"], nlohmann::ordered_json::array({2, 3, 4, 5}));
+
+    const auto& summary = j["summary"];
+    EXPECT_DOUBLE_EQ(summary["onProcessorShare"]["median"].get<double>(), 0.98);
+    EXPECT_DOUBLE_EQ(summary["chainUnits"]["median"].get<double>(), 520'500'000 / 0.71);
+    EXPECT_DOUBLE_EQ(summary["chainUnits"]["max"].get<double>(), 1'500'000'000 / 0.71);
+    EXPECT_DOUBLE_EQ(summary["chainMovedShare"].get<double>(), (0.72 - 0.70) / 0.71);
+    ASSERT_EQ(j["warnings"].size(), 2u);
+    EXPECT_EQ(j["warnings"][0]["code"], "too-few-runs");
+    EXPECT_EQ(j["warnings"][1]["code"], "outliers");
+    EXPECT_EQ(j.back(), j["warnings"]);
+}
+
+TEST(RunRecordJson, GivesNullWhereTheSystemSaysNothing) {
+    const nlohmann::ordered_json j = jsonOf(silentRecord());
+    EXPECT_TRUE(j["label"].is_null());
+    for (const char* field :
+         {"processorAtStart", "processorAtEnd", "chainUnits", "chainNanosecondsPerAdditionBefore",
+          "chainNanosecondsPerAdditionAfter"}) {
+        EXPECT_TRUE(j["runs"][0][field].is_null()) << field;
+    }
+    EXPECT_TRUE(j["runs"][1]["chainUnits"].is_null());
+    for (const char* field :
+         {"loadAverageStart", "loadAverageEnd", "boost", "caches", "smtActive", "hypervisor"}) {
+        EXPECT_TRUE(j["host"][field].is_null()) << field;
+    }
+    for (const char* field :
+         {"scalingDriver", "governor", "minimumKHz", "maximumKHz", "currentKHz"}) {
+        EXPECT_TRUE(j["host"]["processorsUsed"][0][field].is_null()) << field;
+    }
+    EXPECT_EQ(j["host"]["affinity"], nlohmann::ordered_json::array());
+    EXPECT_TRUE(j["summary"]["chainUnits"].is_null());
+    // The one reading there is moved nowhere.
+    EXPECT_EQ(j["summary"]["chainMovedShare"], 0.0);
+}
+
+// Every form of the record the program can make holds to the published schema.
+struct SchemaCase : TestSupport::NamedCase {
+    RunRecord::Record (*make)();
+};
+
+class RunRecordSchema : public ::testing::TestWithParam<SchemaCase> {};
+
+TEST_P(RunRecordSchema, HoldsEveryForm) {
+    if (!TestSupport::canValidateRecords()) {
+        GTEST_SKIP() << "a cross build validates no records";
+    }
+    const std::string json = RunRecord::render(GetParam().make(), Format::json);
+    EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RunRecordSchema,
+                         ::testing::Values(SchemaCase{"SeveralRunsWithWarnings", &sampleRecord},
+                                           SchemaCase{"NothingKnown", &silentRecord},
+                                           SchemaCase{"OneRun",
+                                                      [] {
+                                                          RunRecord::Record r = sampleRecord();
+                                                          r.runs.resize(1);
+                                                          return r;
+                                                      }},
+                                           SchemaCase{"Interrupted",
+                                                      [] {
+                                                          RunRecord::Record r = sampleRecord();
+                                                          r.runsRequested = 50;
+                                                          r.complete = false;
+                                                          r.interruptedBy = "SIGINT";
+                                                          return r;
+                                                      }},
+                                           SchemaCase{"QuietWithoutWarnings",
+                                                      [] {
+                                                          RunRecord::Record r = sampleRecord();
+                                                          r.runs.assign(8, r.runs[0]);
+                                                          return r;
+                                                      }}),
+                         TestSupport::caseName);
+
+// The schema is not a formality: a record with a wrong field fails it.
+TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {
+    if (!TestSupport::canValidateRecords()) {
+        GTEST_SKIP() << "a cross build validates no records";
+    }
+    nlohmann::ordered_json j = jsonOf(sampleRecord());
+    j["runs"][0]["processorAtStart"] = "two";
+    j["summary"].erase("chainUnits");
+    const std::string problems = TestSupport::recordSchemaProblems(j.dump());
+    EXPECT_NE(problems.find("runs/0/processorAtStart: 'two' is not of type"), std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("'chainUnits' is a required property"), std::string::npos) << problems;
+}
+
 TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     std::istringstream lines(RunRecord::render(sampleRecord(), Format::csv));
     std::vector<std::string> rows;
@@ -84,10 +274,24 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     }
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0],
-              "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
-    EXPECT_EQ(rows[1], "1,.5,0.5,501000000,0123456789abcdef,false");
-    EXPECT_EQ(rows[2], "2,.54,0.5400000214576721,540000000,0123456789abcdef,false");
-    EXPECT_EQ(rows[4], "4,1.5,1.5,1500000000,0123456789abcdef,true");
+              "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier,"
+              "userCpuSeconds,systemCpuSeconds,involuntaryContextSwitches,processorAtStart,"
+              "processorAtEnd,chainNanosecondsPerAdditionBefore,chainNanosecondsPerAdditionAfter,"
+              "chainUnits,onProcessorShare");
+    EXPECT_TRUE(rows[1].starts_with("1,.5,0.5,501000000,0123456789abcdef,false,")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("2,.54,0.5400000214576721,540000000,0123456789abcdef,false,"))
+        << rows[2];
+    EXPECT_TRUE(
+        rows[4].starts_with("4,1.5,1.5,1500000000,0123456789abcdef,true,1.455,0.015,3,2,2,"
+                            "0.7,0.72,"))
+        << rows[4];
+    // Where the system says nothing, the field is empty.
+    std::istringstream silent(RunRecord::render(silentRecord(), Format::csv));
+    std::string header;
+    std::string first;
+    std::getline(silent, header);
+    std::getline(silent, first);
+    EXPECT_NE(first.find(",3,,,,,,0.98"), std::string::npos) << first;
 }
 
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
@@ -99,12 +303,51 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
               "monotonic clock s   0.5205   0.4990   1.5000   0.7600     0.4937\n"
               "Result s            0.5200   0.5000   1.5000   0.7600     0.4937\n"
               "outliers: run 4 (1.5000 s) (modified z-score above 3.5)\n"
+              "on a processor: 98.0 % of the time (median; 98.0 to 98.0 %)\n"
+              "host addition: 0.7100 ns (median; 0.7000 to 0.7200 before and after the runs)\n"
+              "chain units: 7.331e+08 (median; 7.028e+08 to 2.113e+09)\n"
               "\n"
               "  run  Result      monotonic s\n"
               "    1  .5          0.501000000\n"
               "    2  .54         0.540000000\n"
               "    3  .5          0.499000000\n"
               "    4  1.5         1.500000000  outlier\n");
+}
+
+TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
+    EXPECT_EQ(
+        RunRecord::render(sampleRecord(), Format::markdown),
+        "**velkra 1.2.3** laptop \\| on \"battery\": 4 runs of the same work after 2 "
+        "warm-up runs, kernel state digest `0123456789abcdef`, Test CPU \"quoted\", GCC 12.2.0 "
+        "Release, started 2026-05-01T09:30:00Z\n"
+        "\n"
+        "| | median | min | max | mean | std. dev. |\n"
+        "|:--|--:|--:|--:|--:|--:|\n"
+        "| monotonic clock s | 0.5205 | 0.4990 | 1.5000 | 0.7600 | 0.4937 |\n"
+        "| Result s | 0.5200 | 0.5000 | 1.5000 | 0.7600 | 0.4937 |\n"
+        "| on-processor share | 0.980 | 0.980 | 0.980 | 0.980 | 0.000 |\n"
+        "| chain units | 7.331e+08 | 7.028e+08 | 2.113e+09 | 1.07e+09 | 6.953e+08 |\n"
+        "\n"
+        "- warning **too-few-runs**: 4 runs are fewer than the 6 that a 95 % interval of the "
+        "median needs; make 20 or more (--runs 20) for a comparison\n"
+        "- warning **outliers**: run 4 lay far out from the rest (modified z-score above "
+        "3.5), perhaps disturbed by other programs; close other programs, or pin the runs "
+        "to a quiet processor (taskset -c N velkra ...), and run again\n");
+}
+
+TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
+    RunRecord::Record r = sampleRecord();
+    r.runs.assign(6, r.runs[0]);
+    r.label = "*x* `y` <b> [z](u) #1 a_b";
+    r.host.cpuModel = "CPU\twith a tab";
+    const std::string md = RunRecord::render(r, Format::markdown);
+    EXPECT_TRUE(
+        md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
+        << md;
+    EXPECT_NE(md.find(", CPU with a tab, "), std::string::npos) << md;
+    // A single run has no deviation, and no warning leaves no list.
+    EXPECT_NE(md.find("| 0.0000 |\n"), std::string::npos) << md;
+    EXPECT_EQ(md.find("- warning"), std::string::npos) << md;
 }
 
 TEST(RunRecordText, ASingleRunHasNoDeviation) {

@@ -107,14 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         // An argument that is itself an escape sequence reaches the terminal only as text.
         ArgumentCase{"EscapeSequence", "\"$(printf '\\033[?1049h\\033[2J')\"", "",
                      "velkra: unrecognised argument '\\x1B[?1049h\\x1B[2J'\n" + tryHelp, 2},
+        // A right-to-left override would reorder the rest of the user's line.
+        ArgumentCase{"DirectionOverride", "\"$(printf '\\342\\200\\256x')\"", "",
+                     "velkra: unrecognised argument '\\xE2\\x80\\xAEx'\n" + tryHelp, 2},
         // The options of unattended runs answer a bad value, a missing one, a repeated or a
         // misplaced option and a results file that cannot be written the same way.
         ArgumentCase{"RunsZero", "--runs 0", "", runsRange + "'0'\n" + tryHelp, 2},
         ArgumentCase{"RunsNegative", "--runs -1", "", runsRange + "'-1'\n" + tryHelp, 2},
         ArgumentCase{"RunsNotANumber", "--runs=abc", "", runsRange + "'abc'\n" + tryHelp, 2},
         ArgumentCase{"RunsTooMany", "--runs 1e9", "", runsRange + "'1e9'\n" + tryHelp, 2},
-        ArgumentCase{"FormatXml", "--runs 2 --format xml", "",
-                     "velkra: option '--format' takes text, json or csv, not 'xml'\n" + tryHelp, 2},
+        ArgumentCase{
+            "FormatXml", "--runs 2 --format xml", "",
+            "velkra: option '--format' takes text, json, csv or markdown, not 'xml'\n" + tryHelp,
+            2},
         ArgumentCase{"MissingValue", "--batch --runs", "",
                      "velkra: option '--runs' needs a value\n" + tryHelp, 2},
         ArgumentCase{"Repeated", "--runs 2 --runs=3", "",
@@ -122,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"WithoutRuns", "--batch --output r.json", "",
                      "velkra: option '--output' needs --runs N\n" + tryHelp, 2},
         ArgumentCase{"UnwritableOutput", "--runs 2 --output /nonexistent-velkra/r.json", "",
-                     "velkra: cannot write '/nonexistent-velkra/r.json': No such file or "
-                     "directory\n",
+                     "velkra: cannot write '/nonexistent-velkra/r.json': cannot make a file in "
+                     "'/nonexistent-velkra': No such file or directory\n",
                      2}),
     TestSupport::caseName);
 

@@ -127,12 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                   255,
                   {illegalCall, loadFailure + "Cannot allocate memory); free memory or raise the "
                                               "limit (ulimit -v)"}},
-        LimitCase{"Stack",
-                  "-s 64",
-                  velkra,
-                  true,
-                  255,
-                  {illegalCall, loadFailure + "the stack limit of 64 KiB is too small: it needs "}},
+        LimitCase{
+            "Stack",
+            "-s 64",
+            velkra,
+            true,
+            255,
+            {illegalCall, loadFailure +
+                              "the stack limit of 64 KiB is too small: the terminal library needs "
+                              "128 KiB beyond the "}},
         LimitCase{"Descriptors",
                   "-n 4",
                   velkra,

@@ -356,6 +356,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "0,1"}),
     TestSupport::caseName);
 
+// Started without a controlling terminal while standard output is one (a service manager's
+// console, a remote runner): no key can come, so the run ends at once after its result, and the
+// result line is written again on the normal screen once the program's screen is given back. Under
+// script, the bytes as the terminal got them show the order: the screen left, then the result.
+struct NoKeyboardCase : TestSupport::NamedCase {
+    bool underScript;
+};
+
+class TerminalWithoutKeyboard : public ::testing::TestWithParam<NoKeyboardCase> {};
+
+TEST_P(TerminalWithoutKeyboard, TheResultStaysOnTheNormalScreenAndTheRunSucceeds) {
+    const NoKeyboardCase& c = GetParam();
+    const std::string typescript =
+        ::testing::TempDir() + "velkra-term-nokeys-" + std::to_string(::getpid()) + ".raw";
+    const std::string detached = "setsid -w " + termTest + " 0";
+    const std::string program =
+        c.underScript ? "script -qec " + shellQuote(detached) + " " + typescript : detached;
+    TerminalRun run(program, c.name, {.lineBefore = lineBefore});
+    TmuxSession& s = run.session();
+    EXPECT_EQ(s.waitForExit(120s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    const std::string screen = s.captureJoined();
+    EXPECT_NE(screen.find(lineBefore), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Velkra"), std::string::npos) << screen;
+    const std::size_t result = screen.find("Result:  ");
+    ASSERT_NE(result, std::string::npos) << screen;
+    EXPECT_GT(result, screen.find(lineBefore)) << screen;
+    if (c.underScript) {
+        const std::string raw = readFile(typescript);
+        const std::size_t left = raw.rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << raw;
+        EXPECT_NE(raw.find("Result:  ", left), std::string::npos) << raw.substr(left);
+        ::unlink(typescript.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TerminalWithoutKeyboard,
+                         ::testing::Values(NoKeyboardCase{"Setsid", false},
+                                           NoKeyboardCase{"SetsidUnderScript", true}),
+                         TestSupport::caseName);
+
+// A terminal that announces direct colour in COLORTERM, whatever its terminfo entry says: the
+// palette's exact red, magenta and black, and afterwards no cell keeps a colour of the program.
+TEST(TerminalColours, AnAnnouncedDirectColourTerminalShowsThePalettesExactColours) {
+    TerminalRun run("env COLORTERM=truecolor " + termTest + " 0", "truecolor");
+    TmuxSession& s = run.session();
+    ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
+    const std::string coloured = s.capture(true);
+    EXPECT_NE(coloured.find("\x1b[38;2;170;0;0m\x1b[48;2;0;0;0mVelkra"), std::string::npos)
+        << coloured;
+    EXPECT_NE(coloured.find("\x1b[38;2;170;0;170mProgress:"), std::string::npos) << coloured;
+    EXPECT_EQ(coloured.find("38;5;"), std::string::npos) << coloured;
+    s.sendLiteral("k");
+    EXPECT_EQ(s.waitForExit(10s), std::optional<int>(0)) << s.capture();
+    run.expectGivenBack();
+    EXPECT_EQ(s.capture(true).find('\x1b'), std::string::npos) << s.capture(true);
+}
+
 TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
     TerminalRun run(termTest + " 2", "paste");
     TmuxSession& s = run.session();
@@ -455,6 +513,13 @@ INSTANTIATE_TEST_SUITE_P(
         // No prompt holds a report drawn on the program's screen: it is written again afterwards.
         AfterwardsCase{"ReportWithoutPrompt",
                        errorTest + " pass 2 6 < /dev/null",
+                       "",
+                       false,
+                       255,
+                       {"Overflow in module VELKRA   at address"}},
+        // Nor does a prompt that no key can answer (no controlling terminal).
+        AfterwardsCase{"ReportWithoutKeyboard",
+                       "setsid -w " + errorTest + " pass 2 6",
                        "",
                        false,
                        255,

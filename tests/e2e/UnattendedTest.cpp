@@ -17,6 +17,7 @@
 
 #include "support/Files.h"
 #include "support/NamedCase.h"
+#include "support/RecordSchema.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -65,6 +66,16 @@ PaneRun runInPane(const std::string& name, const std::string& command) {
 // The result line's value replaced by "S".
 std::string withoutSeconds(const std::string& stream) {
     return std::regex_replace(stream, std::regex("Result: [^\r]*\r\n"), "Result: S\r\n");
+}
+
+// Standard error of repeated runs with no terminal: only warnings, one a line, each with its code.
+void expectOnlyWarnings(const std::string& err) {
+    EXPECT_TRUE(std::regex_match(err, std::regex("(velkra: warning \\([a-z-]+\\): [^\n]+\n)*")))
+        << err;
+}
+
+void expectValidRecord(const std::string& json) {
+    EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
 }
 
 // A fresh scratch directory.
@@ -145,14 +156,28 @@ TEST(Batch, ErrorsEndAsInARedirectedRun) {
 TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
     const std::string err = scratchFile("runs-err");
     int status = -1;
-    const std::string out =
-        runCommand(velkra + " --runs 3 --format json < /dev/null 2> " + err, &status);
+    const std::string out = runCommand(
+        velkra + " --runs 3 --format json --label 'box \"a\"' < /dev/null 2> " + err, &status);
     EXPECT_EQ(status, 0);
-    // Standard error is no terminal here: no progress line.
-    EXPECT_EQ(readFile(err), "");
+    // Standard error is no terminal here: no progress line, only the warnings, the record's own.
+    const std::string warnings = readFile(err);
+    expectOnlyWarnings(warnings);
     ::unlink(err.c_str());
+    expectValidRecord(out);
 
     const nlohmann::json j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["schemaVersion"], 1);
+    EXPECT_EQ(j["label"], "box \"a\"");
+    for (const auto& w : j["warnings"]) {
+        EXPECT_NE(warnings.find("velkra: warning (" + w["code"].get<std::string>() +
+                                "): " + w["message"].get<std::string>() + "\n"),
+                  std::string::npos)
+            << w;
+    }
+    // Three runs are too few whatever the machine; what it says of itself comes first.
+    EXPECT_NE(warnings.find("velkra: warning (too-few-runs): 3 runs are fewer than the 6"),
+              std::string::npos)
+        << warnings;
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], VELKRA_VERSION);
     for (const char* field : {"compiler", "compilerVersion", "flags", "architecture"}) {
@@ -179,7 +204,23 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
         const double monotonic = run["monotonicNanoseconds"].get<double>() / 1e9;
         EXPECT_NEAR(result, monotonic, 0.01 + 2 * std::ldexp(1.0, -8) + 0.001);
         EXPECT_GT(monotonic, 0.0);
+        // The CPU time cannot exceed the time by more than the clocks' granularity (the process
+        // has one thread), and the run started on a processor it may use.
+        const double cpu =
+            run["userCpuSeconds"].get<double>() + run["systemCpuSeconds"].get<double>();
+        EXPECT_GT(cpu, 0.0);
+        EXPECT_LE(cpu, monotonic + 0.02);
+        EXPECT_NE(std::find(j["host"]["affinity"].begin(), j["host"]["affinity"].end(),
+                            run["processorAtStart"]),
+                  j["host"]["affinity"].end());
+        // A host addition takes a processor cycle or more: from 0.05 ns (20 GHz) to 50 ns.
+        for (const char* when :
+             {"chainNanosecondsPerAdditionBefore", "chainNanosecondsPerAdditionAfter"}) {
+            EXPECT_GT(run[when].get<double>(), 0.05) << when;
+            EXPECT_LT(run[when].get<double>(), 50.0) << when;
+        }
     }
+    EXPECT_FALSE(j["host"]["processorsUsed"].empty());
     EXPECT_EQ(j["summary"]["runs"], 3);
     EXPECT_TRUE(j["summary"]["monotonicSeconds"].contains("median"));
 }
@@ -193,17 +234,22 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     EXPECT_NE(run.bytes.find("\rvelkra: warm-up run 1 of 1"), std::string::npos) << run.bytes;
     EXPECT_NE(run.bytes.find("\rvelkra: run 2 of 2, median so far "), std::string::npos);
     EXPECT_EQ(run.bytes.find(alternateScreen), std::string::npos);
-    EXPECT_EQ(run.rows.at(0), "");
+    // What stays on the screen is the warnings, from the first row: no progress line is left.
+    EXPECT_TRUE(run.rows.at(0).starts_with("velkra: warning (")) << run.rows.at(0);
+    for (const std::string& row : run.rows) {
+        EXPECT_EQ(row.find("median so far"), std::string::npos) << row;
+    }
     std::istringstream csv(readFile(dir + "/out.csv"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(csv, line);) {
         lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier");
+    EXPECT_TRUE(lines[0].starts_with(
+        "run,resultText,resultSeconds,monotonicNanoseconds,kernelStateDigest,outlier,"))
+        << lines[0];
     EXPECT_TRUE(std::regex_match(
-        lines[2], std::regex("2,[0-9.E+-]+,[0-9.e+-]+,[0-9]+,[0-9a-f]{16},(true|false)")))
+        lines[2], std::regex("2,[0-9.E+-]+,[0-9.e+-]+,[0-9]+,[0-9a-f]{16},(true|false),.*")))
         << lines[2];
 
     int status = -1;
@@ -211,7 +257,39 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("1 run of the same work\nkernel state digest "), std::string::npos) << text;
     EXPECT_NE(text.find("\nmonotonic clock s "), std::string::npos) << text;
+    // The warnings come before the record.
+    EXPECT_LT(text.find("velkra: warning (too-few-runs): "), text.find("1 run of the same work"));
+
+    const std::string markdown =
+        runCommand(velkra + " --runs 1 --format markdown --label 'a|b' < /dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(markdown.starts_with("**velkra " VELKRA_VERSION "** a\\|b: 1 run of the same work"))
+        << markdown;
+    EXPECT_NE(markdown.find("\n| | median | min | max | mean | std. dev. |\n|:--|--:|"),
+              std::string::npos)
+        << markdown;
     fs::remove_all(dir);
+}
+
+// A spinning process on the runs' own processor takes about half its time: the record says so.
+TEST(Runs, OnABusyProcessorWarnOfABusyMachine) {
+    const std::string processor = runCommand("taskset -pc $$ | sed 's/.*: *//; s/[-,].*//'");
+    const std::string pin = "taskset -c " + processor.substr(0, processor.find('\n')) + " ";
+    int status = -1;
+    const std::string out =
+        runCommand(pin + "sh -c 'while :; do :; done' & spinner=$!; " + pin + velkra +
+                       " --runs 2 --format json < /dev/null 2>/dev/null; status=$?; kill $spinner; "
+                       "exit $status",
+                   &status);
+    EXPECT_EQ(status, 0);
+    expectValidRecord(out);
+    const nlohmann::json j = nlohmann::json::parse(out);
+    EXPECT_LT(j["summary"]["onProcessorShare"]["median"].get<double>(), 0.8);
+    ASSERT_FALSE(j["warnings"].empty());
+    EXPECT_EQ(j["warnings"][0]["code"], "busy-machine");
+    EXPECT_NE(j["warnings"][0]["message"].get<std::string>().find("on a processor only"),
+              std::string::npos)
+        << j["warnings"][0];
 }
 
 TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
@@ -223,7 +301,9 @@ TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
-    const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/r.json"));
+    const std::string record = readFile(dir + "/r.json");
+    expectValidRecord(record);
+    const nlohmann::json j = nlohmann::json::parse(record);
     EXPECT_EQ(j["runs"].size(), 2u);
     struct stat s {};
     ASSERT_EQ(::stat((dir + "/r.json").c_str(), &s), 0);
@@ -235,6 +315,7 @@ namespace {
 
 struct UnwritableCase : TestSupport::NamedCase {
     std::string path;  // "DIR" stands for a fresh scratch directory
+    std::string directory;  // the directory the reason names, or ""
 };
 
 class RunsOutput : public ::testing::TestWithParam<UnwritableCase> {};
@@ -247,20 +328,26 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     fs::create_directory(dir + "/locked");
     fs::permissions(dir + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
     std::string path = std::regex_replace(GetParam().path, std::regex("DIR"), dir);
+    std::string directory = std::regex_replace(GetParam().directory, std::regex("DIR"), dir);
     if (path == dir + "/locked/r.json" && ::geteuid() == 0) {
         // The owner's permission bits do not hold the superuser back; /proc takes no file from
         // anyone.
         path = "/proc/velkra-results.json";
+        directory = "/proc";
     }
+    const auto literal = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("[.]"), "[.]");
+    };
     const std::vector<std::string> before = entries(dir);
     int status = -1;
     const std::string err =
         runCommand(velkra + " --runs 3 --output " + shellQuote(path) + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(std::regex_match(
-        err,
-        std::regex("velkra: cannot write '" + std::regex_replace(path, std::regex("[.]"), "[.]") +
-                   "': [A-Z][a-z A-Z-]+\n")))
+        err, std::regex(
+                 "velkra: cannot write '" + literal(path) + "': " +
+                 (directory.empty() ? "" : "cannot make a file in '" + literal(directory) + "': ") +
+                 "[A-Z][a-z A-Z-]+\n")))
         << err;
     EXPECT_EQ(entries(dir), before);
     EXPECT_TRUE(fs::is_empty(dir + "/locked"));
@@ -268,13 +355,13 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RunsOutput,
-                         ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json"},
-                                           UnwritableCase{"FileAsDirectory", "DIR/plain/r.json"},
-                                           UnwritableCase{"ADirectory", "DIR/locked"},
-                                           UnwritableCase{"ReadOnlyDirectory",
-                                                          "DIR/locked/r.json"}),
-                         TestSupport::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RunsOutput,
+    ::testing::Values(UnwritableCase{"MissingDirectory", "DIR/missing/r.json", "DIR/missing"},
+                      UnwritableCase{"FileAsDirectory", "DIR/plain/r.json", ""},
+                      UnwritableCase{"ADirectory", "DIR/locked", ""},
+                      UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json", "DIR/locked"}),
+    TestSupport::caseName);
 
 TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {
     const std::string dir = scratchDirectory("different");

@@ -58,15 +58,49 @@ TEST(TerminalColours, TheBestFormTheTerminalOffersIsChosen) {
     struct Case {
         int colours;
         bool direct;
+        bool announced;
         Depth depth;
     } const cases[] = {
-        {0x1000000, true, Depth::direct}, {0x1000000, false, Depth::indexed256},
-        {256, true, Depth::indexed256},   {256, false, Depth::indexed256},
-        {88, false, Depth::sixteen},      {16, false, Depth::sixteen},
-        {8, false, Depth::eight},
+        {0x1000000, true, false, Depth::direct},
+        {0x1000000, false, false, Depth::indexed256},
+        {256, true, false, Depth::indexed256},
+        {256, false, false, Depth::indexed256},
+        {88, false, false, Depth::sixteen},
+        {16, false, false, Depth::sixteen},
+        {8, false, false, Depth::eight},
+        // Announced direct colour counts whatever the description says.
+        {256, false, true, Depth::direct},
+        {8, false, true, Depth::direct},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Platform::TerminalColours::depthFor(c.colours, c.direct), c.depth) << c.colours;
+        EXPECT_EQ(Platform::TerminalColours::depthFor(c.colours, c.direct, c.announced), c.depth)
+            << c.colours << (c.announced ? " announced" : "");
+    }
+}
+
+TEST(TerminalColours, OnlyTruecolorAnd24bitAnnounceDirectColour) {
+    const std::pair<const char*, bool> cases[] = {
+        {"truecolor", true}, {"24bit", true}, {nullptr, false},      {"", false},
+        {"yes", false},      {"256", false},  {"truecolour", false}, {"truecolor ", false},
+    };
+    for (const auto& [value, announces] : cases) {
+        EXPECT_EQ(Platform::TerminalColours::announcesDirectColour(value), announces)
+            << (value ? value : "(unset)");
+    }
+}
+
+// Whether a terminal's own sequence sends a colour as RGB: a palette index that happens to be 2,
+// or a parameter 38 and 2 apart, must not pass for it.
+TEST(TerminalColours, ADirectColourSequenceIsToldFromAnIndexedOne) {
+    const std::pair<const char*, bool> cases[] = {
+        {"\x1b[38;2;170;0;0m", true}, {"\x1b[48:2::0:0:0m", true},
+        {"\x1b[1;38;2;1;2;3m", true}, {"\x1b[40m", false},
+        {"\x1b[38;5;2m", false},      {"\x1b[48;5;2m", false},
+        {"\x1b[38;5;38;2m", false},   {"\x1b[3;8;2m", false},
+        {"\x1b[38;2;170;0;0", false}, {"", false},
+    };
+    for (const auto& [sequence, direct] : cases) {
+        EXPECT_EQ(Platform::TerminalColours::setsDirectColour(sequence), direct) << sequence + 1;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -65,20 +66,33 @@ TEST(TerminalInfo, TheNoteAfterAFailedDisplayNamesWhatTheTerminalLacks) {
         {failedLoad(EMFILE), "tmux-256color",
          "velkra: the description of terminal type \"tmux-256color\" could not be loaded (Too "
          "many open files); close descriptors or raise the limit (ulimit -n)\n"},
-        {[] {
-             Platform::TerminalInfo i;
-             i.stackLimit = 64 * 1024;
-             i.stackNeeded = 144 * 1024;
-             return i;
-         }(),
-         "linux",
-         "velkra: the description of terminal type \"linux\" could not be loaded (the stack limit "
-         "of 64 KiB is too small: it needs 144 KiB); raise the limit (ulimit -s 144)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::string_view(Platform::missingScreenNote(c.info, c.name)), c.note)
             << (c.name ? c.name : "(none)");
     }
+}
+
+// The stack note says what was checked for this run (the library's margin beyond the part in use)
+// and suggests a limit with room for the next run's stack to start lower, by up to 8 KiB on x86-64
+// and up to a page elsewhere, in steps of 16 KiB.
+TEST(TerminalInfo, TheStackNoteGivesTheMarginCheckedAndALimitWithRoomForTheNextRun) {
+    Platform::TerminalInfo info;
+    info.stackLimit = 64 * 1024;
+    info.stackNeeded = 128 * 1024 + 5 * 1024 + 512;  // 5.5 KiB in use
+    const std::string note(std::string_view(Platform::missingScreenNote(info, "linux")));
+    const std::string start =
+        "velkra: the description of terminal type \"linux\" could not be loaded (the stack limit "
+        "of 64 KiB is too small: the terminal library needs 128 KiB beyond the 6 KiB in use, about "
+        "134 KiB); raise the limit (ulimit -s ";
+    ASSERT_EQ(note.substr(0, start.size()), start) << note;
+    ASSERT_EQ(note.substr(note.size() - 2), ")\n") << note;
+    const unsigned long suggested = std::stoul(note.substr(start.size()));
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const double room = static_cast<double>(std::max(8 * 1024L, page)) / 1024;
+    EXPECT_EQ(suggested % 16, 0u) << note;
+    EXPECT_GE(suggested, 133.5 + room) << note;
+    EXPECT_LT(suggested, 133.5 + room + 16) << note;
 }
 
 // The probe of the program's own terminal type, run in a child with one limit lowered. The child's

@@ -321,8 +321,9 @@ TEST(TerminalDisplay, ASmallTerminalShowsThePartThatFitsAndAResizeRedrawsTheRest
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
-// The result on a terminal too small for the whole grid: once the terminal is given back, the
-// last line printed on the program's screen is written again on the normal screen.
+// The result on a terminal too small for the whole grid, or on one whose user nobody could wait
+// for: once the terminal is given back, the last line printed on the program's screen is written
+// again on the normal screen.
 struct LastLineCase {
     const char* name;
     unsigned short rows;
@@ -334,6 +335,7 @@ struct LastLineCase {
     bool scroll = false;
     bool report = false;
     std::string writtenAfterwards;
+    bool nobodyWaitedFor = false;
 };
 
 TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterwards) {
@@ -348,6 +350,8 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
         {"resized down at the end", 25, 80, 5, 20, false, false, result},
         {"scrolled up a row", 5, 20, 0, 0, true, false, result},
         {"a report drawn after it", 5, 20, 0, 0, false, true, ""},
+        {"80x25 nobody waited for", 25, 80, 0, 0, false, false, result, true},
+        {"nobody waited for, a report after it", 25, 80, 0, 0, false, true, "", true},
     };
     for (const LastLineCase& c : cases) {
         Platform::LateReports::clearForTest();
@@ -369,6 +373,9 @@ TEST(TerminalDisplay, ATerminalTooSmallForTheGridGetsTheLastPrintedLineAfterward
             }
         }
         video.flush();
+        if (c.nobodyWaitedFor) {
+            video.keepLastLineAfterwards();
+        }
         if (c.resizeRows != 0) {
             pty.resize(c.resizeRows, c.resizeColumns);
         }
@@ -457,6 +464,9 @@ TEST_F(DirectColourTerminal, ColoursGoOutAsTheirExactRgbValues) {
     EXPECT_EQ(screen.at(0, 0).foreground, TerminalScreen::rgb(170, 0, 0));
     EXPECT_EQ(screen.at(1, 0).foreground, TerminalScreen::rgb(170, 0, 170));
     EXPECT_EQ(screen.at(2, 0).foreground, TerminalScreen::rgb(170, 85, 0));
+    // Black too, which the entry's own sequence would send as palette index 0.
+    EXPECT_EQ(screen.at(0, 0).background, TerminalScreen::rgb(0, 0, 0));
+    EXPECT_EQ(screen.at(12, 40).background, TerminalScreen::rgb(0, 0, 0));
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
     video.setVideoMode(textMode);
 }

@@ -70,10 +70,11 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
         env << name << "=" << shellQuote(value) << " ";
     }
     // The pane's shell outlives the command, so the command's last screen stays as it left it; its
-    // exit status goes to a file.
+    // exit status goes to a file. COLORTERM, which the pane would inherit from whoever runs the
+    // tests, is set only where the options say.
     statusFile_ = "/tmp/" + socket_ + ".status";
     ::unlink(statusFile_.c_str());
-    const std::string wrapped = "env " + env.str() + "sh -c " + shellQuote(command) +
+    const std::string wrapped = "env -u COLORTERM " + env.str() + "sh -c " + shellQuote(command) +
                                 "; echo $? > " + statusFile_ + ".tmp; mv " + statusFile_ + ".tmp " +
                                 statusFile_ + "; exec sleep 3600";
     std::ostringstream start;

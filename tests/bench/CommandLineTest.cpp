@@ -9,19 +9,17 @@
 #include <vector>
 
 #include "bench/CommandLine.h"
+#include "support/NamedCase.h"
 
 namespace {
 
 using CommandLine::Action;
 
-struct ParseCase {
-    const char* name;
+struct ParseCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     Action action;
     const char* refused;
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -53,13 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
 // The options of unattended and repeated runs, read as a whole command line.
-struct OptionsCase {
-    const char* name;
+struct OptionsCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     CommandLine::RunOptions expected;
 };
-
-void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineOptions : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -112,13 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
 // as one line that names the option and, for a number, its range.
-struct MisuseCase {
-    const char* name;
+struct MisuseCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     const char* problem;
 };
-
-void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineMisuse : public ::testing::TestWithParam<MisuseCase> {};
 
@@ -239,13 +231,10 @@ TEST(CommandLineArguments, SkipTheProgramNameAndSurviveAnEmptyVector) {
     EXPECT_TRUE(CommandLine::argumentsOf(1, argv).empty());
 }
 
-struct EchoCase {
-    const char* name;
+struct EchoCase : TestSupport::NamedCase {
     std::string argument;
     std::string shown;
 };
-
-void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineEcho : public ::testing::TestWithParam<EchoCase> {};
 

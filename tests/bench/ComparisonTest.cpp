@@ -12,6 +12,7 @@
 #include "bench/Comparison.h"
 #include "bench/ComparisonReport.h"
 #include "bench/Histogram.h"
+#include "support/NamedCase.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ RecordReader::Record record(const std::string& file, std::size_t n, double media
     return r;
 }
 
-struct VerdictCase {
-    const char* name;
+struct VerdictCase : TestSupport::NamedCase {
     std::size_t runs;
     double ratio;  // B's median over A's
     double spread;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ThreeRunsEach", 3, 0.5, 0.01, Verdict::tooFewRuns,
                     "the whole range of 3 and 3 runs covers only 90 %"},
         VerdictCase{"OneRunEach", 1, 0.5, 0.0, Verdict::tooFewRuns, "covers only 0 %"}),
-    [](const ::testing::TestParamInfo<VerdictCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(Comparison, ListsTheFieldsThatDifferButNotTheMomentaryOnes) {
     std::vector<RecordReader::Record> records{record("a.json", 5, 0.5, 0.01),

@@ -10,6 +10,7 @@
 
 #include "bench/RecordReader.h"
 #include "support/Files.h"
+#include "support/NamedCase.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text.replace(at, from.size(), to);
 }
 
-struct Refused {
-    const char* name;
+struct Refused : TestSupport::NamedCase {
     std::string text;
     std::string problem;  // a part of the refusal
 };
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "a number where label needs a string or null"},
         Refused{"WarningWithoutCode", edited([](Json& j) { j["warnings"][0].erase("code"); }),
                 "no field warnings[0].code"}),
-    [](const ::testing::TestParamInfo<Refused>& c) { return std::string(c.param.name); });
+    TestSupport::caseName);
 
 TEST(RecordReader, ReadsWhatCompareUsesFromARecordOfVersionOne) {
     const RecordReader::Outcome outcome = RecordReader::readText(fixture, "r.json");

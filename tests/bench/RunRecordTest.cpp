@@ -11,6 +11,7 @@
 
 #include "bench/RecordWarnings.h"
 #include "bench/RunRecord.h"
+#include "support/NamedCase.h"
 #include "support/RecordSchema.h"
 
 namespace {
@@ -214,12 +215,9 @@ TEST(RunRecordJson, GivesNullWhereTheSystemSaysNothing) {
 }
 
 // Every form of the record the program can make holds to the published schema.
-struct SchemaCase {
-    const char* name;
+struct SchemaCase : TestSupport::NamedCase {
     RunRecord::Record (*make)();
 };
-
-void PrintTo(const SchemaCase& c, std::ostream* os) { *os << c.name; }
 
 class RunRecordSchema : public ::testing::TestWithParam<SchemaCase> {};
 
@@ -254,9 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunRecordSchema,
                                                           r.runs.assign(8, r.runs[0]);
                                                           return r;
                                                       }}),
-                         [](const ::testing::TestParamInfo<SchemaCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         TestSupport::caseName);
 
 // The schema is not a formality: a record with a wrong field fails it.
 TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {

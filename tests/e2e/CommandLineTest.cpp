@@ -12,6 +12,7 @@
 
 #include "bench/CommandLine.h"
 #include "support/Files.h"
+#include "support/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -27,8 +28,7 @@ const std::string velkra = VELKRA_PATH;
 const std::string tryHelp = "Try 'velkra --help' for more information.\n";
 const std::string runsRange = "velkra: option '--runs' takes a whole number from 1 to 10000, not ";
 
-struct ArgumentCase {
-    const char* name;
+struct ArgumentCase : TestSupport::NamedCase {
     std::string arguments;  // as written on a shell's command line
     std::string out;  // expected standard output; "help" stands for the usage text
     std::string err;
@@ -53,8 +53,6 @@ std::string expectedOut(const ArgumentCase& c) {
     }
     return CommandLine::helpText();
 }
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineAnswers : public ::testing::TestWithParam<ArgumentCase> {};
 
@@ -136,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "velkra: cannot write '/nonexistent-velkra/r.json': cannot make a file in "
                      "'/nonexistent-velkra': No such file or directory\n",
                      2}),
-    [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     int status = -1;

@@ -19,6 +19,7 @@
 #include "errors/Raise.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
+#include "support/NamedCase.h"
 
 namespace TestSupport::MathDigests {
 
@@ -39,8 +40,7 @@ std::uint64_t resultOrError(F&& f) {
 
 inline constexpr std::uint64_t patternStride = 4099;
 
-struct PatternCase {
-    const char* name;
+struct PatternCase : TestSupport::NamedCase {
     std::uint64_t (*result)(std::uint32_t bits);
 };
 
@@ -155,8 +155,7 @@ std::uint64_t doubleSample(std::mt19937_64& engine) {
     return resultOrError([&] { return f(x).bits; });
 }
 
-struct SampledCase {
-    const char* name;
+struct SampledCase : TestSupport::NamedCase {
     // Draws one input and gives its result (or error).
     std::uint64_t (*one)(std::mt19937_64& engine);
 };

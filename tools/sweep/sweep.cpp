@@ -42,8 +42,11 @@
 
 namespace {
 
+namespace Fields = Numeric::Fields;
 namespace MathDigests = TestSupport::MathDigests;
 using MathDigests::randomDouble;
+using Numeric::fieldOfPower;
+using Numeric::Format;
 using TestSupport::orderOf;
 using TestSupport::roundedDouble;
 using TestSupport::roundedSingle;
@@ -156,10 +159,10 @@ Tally sweepSingle(const std::function<Single(Single)>& model,
     return parallel(1ull << 32, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         for (std::uint64_t i = first; i < last; ++i) {
             const auto bits = static_cast<std::uint32_t>(i);
-            if ((bits & 0x7F80'0000u) == 0x7F80'0000u || !inDomain(bits)) {
+            if (Fields::isSpecial(Single{bits}) || !inDomain(bits)) {
                 continue;
             }
-            const float x = (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits);
+            const float x = Fields::isZero(Single{bits}) ? 0.0f : std::bit_cast<float>(bits);
             std::uint32_t result = 0;
             try {
                 result = model(Single{bits}).bits;
@@ -194,17 +197,18 @@ Tally sampleDouble(const std::function<Double(Double)>& model,
     });
 }
 
-// Power's general path on random pairs: bases over every positive exponent field, exponents
-// non-whole (or whole beyond 8) with magnitudes that keep most results in range.
+// Power's general path on random pairs: positive bases of every exponent field but the largest,
+// exponents non-whole (or whole beyond 8) with magnitudes that keep most results in range.
 Tally samplePower(std::uint64_t samples) {
     return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + 7);
         std::uniform_real_distribution<double> logMagnitude(-20.0, 10.0);
         for (std::uint64_t i = first; i < last; ++i) {
-            const std::uint64_t field =
-                engine() % 253 + 1;  // one draw per statement: a fixed order
-            const std::uint64_t fraction = engine() & 0x7F'FFFFu;
-            const auto b = static_cast<std::uint32_t>(field << 23 | fraction);
+            const auto field = static_cast<std::uint32_t>(
+                engine() % (Format<Single>::largestField - 1) + 1);  // one draw per statement
+            const auto fraction =
+                static_cast<std::uint32_t>(engine() & Numeric::fractionMask<Single>);
+            const std::uint32_t b = Fields::pack<Single>(false, field, fraction).bits;
             float y = static_cast<float>(std::exp2(logMagnitude(engine)));
             if ((engine() & 1u) != 0) {
                 y = -y;
@@ -332,8 +336,10 @@ void printSampledDigests(std::uint64_t samples) {
     }
 }
 
-float magnitudeOf(std::uint32_t bits) { return std::bit_cast<float>(bits & 0x7FFF'FFFFu); }
-bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
+float magnitudeOf(std::uint32_t bits) {
+    return std::bit_cast<float>(Fields::absolute(Single{bits}).bits);
+}
+bool normal(std::uint32_t bits) { return !Fields::isZero(Single{bits}); }
 
 }  // namespace
 
@@ -448,51 +454,57 @@ int main(int argc, char** argv) {
                  false);
     }
     if (want("log")) {
-        printRow("naturalLog",
-                 sweepSingle(
-                     static_cast<Single (*)(Single)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); },
-                     [](std::uint32_t bits) { return normal(bits) && (bits >> 31) == 0; }),
-                 false);
+        printRow(
+            "naturalLog",
+            sweepSingle(
+                static_cast<Single (*)(Single)>(Numeric::naturalLog),
+                [](long double x) { return std::log(x); },
+                [](std::uint32_t bits) { return normal(bits) && !Fields::sign(Single{bits}); }),
+            false);
     }
     if (want("power")) {
         printRow("power general (10^8 pairs)", samplePower(100'000'000), true);
     }
     const std::uint64_t doubleSamples = 10'000'000;
     if (want("sineDouble")) {
-        printRow("sine Double 2^-26..2^27",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
-                              1023 + 27, true, doubleSamples),
-                 true);
-        printRow("sine Double |x|<8",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
-                              1023 + 3, true, doubleSamples),
-                 true);
+        printRow(
+            "sine Double 2^-26..2^27",
+            sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
+                         fieldOfPower<Double>(-26), fieldOfPower<Double>(27), true, doubleSamples),
+            true);
+        printRow(
+            "sine Double |x|<8",
+            sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_,
+                         fieldOfPower<Double>(-26), fieldOfPower<Double>(3), true, doubleSamples),
+            true);
     }
     if (want("cosineDouble")) {
-        printRow("cosine Double 2^-26..2^27",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_, 1023 - 26,
-                              1023 + 27, true, doubleSamples),
-                 true);
+        printRow(
+            "cosine Double 2^-26..2^27",
+            sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_,
+                         fieldOfPower<Double>(-26), fieldOfPower<Double>(27), true, doubleSamples),
+            true);
     }
     if (want("logDouble")) {
         printRow("naturalLog Double",
                  sampleDouble(
                      static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); }, 1, 2047, false, doubleSamples),
+                     [](long double x) { return std::log(x); }, 1, Format<Double>::allOnes, false,
+                     doubleSamples),
                  true);
         printRow("naturalLog Double [0.5,2)",
                  sampleDouble(
                      static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); }, 1022, 1024, false, doubleSamples),
+                     [](long double x) { return std::log(x); }, fieldOfPower<Double>(-1),
+                     fieldOfPower<Double>(1), false, doubleSamples),
                  true);
     }
     if (want("exponentialDouble")) {
         printRow("exponential Double",
                  sampleDouble(
                      static_cast<Double (*)(Double)>(Numeric::exponential),
-                     [](long double x) { return std::exp(x); }, 1023 - 54, 1023 + 9, true,
-                     doubleSamples),
+                     [](long double x) { return std::exp(x); }, fieldOfPower<Double>(-54),
+                     fieldOfPower<Double>(9), true, doubleSamples),
                  true);
     }
     return 0;

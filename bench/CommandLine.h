@@ -17,14 +17,14 @@ namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
 
-enum class Format { text, json, csv, markdown };
+enum class OutputFormat { text, json, csv, markdown };
 
 // How the benchmark runs.
 struct RunOptions {
     bool batch = false;  // --batch, and any --runs: never the screen, never a key wait
     std::uint32_t runs = 0;  // --runs N; 0 for the single run of the program
     std::uint32_t warmup = 0;  // --warmup K: runs made first and not counted
-    Format format = Format::text;  // --format
+    OutputFormat format = OutputFormat::text;  // --format
     std::string output;  // --output FILE; empty for standard output
     std::optional<std::string> label;  // --label TEXT: printable UTF-8, kept in the record
 };
@@ -57,7 +57,7 @@ Request parse(std::span<const char* const> arguments);
 // is `run` to compare, or the answer to give (help, a refusal or a misuse).
 struct CompareRequest {
     Request request;
-    Format format = Format::text;
+    OutputFormat format = OutputFormat::text;
     std::vector<std::string> records;  // the records' files in the order given
 };
 bool isCompare(std::span<const char* const> arguments);

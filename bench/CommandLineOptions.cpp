@@ -72,12 +72,12 @@ std::optional<std::string> setWarmup(RunOptions& options, std::string_view value
 }
 
 // The format a --format value names, of --runs and of compare alike.
-std::optional<Format> formatNamed(std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, Format>, 4> formats{
-        {{"text", Format::text},
-         {"json", Format::json},
-         {"csv", Format::csv},
-         {"markdown", Format::markdown}}};
+std::optional<OutputFormat> formatNamed(std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> formats{
+        {{"text", OutputFormat::text},
+         {"json", OutputFormat::json},
+         {"csv", OutputFormat::csv},
+         {"markdown", OutputFormat::markdown}}};
     for (const auto& [name, format] : formats) {
         if (value == name) {
             return format;
@@ -87,7 +87,7 @@ std::optional<Format> formatNamed(std::string_view value) {
 }
 
 std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
-    if (const std::optional<Format> format = formatNamed(value)) {
+    if (const std::optional<OutputFormat> format = formatNamed(value)) {
         options.format = *format;
         return std::nullopt;
     }
@@ -152,7 +152,7 @@ Request misuse(std::string problem) {
 }
 
 std::optional<std::string> setCompareFormat(CompareRequest& request, std::string_view value) {
-    if (const std::optional<Format> format = formatNamed(value)) {
+    if (const std::optional<OutputFormat> format = formatNamed(value)) {
         request.format = *format;
         return std::nullopt;
     }

@@ -24,7 +24,7 @@ std::string named(const std::string& file) { return ComparisonReport::printable(
 
 }  // namespace
 
-int run(const std::vector<std::string>& files, CommandLine::Format format, bool utf8,
+int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
         std::FILE* out, std::FILE* err) {
     std::vector<RecordReader::Record> records;
     bool refused = false;

@@ -15,7 +15,7 @@ namespace Compare {
 // ExitStatus::refused (2) and nothing is written on `out`. Records whose kernel state digests
 // differ are named with their digests on `err`: ExitStatus::differentWork (3). Otherwise the
 // comparison goes to `out` (0), or, when it cannot be written, a line on `err` (ExitStatus::error).
-int run(const std::vector<std::string>& files, CommandLine::Format format, bool utf8,
+int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
         std::FILE* out, std::FILE* err);
 
 }  // namespace Compare

@@ -331,16 +331,16 @@ std::string printable(std::string_view text, std::size_t longest) {
 }
 
 std::string render(const Comparison::Result& result,
-                   const std::vector<RecordReader::Record>& records, CommandLine::Format format,
-                   bool utf8) {
+                   const std::vector<RecordReader::Record>& records,
+                   CommandLine::OutputFormat format, bool utf8) {
     switch (format) {
-    case CommandLine::Format::json:
+    case CommandLine::OutputFormat::json:
         return json(result, records);
-    case CommandLine::Format::csv:
+    case CommandLine::OutputFormat::csv:
         return csv(result, records);
-    case CommandLine::Format::markdown:
+    case CommandLine::OutputFormat::markdown:
         return markdown(result, records);
-    case CommandLine::Format::text:
+    case CommandLine::OutputFormat::text:
         break;
     }
     return text(result, records, utf8);

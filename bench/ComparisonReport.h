@@ -15,8 +15,8 @@ namespace ComparisonReport {
 // `records` are those `result` was made from, in the same order. `utf8`: the histogram's
 // characters (text form only).
 std::string render(const Comparison::Result& result,
-                   const std::vector<RecordReader::Record>& records, CommandLine::Format format,
-                   bool utf8);
+                   const std::vector<RecordReader::Record>& records,
+                   CommandLine::OutputFormat format, bool utf8);
 
 // A text from a record as the text and Markdown forms show it: every C0 and C1 control and DEL as
 // \xHH (or \u0085 for a C1 one), so that no record can send the terminal an escape sequence, and

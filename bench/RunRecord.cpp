@@ -438,15 +438,15 @@ std::string resultText(const Run& run) {
     return printed.starts_with(' ') ? printed.substr(1) : printed;
 }
 
-std::string render(const Record& record, CommandLine::Format format) {
+std::string render(const Record& record, CommandLine::OutputFormat format) {
     switch (format) {
-    case CommandLine::Format::json:
+    case CommandLine::OutputFormat::json:
         return json(record, RecordWarnings::of(record));
-    case CommandLine::Format::markdown:
+    case CommandLine::OutputFormat::markdown:
         return markdown(record, RecordWarnings::of(record));
-    case CommandLine::Format::csv:
+    case CommandLine::OutputFormat::csv:
         return csv(record);
-    case CommandLine::Format::text:
+    case CommandLine::OutputFormat::text:
         break;
     }
     return text(record);

@@ -71,38 +71,41 @@ TEST_P(CommandLineOptions, AreReadWithTheirValues) {
     EXPECT_EQ(o.label, c.expected.label);
 }
 
-using CommandLine::Format;
+using CommandLine::OutputFormat;
 using CommandLine::RunOptions;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineOptions,
     ::testing::Values(
         OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
-        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, "", {}}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, OutputFormat::text, "", {}}},
+        OptionsCase{"RunsImplyBatch",
+                    {"--runs", "10"},
+                    RunOptions{true, 10, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, "", {}}},
-        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+            "JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, "", {}}},
+            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, "", {}}},
-        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, "", {}}},
+            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
+        OptionsCase{
+            "Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, OutputFormat::text, "", {}}},
         OptionsCase{"Everything",
                     {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
-                    RunOptions{true, 3, 0, Format::json, "r.json", {}}},
+                    RunOptions{true, 3, 0, OutputFormat::json, "r.json", {}}},
         OptionsCase{"Csv",
                     {"--runs", "1", "--format=csv", "--warmup=2"},
-                    RunOptions{true, 1, 2, Format::csv, "", {}}},
+                    RunOptions{true, 1, 2, OutputFormat::csv, "", {}}},
         // A value is taken as it comes, as with getopt: even one that looks like an option.
         OptionsCase{"ValueLikeAnOption",
                     {"--runs", "1", "--output", "--batch"},
-                    RunOptions{true, 1, 0, Format::text, "--batch", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "--batch", {}}},
         OptionsCase{"ValueWithEquals",
                     {"--runs", "1", "--output=a=b"},
-                    RunOptions{true, 1, 0, Format::text, "a=b", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "a=b", {}}},
         OptionsCase{"MarkdownWithALabel",
                     {"--runs", "5", "--format", "markdown", "--label=laptop, on battery ⚡"},
-                    RunOptions{true, 5, 0, Format::markdown, "", "laptop, on battery ⚡"}}),
+                    RunOptions{true, 5, 0, OutputFormat::markdown, "", "laptop, on battery ⚡"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
@@ -379,7 +382,7 @@ struct CompareCase {
     const char* name;
     std::vector<const char*> arguments;  // after "compare"
     Action action;
-    Format format;
+    OutputFormat format;
     std::vector<std::string> records;
     std::string problem;  // for misuse, or the refused argument
 };
@@ -412,56 +415,56 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"TwoRecords",
                     {"a.json", "b.json"},
                     Action::run,
-                    Format::text,
+                    OutputFormat::text,
                     {"a.json", "b.json"},
                     {}},
         CompareCase{"FormatAnywhere",
                     {"a.json", "--format", "markdown", "b.json", "c.json"},
                     Action::run,
-                    Format::markdown,
+                    OutputFormat::markdown,
                     {"a.json", "b.json", "c.json"},
                     {}},
         CompareCase{"JoinedFormat",
                     {"--format=csv", "a.json", "b.json"},
                     Action::run,
-                    Format::csv,
+                    OutputFormat::csv,
                     {"a.json", "b.json"},
                     {}},
         CompareCase{"DashesEndTheOptions",
                     {"a.json", "--", "--format", "-"},
                     Action::run,
-                    Format::text,
+                    OutputFormat::text,
                     {"a.json", "--format", "-"},
                     {}},
-        CompareCase{"Help", {"a.json", "--help"}, Action::help, Format::text, {}, {}},
+        CompareCase{"Help", {"a.json", "--help"}, Action::help, OutputFormat::text, {}, {}},
         CompareCase{"UnknownOption",
                     {"a.json", "b.json", "--runs", "3"},
                     Action::refuse,
-                    Format::text,
+                    OutputFormat::text,
                     {},
                     "--runs"},
         CompareCase{"OneRecord",
                     {"a.json"},
                     Action::misuse,
-                    Format::text,
+                    OutputFormat::text,
                     {},
                     "compare needs two records or more, not 1"},
         CompareCase{"BadFormat",
                     {"--format", "xml", "a.json", "b.json"},
                     Action::misuse,
-                    Format::text,
+                    OutputFormat::text,
                     {},
                     "option '--format' of compare takes text, json, csv or markdown, not 'xml'"},
         CompareCase{"RepeatedFormat",
                     {"--format", "csv", "--format=json", "a", "b"},
                     Action::misuse,
-                    Format::text,
+                    OutputFormat::text,
                     {},
                     "option '--format' is given more than once"},
         CompareCase{"FormatWithoutValue",
                     {"a", "b", "--format"},
                     Action::misuse,
-                    Format::text,
+                    OutputFormat::text,
                     {},
                     "option '--format' needs a value"},
         CompareCase{
@@ -469,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14",
              "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27"},
             Action::misuse,
-            Format::text,
+            OutputFormat::text,
             {},
             "compare takes at most 26 records, not 27"}),
     [](const ::testing::TestParamInfo<CompareCase>& p) { return std::string(p.param.name); });

@@ -16,7 +16,7 @@
 
 namespace {
 
-using CommandLine::Format;
+using CommandLine::OutputFormat;
 
 constexpr std::uint64_t digest = 0x0123456789ABCDEFull;
 
@@ -77,12 +77,12 @@ RunRecord::Record silentRecord() {
 }
 
 nlohmann::ordered_json jsonOf(const RunRecord::Record& r) {
-    return nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    return nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
 }
 
 TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
     const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), OutputFormat::json));
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], "1.2.3");
     EXPECT_EQ(j["build"]["compiler"], "GCC");
@@ -123,7 +123,7 @@ TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
     const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
@@ -132,7 +132,7 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     RunRecord::Record r = sampleRecord();
     r.runsRequested = 50;
     const nlohmann::ordered_json whole =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_EQ(whole["runsRequested"], 50);
     EXPECT_EQ(whole["complete"], true);
     EXPECT_TRUE(whole["interruptedBy"].is_null());
@@ -140,14 +140,14 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     r.complete = false;
     r.interruptedBy = "SIGINT";
     const nlohmann::ordered_json cut =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_EQ(cut["complete"], false);
     EXPECT_EQ(cut["interruptedBy"], "SIGINT");
     const std::string head =
         "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
         "interrupted by SIGINT after 4 of 50 runs\n"
         "kernel state digest ";
-    const std::string text = RunRecord::render(r, Format::text);
+    const std::string text = RunRecord::render(r, OutputFormat::text);
     EXPECT_EQ(text.substr(0, head.size()), head);
 }
 
@@ -225,7 +225,7 @@ TEST_P(RunRecordSchema, HoldsEveryForm) {
     if (!TestSupport::canValidateRecords()) {
         GTEST_SKIP() << "a cross build validates no records";
     }
-    const std::string json = RunRecord::render(GetParam().make(), Format::json);
+    const std::string json = RunRecord::render(GetParam().make(), OutputFormat::json);
     EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
 }
 
@@ -269,7 +269,7 @@ TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {
 }
 
 TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
-    std::istringstream lines(RunRecord::render(sampleRecord(), Format::csv));
+    std::istringstream lines(RunRecord::render(sampleRecord(), OutputFormat::csv));
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
         rows.push_back(line);
@@ -288,7 +288,7 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
                             "0.7,0.72,"))
         << rows[4];
     // Where the system says nothing, the field is empty.
-    std::istringstream silent(RunRecord::render(silentRecord(), Format::csv));
+    std::istringstream silent(RunRecord::render(silentRecord(), OutputFormat::csv));
     std::string header;
     std::string first;
     std::getline(silent, header);
@@ -318,7 +318,7 @@ private:
 
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
     const ScopedLocale ascii("C");
-    EXPECT_EQ(RunRecord::render(sampleRecord(), Format::text),
+    EXPECT_EQ(RunRecord::render(sampleRecord(), OutputFormat::text),
               "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
               "kernel state digest 0123456789abcdef\n"
               "\n"
@@ -340,7 +340,7 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
 
 TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
     EXPECT_EQ(
-        RunRecord::render(sampleRecord(), Format::markdown),
+        RunRecord::render(sampleRecord(), OutputFormat::markdown),
         "**velkra 1.2.3** laptop \\| on \"battery\": 4 runs of the same work after 2 "
         "warm-up runs, kernel state digest `0123456789abcdef`, Test CPU \"quoted\", GCC 12.2.0 "
         "Release, started 2026-05-01T09:30:00Z\n"
@@ -364,7 +364,7 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     r.runs.assign(6, r.runs[0]);
     r.label = "*x* `y` <b> [z](u) #1 a_b";
     r.host.cpuModel = "CPU\twith a tab";
-    const std::string md = RunRecord::render(r, Format::markdown);
+    const std::string md = RunRecord::render(r, OutputFormat::markdown);
     EXPECT_TRUE(
         md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
         << md;
@@ -376,7 +376,7 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
 
 TEST(RunRecordText, DrawsTheRunsInBlockCharactersInAUtf8Locale) {
     const ScopedLocale utf8("C.UTF-8");
-    const std::string text = RunRecord::render(sampleRecord(), Format::text);
+    const std::string text = RunRecord::render(sampleRecord(), OutputFormat::text);
     EXPECT_NE(
         text.find("distribution 0.4990 \u2503\u2584                           \u2584 1.5000 s\n"),
         std::string::npos)
@@ -387,7 +387,7 @@ TEST(RunRecordText, ASingleRunHasNoDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
     r.warmupRuns = 0;
-    const std::string text = RunRecord::render(r, Format::text);
+    const std::string text = RunRecord::render(r, OutputFormat::text);
     EXPECT_NE(text.find("velkra 1.2.3: 1 run of the same work\n"), std::string::npos) << text;
     EXPECT_NE(text.find("monotonic clock s   0.5010   0.5010   0.5010   0.5010          -\n"),
               std::string::npos)

@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s /= 2;
     }
     const Comparison::Result result = Comparison::compare(records);
-    for (const auto format : {CommandLine::Format::text, CommandLine::Format::json,
-                              CommandLine::Format::csv, CommandLine::Format::markdown}) {
-        if (ComparisonReport::render(result, records, format, format == CommandLine::Format::text)
+    for (const auto format :
+         {CommandLine::OutputFormat::text, CommandLine::OutputFormat::json,
+          CommandLine::OutputFormat::csv, CommandLine::OutputFormat::markdown}) {
+        if (ComparisonReport::render(result, records, format,
+                                     format == CommandLine::OutputFormat::text)
                 .empty()) {
             std::abort();
         }

@@ -20,7 +20,7 @@ void showBanner();
 // elapsedSeconds set. run() calls it; benchmarks call it directly.
 void timedPhase();
 
-// Called at the start of every pass of the timed phase when set (after the tests' pass hook); it
+// Called at the start of every pass of the timed phase when set (after a test's pass hook); it
 // may end the process. Repeated runs answer a signal with it within a pass.
 using PassWatch = void (*)();
 void setPassWatch(PassWatch watch);

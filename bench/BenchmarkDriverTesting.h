@@ -1,11 +1,16 @@
 // What the tests and the test programs may do to the main flow beyond running it. The program never
-// includes this header.
+// includes this header; bench/BenchmarkDriverTesting.cpp is built only with the tests.
 #pragma once
 
 namespace BenchmarkDriver {
 
-// Called at the start of every pass with the pass number (1..1000). The program sets none.
+// Called at the start of every pass with the pass number (1..1000).
 using PassHook = void (*)(int pass);
-void setPassHook(PassHook hook);
+
+// The timed phase, the same passes as timedPhase(), with `hook` called as each pass begins.
+void timedPhase(PassHook hook);
+
+// The whole main flow, as run() makes it, with its timed phase watched by `hook`.
+[[noreturn]] void run(PassHook hook);
 
 }  // namespace BenchmarkDriver

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/ShownText.h"
 
@@ -16,14 +17,14 @@ namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
 
-enum class Format { text, json, csv, markdown };
+enum class OutputFormat { text, json, csv, markdown };
 
 // How the benchmark runs.
 struct RunOptions {
     bool batch = false;  // --batch, and any --runs: never the screen, never a key wait
     std::uint32_t runs = 0;  // --runs N; 0 for the single run of the program
     std::uint32_t warmup = 0;  // --warmup K: runs made first and not counted
-    Format format = Format::text;  // --format
+    OutputFormat format = OutputFormat::text;  // --format
     std::string output;  // --output FILE; empty for standard output
     std::optional<std::string> label;  // --label TEXT: printable UTF-8, kept in the record
 };
@@ -41,12 +42,26 @@ struct Request {
     std::string problem;  // for misuse: what is wrong with the options, one line
 };
 
+// `velkra compare` takes two records or more, at most this many (they are named A to Z).
+inline constexpr std::size_t maximumRecords = 26;
+
 // Reads the arguments after the program name, one at a time from the left, GNU style: an option's
 // value follows it (--runs 10) or is joined to it (--runs=10). --help and --version answer at once,
 // whatever follows: `velkra --help anything` prints the help. The first unknown argument is
 // refused; the first bad value, missing value, repeated option or option that needs --runs without
 // it is a misuse.
 Request parse(std::span<const char* const> arguments);
+
+// `velkra compare [--format F] A.json B.json ...`: a first argument `compare` makes the rest the
+// records to compare and their options, anywhere among them (`--` ends the options). The request
+// is `run` to compare, or the answer to give (help, a refusal or a misuse).
+struct CompareRequest {
+    Request request;
+    OutputFormat format = OutputFormat::text;
+    std::vector<std::string> records;  // the records' files in the order given
+};
+bool isCompare(std::span<const char* const> arguments);
+CompareRequest parseCompare(std::span<const char* const> arguments);
 
 // The arguments of main without the program name (none when argc is 0).
 std::span<const char* const> argumentsOf(int argc, const char* const* argv);

@@ -71,17 +71,25 @@ std::optional<std::string> setWarmup(RunOptions& options, std::string_view value
     return std::nullopt;
 }
 
-std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, Format>, 4> formats{
-        {{"text", Format::text},
-         {"json", Format::json},
-         {"csv", Format::csv},
-         {"markdown", Format::markdown}}};
+// The format a --format value names, of --runs and of compare alike.
+std::optional<OutputFormat> formatNamed(std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> formats{
+        {{"text", OutputFormat::text},
+         {"json", OutputFormat::json},
+         {"csv", OutputFormat::csv},
+         {"markdown", OutputFormat::markdown}}};
     for (const auto& [name, format] : formats) {
         if (value == name) {
-            options.format = format;
-            return std::nullopt;
+            return format;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> setFormat(RunOptions& options, std::string_view value) {
+    if (const std::optional<OutputFormat> format = formatNamed(value)) {
+        options.format = *format;
+        return std::nullopt;
     }
     return "option '--format' takes text, json, csv or markdown, not " + quoted(shownValue(value));
 }
@@ -143,6 +151,28 @@ Request misuse(std::string problem) {
     return request;
 }
 
+std::optional<std::string> setCompareFormat(CompareRequest& request, std::string_view value) {
+    if (const std::optional<OutputFormat> format = formatNamed(value)) {
+        request.format = *format;
+        return std::nullopt;
+    }
+    return "option '--format' of compare takes text, json, csv or markdown, not " +
+           quoted(shownValue(value));
+}
+
+struct CompareOption {
+    std::string_view name;
+    Action answer;
+    bool takesValue;
+    std::optional<std::string> (*apply)(CompareRequest& request, std::string_view value);
+};
+
+constexpr std::array<CompareOption, 3> compareTable{{
+    {"--help", Action::help, false, nullptr},
+    {"-h", Action::help, false, nullptr},
+    {"--format", Action::run, true, &setCompareFormat},
+}};
+
 }  // namespace
 
 Request parse(std::span<const char* const> arguments) {
@@ -180,6 +210,69 @@ Request parse(std::span<const char* const> arguments) {
     }
     if (needingRuns != nullptr && request.options.runs == 0) {
         return misuse("option " + quoted(needingRuns->name) + " needs --runs N");
+    }
+    return request;
+}
+
+bool isCompare(std::span<const char* const> arguments) {
+    return !arguments.empty() && arguments[0] != nullptr &&
+           std::string_view(arguments[0]) == "compare";
+}
+
+CompareRequest parseCompare(std::span<const char* const> arguments) {
+    CompareRequest request;
+    const auto answer = [&request](Request r) {
+        request.request = std::move(r);
+        return request;
+    };
+    std::array<bool, compareTable.size()> given{};
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
+        if (optionsEnd || argument == "-" || !argument.starts_with("-")) {
+            request.records.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string_view name =
+            argument.starts_with("--") ? argument.substr(0, equals) : argument;
+        const auto option = std::find_if(compareTable.begin(), compareTable.end(),
+                                         [&](const CompareOption& o) { return o.name == name; });
+        if (option == compareTable.end() ||
+            (equals != std::string_view::npos && !option->takesValue)) {
+            return answer({Action::refuse, std::string(argument), {}, {}});
+        }
+        if (option->answer == Action::help) {
+            return answer({Action::help, {}, {}, {}});
+        }
+        bool& seen = given[static_cast<std::size_t>(option - compareTable.begin())];
+        if (seen) {
+            return answer(misuse("option " + quoted(option->name) + " is given more than once"));
+        }
+        seen = true;
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 == arguments.size() || arguments[i + 1] == nullptr) {
+            return answer(misuse("option " + quoted(option->name) + " needs a value"));
+        } else {
+            value = arguments[++i];
+        }
+        if (std::optional<std::string> problem = option->apply(request, *value)) {
+            return answer(misuse(std::move(*problem)));
+        }
+    }
+    if (request.records.size() < 2) {
+        return answer(misuse("compare needs two records or more, not " +
+                             std::to_string(request.records.size())));
+    }
+    if (request.records.size() > maximumRecords) {
+        return answer(misuse("compare takes at most " + std::to_string(maximumRecords) +
+                             " records, not " + std::to_string(request.records.size())));
     }
     return request;
 }

@@ -1,6 +1,6 @@
 // The standard start-up steps and end hooks: the host's floating-point state, the console's start
-// hook and the report's screen (its system output and its end hook), the break and keyboard
-// handling of the key wait, the far heap and the generator's initial state.
+// hook and the report's screen (its system output and its end hook), the break handling of the key
+// wait, the far heap and the generator's initial state.
 #include "bench/Program.h"
 
 #include "console/Console.h"
@@ -18,7 +18,6 @@ Runtime::StartupSteps standardStartupSteps() {
     steps.installBreakHandling = &Runtime::installBreakHandling;
     steps.consoleStartHook = &Console::startHook;
     steps.initialiseHeap = &FarHeap::initialise;
-    steps.installKeyboardHook = &Runtime::installKeyboardHook;
     steps.resetGenerator = &Numeric::resetRandom;
     return steps;
 }

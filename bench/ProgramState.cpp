@@ -4,7 +4,6 @@
 #include <array>
 #include <initializer_list>
 
-#include "bench/ProgramStateTesting.h"
 #include "numeric/Random.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/FarHeap.h"
@@ -21,9 +20,7 @@ Observed<Single> scratchZ;
 Observed<Single> fillIndex;
 ArrayDescriptor fillArray;
 
-namespace {
-
-void reset() {
+void clearVariables() {
     for (Observed<Single>* v : {&startTime, &passIndex, &stepIndex, &elapsedSeconds, &scratchX,
                                 &workY, &scratchZ, &fillIndex}) {
         v->set(Single{0});
@@ -32,15 +29,11 @@ void reset() {
     FarHeap::initialise();
 }
 
-}  // namespace
-
 void enterStartingState() {
-    reset();
+    clearVariables();
     Numeric::resetRandom();
     const std::array<ArrayBounds, 1> bounds{ArrayBounds{1, 1000}};
     DynamicArray::dimension(fillArray, ArrayKind::far, 1, 4, bounds);
 }
-
-void resetForTest() { reset(); }
 
 }  // namespace ProgramState

@@ -39,6 +39,10 @@ inline constexpr Constant<Single> fillValue{Single{0x410FBB1E}};  // 8.983183
 inline constexpr Constant<Double> piApprox{Double{0x400921FB4D12D84Aull}};  // 3.1415926, not pi
 inline constexpr Constant<Double> resetBound{Double{0x412E848000000000ull}};  // 1000000.0
 
+// Every variable back to 0.0, fillArray to an all-zero descriptor and the heap to its empty start-up
+// state; the generator is the numeric service's and is left alone.
+void clearVariables();
+
 // The state the workload starts from, as the start-up and the driver's first statement leave it:
 // every variable 0.0, the heap empty, the generator at its seed and fillArray dimensioned 1 to
 // 1000. Each of repeated runs starts here, so that every run does the same work.

@@ -39,6 +39,7 @@ struct Configuration {
     Platform::MonotonicClock* clock = nullptr;
     Platform::RunProbe* probe = nullptr;
     bool showProgress = false;
+    TimedPhase timedPhase = nullptr;
 };
 
 Configuration configuration;
@@ -81,7 +82,7 @@ std::string runName(std::size_t run) {
 }  // namespace
 
 Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
-                const BeforeRun& beforeRun) {
+                const BeforeRun& beforeRun, TimedPhase timedPhase) {
     Outcome outcome;
     for (std::size_t i = 0; i < total; ++i) {
         if (beforeRun) {
@@ -93,7 +94,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         const Platform::ProcessUsage before = probe.usage();
         run.processorAtStart = probe.processor();
         const std::uint64_t start = clock.nanoseconds();
-        BenchmarkDriver::timedPhase();
+        timedPhase();
         const std::uint64_t stop = clock.nanoseconds();
         run.processorAtEnd = probe.processor();
         const Platform::ProcessUsage after = probe.usage();
@@ -246,15 +247,16 @@ void answerSignal() {
     BenchmarkDriver::showBanner();
     Platform::Signals::holdEndingSignals(true);
     BenchmarkDriver::setPassWatch(&answerSignal);
-    const Outcome outcome =
-        measure(options.warmup + options.runs, *configuration.clock, *configuration.probe,
-                [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
-                    series.measured = &done;
-                    answerSignal();
-                    if (configuration.showProgress) {
-                        series.progress.show(progressText(i, done));
-                    }
-                });
+    const Outcome outcome = measure(
+        options.warmup + options.runs, *configuration.clock, *configuration.probe,
+        [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
+            series.measured = &done;
+            answerSignal();
+            if (configuration.showProgress) {
+                series.progress.show(progressText(i, done));
+            }
+        },
+        configuration.timedPhase);
     BenchmarkDriver::setPassWatch(nullptr);
     series.measured = &outcome.runs;
     series.progress.clear();
@@ -286,7 +288,7 @@ void answerSignal() {
 
 }  // namespace
 
-int start(const CommandLine::RunOptions& options) {
+int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
     configuration.options = options;
     if (const Platform::ResultFile::Refusal refusal =
             Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output)) {
@@ -297,7 +299,7 @@ int start(const CommandLine::RunOptions& options) {
     }
     static Platform::LinuxMonotonicClock clock;
     static Platform::LinuxRunProbe probe(clock);
-    configuration = {options, &clock, &probe, ::isatty(STDERR_FILENO) == 1};
+    configuration = {options, &clock, &probe, ::isatty(STDERR_FILENO) == 1, timedPhase};
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
     Runtime::startProgram(&run, Program::standardStartupSteps());
 }

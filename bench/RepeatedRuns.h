@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
 #include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
@@ -24,11 +25,15 @@ struct Outcome {
 // Called before each run with its index (0-based) and the runs made so far.
 using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecord::Run>& done)>;
 
+// The timed phase each run makes: the driver's, unless a test program watches it
+// (bench/BenchmarkDriverTesting.h).
+using TimedPhase = void (*)();
+
 // Makes `total` runs of the timed phase on the program's screen as it stands. Around each one the
 // probe times the addition chain (outermost), reads the process's usage and its processor; the
 // clock's two readings sit innermost.
 Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
-                const BeforeRun& beforeRun);
+                const BeforeRun& beforeRun, TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
 // record's destination, installs the unattended devices with the monotonic clock, and starts the
@@ -38,6 +43,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
 // error), and by the signal after SIGINT, SIGTERM or SIGHUP (with the record of the runs made, once
 // there is one). Returns only when the destination is refused before the runs, with 2, after
 // saying why on standard error.
-int start(const CommandLine::RunOptions& options);
+int start(const CommandLine::RunOptions& options,
+          TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 
 }  // namespace RepeatedRuns

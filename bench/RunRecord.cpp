@@ -2,11 +2,13 @@
 // for comparison; the outliers are those of the monotonic times.
 #include "bench/RunRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "bench/Histogram.h"
 #include "bench/KernelDigest.h"
 #include "bench/RecordWarnings.h"
 #include "bench/RunStatistics.h"
@@ -307,6 +309,14 @@ std::string text(const Record& record) {
     }
     out += " (modified z-score above 3.5)\n";
     out += trustLines(record);
+    std::vector<double> sorted;
+    for (const Run& run : record.runs) {
+        sorted.push_back(monotonicSeconds(run));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    out += "distribution " + printed("%.4f", sorted.front()) + " " +
+           Histogram::draw(sorted, Histogram::axisOf(sorted), Histogram::localeIsUtf8()) + " " +
+           printed("%.4f", sorted.back()) + " s\n";
     out += "\n  run  Result      monotonic s\n";
     for (std::size_t i = 0; i < n; ++i) {
         char line[80];
@@ -429,15 +439,15 @@ std::string resultText(const Run& run) {
     return printed.starts_with(' ') ? printed.substr(1) : printed;
 }
 
-std::string render(const Record& record, CommandLine::Format format) {
+std::string render(const Record& record, CommandLine::OutputFormat format) {
     switch (format) {
-    case CommandLine::Format::json:
+    case CommandLine::OutputFormat::json:
         return json(record, RecordWarnings::of(record));
-    case CommandLine::Format::markdown:
+    case CommandLine::OutputFormat::markdown:
         return markdown(record, RecordWarnings::of(record));
-    case CommandLine::Format::csv:
+    case CommandLine::OutputFormat::csv:
         return csv(record);
-    case CommandLine::Format::text:
+    case CommandLine::OutputFormat::text:
         break;
     }
     return text(record);

@@ -56,7 +56,7 @@ struct Record {
 // a removal makes a new one.
 inline constexpr int schemaVersion = 1;
 
-std::string render(const Record& record, CommandLine::Format format);
+std::string render(const Record& record, CommandLine::OutputFormat format);
 
 // The share of the run's monotonic time the process was on a processor: its CPU time over it.
 double onProcessorShare(const Run& run);

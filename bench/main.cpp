@@ -5,6 +5,8 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
+#include "bench/Compare.h"
+#include "bench/Histogram.h"
 #include "bench/LinuxDevices.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
@@ -15,7 +17,16 @@
 int main(int argc, char** argv) {
     // Arguments are answered before the first start-up step, so that --help, --version, a
     // refused argument and a bad option leave the terminal exactly as it was.
-    const CommandLine::Request request = CommandLine::parse(CommandLine::argumentsOf(argc, argv));
+    const auto arguments = CommandLine::argumentsOf(argc, argv);
+    if (CommandLine::isCompare(arguments)) {
+        const CommandLine::CompareRequest compare = CommandLine::parseCompare(arguments.subspan(1));
+        if (compare.request.action != CommandLine::Action::run) {
+            return CommandLine::answer(compare.request, stdout, stderr);
+        }
+        return Compare::run(compare.records, compare.format, Histogram::localeIsUtf8(), stdout,
+                            stderr);
+    }
+    const CommandLine::Request request = CommandLine::parse(arguments);
     if (request.action != CommandLine::Action::run) {
         return CommandLine::answer(request, stdout, stderr);
     }

@@ -20,11 +20,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "RatioReport.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
 
@@ -298,17 +297,10 @@ void strictDoubleMultiply(benchmark::State& s) {
                      [](auto a, auto b) { return Numeric::multiply(Double{a}, Double{b}).bits; });
 }
 
-struct Pairing {
-    const char* label;
-    const char* host;
-    const char* strict;
-    double target;
-};
-
 // A target of 0 is shown without one: the host's vectorised throughput is the honest figure to set
 // the strict scalar operations against, but the workload never runs independent operations; and
 // its fill loop is the counting one, so the loop with every test only shows what the tests cost.
-constexpr std::array<Pairing, 10> pairings = {{
+constexpr RatioReport::Pairing pairings[] = {
     {"fill loop (1000 iterations)", "Host/FillLoop", "Strict/CountingFillLoop", 1.15},
     {"fill loop, every test", "Host/FillLoop", "Strict/FillLoop", 0.0},
     {"Single add chain", "Host/SingleAddChain", "Strict/SingleAddChain", 1.15},
@@ -319,90 +311,31 @@ constexpr std::array<Pairing, 10> pairings = {{
     {"Single divide, independent", "Host/SingleDivide", "Strict/SingleDivide", 0.0},
     {"Double add, independent", "Host/DoubleAdd", "Strict/DoubleAdd", 0.0},
     {"Double multiply, independent", "Host/DoubleMultiply", "Strict/DoubleMultiply", 0.0},
-}};
-
-// The console report, plus the CPU time per iteration of every plain run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median is kept, otherwise the one run.
-        for (const auto& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) {
-                auto& slot = times_[run.run_name.function_name];
-                if (median || slot.second == false) {
-                    slot = {run.GetAdjustedCPUTime(), median};
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        std::printf("\n%-30s %12s %12s %8s %8s\n", "strict against host", "host", "strict", "ratio",
-                    "target");
-        for (const auto& p : pairings) {
-            const auto host = times_.find(p.host);
-            const auto strict = times_.find(p.strict);
-            if (host == times_.end() || strict == times_.end() || host->second.first <= 0.0) {
-                continue;
-            }
-            const double ratio = strict->second.first / host->second.first;
-            if (p.target > 0.0) {
-                std::printf("%-30s %12.1f %12.1f %7.2fx %7.2fx%s\n", p.label, host->second.first,
-                            strict->second.first, ratio, p.target,
-                            ratio <= p.target ? "" : "  (above target)");
-            } else {
-                std::printf("%-30s %12.1f %12.1f %7.2fx %8s\n", p.label, host->second.first,
-                            strict->second.first, ratio, "-");
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::pair<double, bool>> times_;  // time, from a median
 };
-
-// Five short repetitions each; the ratio table uses their medians, which a busy machine disturbs
-// less than a single long run.
-void measured(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.1)->Repetitions(5)->DisplayAggregatesOnly(true);
-}
 
 }  // namespace
 
-BENCHMARK(hostFillLoop)->Name("Host/FillLoop")->Apply(measured);
-BENCHMARK(strictFillLoop)->Name("Strict/FillLoop")->Apply(measured);
-BENCHMARK(countingFillLoop)->Name("Strict/CountingFillLoop")->Apply(measured);
-BENCHMARK(hostSingleAddChain)->Name("Host/SingleAddChain")->Apply(measured);
-BENCHMARK(strictSingleAddChain)->Name("Strict/SingleAddChain")->Apply(measured);
-BENCHMARK(hostSingleMultiplyChain)->Name("Host/SingleMultiplyChain")->Apply(measured);
-BENCHMARK(strictSingleMultiplyChain)->Name("Strict/SingleMultiplyChain")->Apply(measured);
-BENCHMARK(hostDoubleAddChain)->Name("Host/DoubleAddChain")->Apply(measured);
-BENCHMARK(strictDoubleAddChain)->Name("Strict/DoubleAddChain")->Apply(measured);
-BENCHMARK(hostSingleAdd)->Name("Host/SingleAdd")->Apply(measured);
-BENCHMARK(strictSingleAdd)->Name("Strict/SingleAdd")->Apply(measured);
-BENCHMARK(hostSingleMultiply)->Name("Host/SingleMultiply")->Apply(measured);
-BENCHMARK(strictSingleMultiply)->Name("Strict/SingleMultiply")->Apply(measured);
-BENCHMARK(hostSingleDivide)->Name("Host/SingleDivide")->Apply(measured);
-BENCHMARK(strictSingleDivide)->Name("Strict/SingleDivide")->Apply(measured);
-BENCHMARK(hostDoubleAdd)->Name("Host/DoubleAdd")->Apply(measured);
-BENCHMARK(strictDoubleAdd)->Name("Strict/DoubleAdd")->Apply(measured);
-BENCHMARK(hostDoubleMultiply)->Name("Host/DoubleMultiply")->Apply(measured);
-BENCHMARK(strictDoubleMultiply)->Name("Strict/DoubleMultiply")->Apply(measured);
+BENCHMARK(hostFillLoop)->Name("Host/FillLoop");
+BENCHMARK(strictFillLoop)->Name("Strict/FillLoop");
+BENCHMARK(countingFillLoop)->Name("Strict/CountingFillLoop");
+BENCHMARK(hostSingleAddChain)->Name("Host/SingleAddChain");
+BENCHMARK(strictSingleAddChain)->Name("Strict/SingleAddChain");
+BENCHMARK(hostSingleMultiplyChain)->Name("Host/SingleMultiplyChain");
+BENCHMARK(strictSingleMultiplyChain)->Name("Strict/SingleMultiplyChain");
+BENCHMARK(hostDoubleAddChain)->Name("Host/DoubleAddChain");
+BENCHMARK(strictDoubleAddChain)->Name("Strict/DoubleAddChain");
+BENCHMARK(hostSingleAdd)->Name("Host/SingleAdd");
+BENCHMARK(strictSingleAdd)->Name("Strict/SingleAdd");
+BENCHMARK(hostSingleMultiply)->Name("Host/SingleMultiply");
+BENCHMARK(strictSingleMultiply)->Name("Strict/SingleMultiply");
+BENCHMARK(hostSingleDivide)->Name("Host/SingleDivide");
+BENCHMARK(strictSingleDivide)->Name("Strict/SingleDivide");
+BENCHMARK(hostDoubleAdd)->Name("Host/DoubleAdd");
+BENCHMARK(strictDoubleAdd)->Name("Strict/DoubleAdd");
+BENCHMARK(hostDoubleMultiply)->Name("Host/DoubleMultiply");
+BENCHMARK(strictDoubleMultiply)->Name("Strict/DoubleMultiply");
 
+// The strict operations are timed by CPU time, as plain code's would be.
 int main(int argc, char** argv) {
-    Numeric::prepareHost();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RatioReport::main(argc, argv, pairings, {RatioReport::Timing::cpu});
 }

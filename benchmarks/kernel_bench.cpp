@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "PlainWorkload.h"
+#include "RatioReport.h"
 #include "bench/BenchmarkDriver.h"
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
@@ -114,62 +114,20 @@ void PlainTimedPhase(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(VelkraFillLoop)->Repetitions(5);
-BENCHMARK(PlainFillLoop)->Repetitions(5);
-BENCHMARK(VelkraStep)->Repetitions(5);
-BENCHMARK(PlainStep)->Repetitions(5);
+BENCHMARK(VelkraFillLoop);
+BENCHMARK(PlainFillLoop);
+BENCHMARK(VelkraStep);
+BENCHMARK(PlainStep);
 BENCHMARK(VelkraTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(PlainTimedPhase)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
-// Keeps each benchmark's fastest real time per iteration (over --benchmark_repetitions, when
-// given: on a busy machine the fastest run is the least disturbed), so the ratios can be printed
-// after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                const std::string name = run.run_name.function_name;
-                const double t = run.GetAdjustedRealTime();
-                const auto found = seconds.find(name);
-                if (found == seconds.end() || t < found->second) {
-                    seconds[name] = t;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+// Each a run of 1000 iterations of the fill loop, one step, or a timed phase of 300,000 steps.
+constexpr RatioReport::Pairing pairings[] = {
+    {"fill loop", "PlainFillLoop", "VelkraFillLoop", 1.15},
+    {"step", "PlainStep", "VelkraStep", 1.3},
+    {"timed phase", "PlainTimedPhase", "VelkraTimedPhase", 1.3},
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Real times are in each benchmark's unit: ns for a fill loop of 1000 iterations or a step, ms
-    // for a timed phase of 300,000 steps.
-    const auto per = [](const std::string& name) {
-        if (name.find("TimedPhase") != std::string::npos) {
-            return 300'000.0 / 1e6;
-        }
-        return name.find("FillLoop") != std::string::npos ? 1000.0 : 1.0;
-    };
-    const auto ratio = [&](const char* strict, const char* plain, const char* unit, double target) {
-        const auto s = reporter.seconds.find(strict);
-        const auto p = reporter.seconds.find(plain);
-        if (s != reporter.seconds.end() && p != reporter.seconds.end() && p->second > 0) {
-            const double r = s->second / p->second;
-            std::printf("%s %.2f ns/%s, %s %.2f ns/%s, ratio %.2f (target %.2f)%s\n", strict,
-                        s->second / per(s->first), unit, plain, p->second / per(p->first), unit, r,
-                        target, r <= target ? "" : ", above target");
-        }
-    };
-    ratio("VelkraFillLoop", "PlainFillLoop", "iteration", 1.15);
-    ratio("VelkraStep", "PlainStep", "step", 1.3);
-    ratio("VelkraTimedPhase", "PlainTimedPhase", "step", 1.3);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RatioReport::main(argc, argv, pairings); }

@@ -28,10 +28,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "RatioReport.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
 #include "numeric/Math.h"
@@ -114,6 +114,9 @@ void runModel(benchmark::State& state, const Inputs<H>& in, Inputs<T>& out, F fu
     perCall(state);
 }
 
+// Every pair, model against libm, in the order they are defined.
+std::vector<RatioReport::Pairing> pairings;
+
 #define VELKRA_PAIR(name, in, hostCall, modelCall)                       \
     void name##Host(benchmark::State& s) {                               \
         runHost(s, in, hostOut(in), [](auto x) { return hostCall; });    \
@@ -122,7 +125,9 @@ void runModel(benchmark::State& state, const Inputs<H>& in, Inputs<T>& out, F fu
         runModel(s, in, modelOut(in), [](auto x) { return modelCall; }); \
     }                                                                    \
     BENCHMARK(name##Host);                                               \
-    BENCHMARK(name##Model)
+    BENCHMARK(name##Model);                                              \
+    [[maybe_unused]] const bool name##Paired =                           \
+        (pairings.push_back({#name, #name "Host", #name "Model"}), true)
 
 Inputs<float>& hostOut(const Inputs<float>&) { return hostSingleOut; }
 Inputs<double>& hostOut(const Inputs<double>&) { return hostDoubleOut; }
@@ -150,87 +155,9 @@ VELKRA_PAIR(sineDoubleWorkload, workloadDouble, std::sin(x), Numeric::sine(x));
 VELKRA_PAIR(naturalLogDouble, doubleArguments, std::log(x), Numeric::naturalLog(x));
 VELKRA_PAIR(naturalLogDoubleWorkload, workloadDouble, std::log(x), Numeric::naturalLog(x));
 
-// The console table as usual, then model / libm for every pair, paired by repetition.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
-                continue;
-            }
-            const auto counter = run.counters.find("ns_per_call");
-            if (counter != run.counters.end()) {
-                times_[run.run_name.function_name].push_back(counter->second.value);
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %12s %8s %17s\n", "function", "libm ns/call", "model ns/call",
-                    "ratio", "range");
-        for (const auto& [name, hostTimes] : times_) {
-            const std::string suffix = "Host";
-            if (name.size() <= suffix.size() ||
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-                continue;
-            }
-            const std::string base = name.substr(0, name.size() - suffix.size());
-            const auto model = times_.find(base + "Model");
-            if (model == times_.end()) {
-                continue;
-            }
-            const std::vector<double>& modelTimes = model->second;
-            std::vector<double> ratios;
-            for (std::size_t i = 0; i < std::min(hostTimes.size(), modelTimes.size()); ++i) {
-                ratios.push_back(modelTimes[i] / hostTimes[i]);
-            }
-            std::printf("%-26s %12.2f %12.2f %8.2f %8.2f..%-7.2f\n", base.c_str(),
-                        median(hostTimes), median(modelTimes), median(ratios),
-                        *std::min_element(ratios.begin(), ratios.end()),
-                        *std::max_element(ratios.begin(), ratios.end()));
-        }
-    }
-
-private:
-    static double median(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Five interleaved repetitions of 0.1 s unless asked otherwise: the ratios then come from the
-    // same minutes of a busy machine.
-    std::vector<char*> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        return std::any_of(args.begin(), args.end(),
-                           [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
-    };
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string minTime = "--benchmark_min_time=0.1";
-    if (!given("--benchmark_repetitions")) {
-        args.push_back(repetitions.data());
-        args.push_back(interleaving.data());
-    }
-    if (!given("--benchmark_min_time")) {
-        args.push_back(minTime.data());
-    }
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RatioReport::main(argc, argv, pairings,
+                             {RatioReport::Timing::counter, "ns_per_call", "ns/call"});
 }

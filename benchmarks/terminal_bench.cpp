@@ -22,12 +22,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RatioReport.h"
 #include "console/Console.h"
 #include "display/TerminalVideo.h"
 #include "numeric/Arithmetic.h"
@@ -177,73 +177,14 @@ void minimalEscapes(benchmark::State& state) {
         static_cast<double>(terminal.bytes() - before) / static_cast<double>(state.iterations()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate) {
-                continue;
-            }
-            const std::string& name = run.run_name.function_name;
-            if (run.aggregate_name == "median") {
-                times_[name] = run.GetAdjustedRealTime();
-            } else if (run.aggregate_name == "min") {
-                ranges_[name].first = run.GetAdjustedRealTime();
-            } else if (run.aggregate_name == "max") {
-                ranges_[name].second = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        const auto base = times_.find("Escapes/ProgressUpdate");
-        const auto console = times_.find("Console/ProgressUpdate");
-        if (base == times_.end() || console == times_.end() || base->second <= 0.0) {
-            return;
-        }
-        const auto range = [&](const char* name) {
-            const auto r = ranges_.find(name);
-            return r == ranges_.end() ? std::pair<double, double>{} : r->second;
-        };
-        const auto b = range("Escapes/ProgressUpdate");
-        const auto c = range("Console/ProgressUpdate");
-        std::printf("\n%-34s %18s %18s %8s\n", "progress update on a pty (ns)", "escapes (range)",
-                    "console (range)", "ratio");
-        std::printf("%-34s %6.0f (%4.0f-%4.0f) %6.0f (%4.0f-%4.0f) %7.2fx\n", "median of 5",
-                    base->second, b.first, b.second, console->second, c.first, c.second,
-                    console->second / base->second);
-        std::printf("target: console update at most 8000 ns%s\n",
-                    console->second <= 8000.0 ? "" : "  (above target)");
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, std::pair<double, double>> ranges_;
+// A progress update in the program's time budget: at most 8 µs.
+constexpr RatioReport::Pairing pairings[] = {
+    {"progress update on a pty", "Escapes/ProgressUpdate", "Console/ProgressUpdate", 0.0, 8000.0},
 };
-
-void measured(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.2)->Repetitions(5)->DisplayAggregatesOnly(true)->UseRealTime();
-    b->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    b->ComputeStatistics(
-        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-}
 
 }  // namespace
 
-BENCHMARK(minimalEscapes)->Name("Escapes/ProgressUpdate")->Apply(measured);
-BENCHMARK(consoleUpdate)->Name("Console/ProgressUpdate")->Apply(measured);
+BENCHMARK(minimalEscapes)->Name("Escapes/ProgressUpdate")->MinTime(0.2)->UseRealTime();
+BENCHMARK(consoleUpdate)->Name("Console/ProgressUpdate")->MinTime(0.2)->UseRealTime();
 
-int main(int argc, char** argv) {
-    Numeric::prepareHost();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RatioReport::main(argc, argv, pairings); }

@@ -23,6 +23,27 @@ Platform::VideoDevice& video() { return Platform::video(); }
 constexpr int zoneWidth = 14;
 constexpr int tabWidth = 8;
 constexpr std::size_t longItem = 256;  // an item this long never counts as fitting
+// outputColumn is one byte: it stops here instead of wrapping back to 0.
+constexpr int lastOutputColumn = 255;
+// The cursor's start and stop lines that locate accepts run from 0 to this.
+constexpr int lastCursorLine = 31;
+
+// The control codes of character output. Every other code, 0 to 6, 8 and 14 to 27 among them, is
+// drawn as a glyph.
+namespace Code {
+constexpr std::uint8_t bell = 7;  // a beep; the cursor stays
+constexpr std::uint8_t tab = 9;  // blanks up to the next tab stop
+constexpr std::uint8_t lineFeed = 10;  // a line end, like carriageReturn
+constexpr std::uint8_t cursorHome = 11;  // to column 1 of the window's top row
+constexpr std::uint8_t clearWindow = 12;  // the window cleared to the fill colour, cursor home
+constexpr std::uint8_t carriageReturn = 13;  // a line end
+constexpr std::uint8_t cursorRight = 28;  // one column right, from the last to the next row
+constexpr std::uint8_t cursorLeft = 29;  // one column left, from the first to the row above
+constexpr std::uint8_t cursorUp = 30;  // one row up inside the window
+constexpr std::uint8_t cursorDown = 31;  // one row down inside the window
+// The first code that is never a control code: a run of drawn text stops at any code below it.
+constexpr std::uint8_t firstPlain = 32;
+}  // namespace Code
 
 std::uint8_t byteOf(int value) { return static_cast<std::uint8_t>(value); }
 
@@ -39,8 +60,8 @@ void writeByte(char byte) {
 void redirectedCharacter(std::uint8_t ch) {
     State& c = s();
     switch (ch) {
-    case 10:
-    case 13:
+    case Code::lineFeed:
+    case Code::carriageReturn:
         writeByte('\r');
         writeByte('\n');
         c.outputColumn = 1;
@@ -48,23 +69,23 @@ void redirectedCharacter(std::uint8_t ch) {
             Runtime::raiseError(ErrorCodes::deviceIoError);
         }
         return;
-    case 11:
-    case 12:
+    case Code::cursorHome:
+    case Code::clearWindow:
         writeByte(static_cast<char>(ch));
         c.outputColumn = 1;
         return;
-    case 9: {
+    case Code::tab: {
         // A tab moves the column to the next tab stop, where a terminal shows the next byte.
         writeByte(static_cast<char>(ch));
         const int next = ((c.outputColumn - 1) / tabWidth + 1) * tabWidth + 1;
-        c.outputColumn = byteOf(std::min(next, 255));
+        c.outputColumn = byteOf(std::min(next, lastOutputColumn));
         return;
     }
     default:
         writeByte(static_cast<char>(ch));
         // The column saturates instead of wrapping back to 0, so a very long redirected line
         // keeps counting as full.
-        if (c.outputColumn < 255) {
+        if (c.outputColumn < lastOutputColumn) {
             ++c.outputColumn;
         }
         return;
@@ -114,29 +135,29 @@ void screenCharacter(std::uint8_t ch) {
     State& c = s();
     detail::initialiseScreen();
     switch (ch) {
-    case 7:
+    case Code::bell:
         video().beep();
         break;
-    case 9:
+    case Code::tab:
         do {
             drawGlyph(' ');
         } while ((c.cursorColumn - 1) % tabWidth != 0);
         break;
-    case 10:
-    case 13:
+    case Code::lineFeed:
+    case Code::carriageReturn:
         screenLineEnd();
         break;
-    case 11:
+    case Code::cursorHome:
         c.cursorRow = c.windowTop;
         c.cursorColumn = 1;
         break;
-    case 12:
+    case Code::clearWindow:
         video().scrollUp(0, c.fillColour, byteOf(c.windowTop - 1), 0, byteOf(c.windowBottom - 1),
                          byteOf(c.columns - 1));
         c.cursorRow = c.windowTop;
         c.cursorColumn = 1;
         break;
-    case 28:
+    case Code::cursorRight:
         if (c.cursorColumn < c.columns) {
             ++c.cursorColumn;
         } else if (insideWindow(c.cursorRow) && c.cursorRow != c.windowBottom) {
@@ -144,7 +165,7 @@ void screenCharacter(std::uint8_t ch) {
             c.cursorColumn = 1;
         }
         break;
-    case 29:
+    case Code::cursorLeft:
         if (c.cursorColumn > 1) {
             --c.cursorColumn;  // from a pending wrap this lands on the last column
         } else if (insideWindow(c.cursorRow) && c.cursorRow != c.windowTop) {
@@ -152,12 +173,12 @@ void screenCharacter(std::uint8_t ch) {
             c.cursorColumn = c.columns;
         }
         break;
-    case 30:
+    case Code::cursorUp:
         if (insideWindow(c.cursorRow) && c.cursorRow != c.windowTop) {
             --c.cursorRow;
         }
         break;
-    case 31:
+    case Code::cursorDown:
         if (insideWindow(c.cursorRow) && c.cursorRow != c.windowBottom) {
             ++c.cursorRow;
         }
@@ -176,7 +197,7 @@ void characterOutput(std::uint8_t ch) {
     }
 }
 
-void lineEnd() { characterOutput(13); }
+void lineEnd() { characterOutput(Code::carriageReturn); }
 
 // The column the fit rule looks at.
 int currentColumn() { return s().outputRedirected ? s().outputColumn : s().cursorColumn; }
@@ -195,7 +216,7 @@ void drawText(const std::uint8_t* text, std::size_t length) {
     State& c = s();
     std::size_t i = 0;
     while (i < length) {
-        if (text[i] < 32 || c.cursorColumn > c.columns) {
+        if (text[i] < Code::firstPlain || c.cursorColumn > c.columns) {
             screenCharacter(text[i]);
             ++i;
             continue;
@@ -203,7 +224,7 @@ void drawText(const std::uint8_t* text, std::size_t length) {
         detail::initialiseScreen();
         const auto room = static_cast<std::size_t>(c.columns - c.cursorColumn + 1);
         std::size_t end = i;
-        while (end < length && end - i < room && text[end] >= 32) {
+        while (end < length && end - i < room && text[end] >= Code::firstPlain) {
             ++end;
         }
         const auto count = static_cast<std::uint16_t>(end - i);
@@ -274,8 +295,8 @@ void locate(std::span<const Argument> arguments) {
     const Argument stopLine = argument(4);
     State& c = s();
 
-    if ((visible && *visible > 1) || (startLine && *startLine > 31) ||
-        (stopLine && *stopLine > 31) || (stopLine && !startLine)) {
+    if ((visible && *visible > 1) || (startLine && *startLine > lastCursorLine) ||
+        (stopLine && *stopLine > lastCursorLine) || (stopLine && !startLine)) {
         detail::illegalFunctionCall();
     }
     if (row) {

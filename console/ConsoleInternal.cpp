@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "console/ConsoleTesting.h"
 #include "console/ScreenModeTable.h"
 #include "errors/Raise.h"
 #include "platform/Platform.h"
@@ -17,7 +16,9 @@ Platform::VideoDevice& video() { return Platform::video(); }
 
 std::uint8_t byteOf(int value) { return static_cast<std::uint8_t>(value); }
 
-State initialState() {
+}  // namespace
+
+State detail::initialState() {
     State fresh;
     detail::loadDescriptor(fresh, *findScreenMode(0), true);
     fresh.palette = fresh.descriptor->defaultPalette;
@@ -31,7 +32,9 @@ State initialState() {
     return fresh;
 }
 
-State theConsole = initialState();
+namespace {
+
+State theConsole = detail::initialState();
 
 State& s() { return theConsole; }
 
@@ -108,9 +111,5 @@ void loadDescriptor(State& state, const ScreenModeDescriptor& descriptor, bool c
 }
 
 }  // namespace detail
-
-State state() { return theConsole; }
-
-void resetForTest() { theConsole = initialState(); }
 
 }  // namespace Console

@@ -10,6 +10,9 @@ namespace Console::detail {
 
 State& console();
 
+// The state of a fresh process, before the start hook.
+State initialState();
+
 // Raises error 5 unless every present argument lies in 0..255.
 void requireByteArguments(std::span<const Argument> arguments);
 [[noreturn]] void illegalFunctionCall();

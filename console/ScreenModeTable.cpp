@@ -2,8 +2,8 @@
 // differs between them, and the table from the adapter's video mode to the console mode.
 #include "console/ScreenModeTable.h"
 
+#include "console/ConsoleInternal.h"
 #include "console/ConsoleState.h"
-#include "errors/Raise.h"
 #include "platform/Platform.h"
 
 namespace Console {
@@ -14,7 +14,7 @@ Platform::VideoDevice& video() { return Platform::video(); }
 
 std::uint8_t byteOf(int value) { return static_cast<std::uint8_t>(value); }
 
-[[noreturn]] void illegalFunctionCall() { Runtime::raiseError(ErrorCodes::illegalFunctionCall); }
+using detail::illegalFunctionCall;
 
 constexpr Platform::Palette egaDefaultPalette{0,  1,  2,  3,  4,  5,  20, 7,
                                               56, 57, 58, 59, 60, 61, 62, 63};

@@ -1,10 +1,8 @@
-// The bottom of the failure path: the error trap of the unit tests, then the handler the run-time
-// registered at start-up.
+// The bottom of the failure path: the handler the run-time registered at start-up.
 #include "errors/Raise.h"
 
 #include <cstdlib>
 
-#include "errors/ErrorTrap.h"
 #include "errors/ExitStatus.h"
 
 namespace Runtime {
@@ -15,12 +13,13 @@ ErrorHandler handler = nullptr;
 
 }  // namespace
 
-void setErrorHandler(ErrorHandler newHandler) { handler = newHandler; }
+ErrorHandler setErrorHandler(ErrorHandler newHandler) {
+    const ErrorHandler previous = handler;
+    handler = newHandler;
+    return previous;
+}
 
 void raiseError(ErrorCode code) {
-    if (ErrorTrap::active()) {
-        throw RaisedError{code};
-    }
     if (handler != nullptr) {
         handler(code);
     }

@@ -1,8 +1,7 @@
 // The one failure path of the program: every service that fails calls Runtime::raiseError. This
-// header, the error codes, the exit statuses, the error trap and the operation census make up the
-// bottom library that every other one may call and that calls none of them; the report and the
-// termination sequence behind raiseError (runtime/ProgramEnd.h) register themselves with it at
-// start-up.
+// header, the error codes, the exit statuses and the operation census make up the bottom library
+// that every other one may call and that calls none of them; the start-up registers the report and
+// the termination sequence behind raiseError (runtime/ProgramEnd.h) with it.
 #pragma once
 
 #include "errors/ErrorCode.h"
@@ -15,6 +14,7 @@ namespace Runtime {
 // What raiseError hands a failure to. A handler never returns; until one is registered (and should
 // one come back) a failure ends the process at once with the error exit status.
 using ErrorHandler = void (*)(ErrorCode code);
-void setErrorHandler(ErrorHandler handler);
+// Registers the handler and gives back the one it replaces.
+ErrorHandler setErrorHandler(ErrorHandler handler);
 
 }  // namespace Runtime

@@ -82,10 +82,15 @@ bool hostIsPrepared();
         return Single{0};
     }
     const double magnitude = std::fabs(d);
-    if (magnitude < 0x1p-126) [[unlikely]] {
-        // Rounded to 24 bits, values from the midpoint below 2^-126 upwards become 2^-126; the rest
-        // is too small for a normal Single.
-        if (magnitude >= 0x1p-126 - 0x1p-151) {
+    constexpr double smallest = Format<Single>::smallestNormal;
+    if (magnitude < smallest) [[unlikely]] {
+        // Rounded to 24 bits, values from the midpoint below 2^-126 upwards become 2^-126 (a tie
+        // goes to its even significand); the rest is too small for a normal Single. Below 2^-126
+        // the 24-bit values lie 2^-150 apart, so the midpoint is 2^-151 under it.
+        constexpr double halfUnitBelow =
+            smallest /
+            static_cast<double>(std::uint64_t{1} << (Format<Single>::significandBits + 1));
+        if (magnitude >= smallest - halfUnitBelow) {
             return Fields::pack<Single>(std::signbit(d), 1, 0);
         }
         return Single{0};

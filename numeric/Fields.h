@@ -2,6 +2,7 @@
 // exponent field, fraction, and packing them back.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
 
@@ -31,6 +32,9 @@ struct BinaryFormat {
     // How many exponent fields, from 2 up to largestField, hold a host product or quotient of two
     // normal operands that is the model's as it stands.
     static constexpr std::uint32_t keptFields = largestField - 1;
+    // The smallest normal magnitude, 2^(1 - bias): exponent field 1, fraction 0. Every magnitude
+    // below it is zero in the model.
+    static constexpr H smallestNormal = std::bit_cast<H>(Bits{1} << fractionWidth);
 };
 
 template <typename T>
@@ -46,6 +50,8 @@ struct Format<Double> : BinaryFormat<std::uint64_t, double, 52, 11> {};
 
 static_assert(Format<Single>::bias == 127 && Format<Single>::signBit == 0x8000'0000u);
 static_assert(Format<Double>::bias == 1023 && Format<Double>::signBit == 0x8000'0000'0000'0000u);
+static_assert(Format<Single>::smallestNormal == 0x1p-126f &&
+              Format<Double>::smallestNormal == 0x1p-1022);
 
 // Single or Double.
 template <typename T>

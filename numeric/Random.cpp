@@ -2,7 +2,7 @@
 #include "numeric/Random.h"
 
 #include "numeric/Arithmetic.h"
-#include "numeric/RandomTesting.h"
+#include "numeric/RandomInternal.h"
 
 namespace Numeric {
 
@@ -13,13 +13,17 @@ constexpr std::uint32_t multiplier = 0xFD43FDu;  // 16598013
 constexpr std::uint32_t increment = 0xC39EC3u;  // 12820163
 constexpr Single twoTo24{0x4B800000u};  // 16777216.0
 
-RandomState state;
+RandomState& state = detail::randomState;
 
 std::uint32_t advance(std::uint32_t value) { return (value * multiplier + increment) & stateMask; }
 
 }  // namespace
 
-RandomState& randomState() { return state; }
+namespace detail {
+
+RandomState randomState;
+
+}  // namespace detail
 
 void resetRandom() { state = RandomState{}; }
 

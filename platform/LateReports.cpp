@@ -7,20 +7,28 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/LateReportsTesting.h"
+#include "platform/LateReportsInternal.h"
 
 namespace Platform::LateReports {
 
+namespace detail {
+
+std::atomic<std::size_t> used{0};
+std::atomic<std::size_t> terminalLineUsed{0};
+
+}  // namespace detail
+
 namespace {
+
+using detail::terminalLineUsed;
+using detail::used;
 
 constexpr std::size_t capacity = 4096;
 char store[capacity];
-std::atomic<std::size_t> used{0};
 
 // A screen row as UTF-8 (up to 3 bytes a cell) and its line end.
 constexpr std::size_t lineCapacity = 512;
 char terminalLine[lineCapacity];
-std::atomic<std::size_t> terminalLineUsed{0};
 std::atomic<int> terminalLineFd{-1};
 
 void writeAllFromAnywhere(int fd, const char* bytes, std::size_t length) {
@@ -63,11 +71,6 @@ void writeTo(int fd) {
     const std::size_t length = used.exchange(0);
     writeAllFromAnywhere(fd, store, length);
     errno = savedErrno;
-}
-
-void clearForTest() {
-    used.store(0);
-    terminalLineUsed.store(0);
 }
 
 }  // namespace Platform::LateReports

@@ -51,10 +51,4 @@ inline void storeSingle(const ArrayDescriptor& descriptor, std::int32_t position
     std::memcpy(elementAddress(descriptor, position), &value.bits, sizeof value.bits);
 }
 
-inline Single loadSingle(const ArrayDescriptor& descriptor, std::int32_t position) {
-    Single value;
-    std::memcpy(&value.bits, elementAddress(descriptor, position), sizeof value.bits);
-    return value;
-}
-
 }  // namespace DynamicArray

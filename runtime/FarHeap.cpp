@@ -7,22 +7,34 @@
 #include "census/Census.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
-#include "runtime/FarHeapTesting.h"
+#include "runtime/FarHeapInternal.h"
 
 namespace FarHeap {
 
 namespace Detail {
 // Obtained once, with the program; only the paragraphs blocks have used are ever touched.
 alignas(16) std::uint8_t arena[static_cast<std::size_t>(maxParagraphs) * paragraphBytes];
+
+ArrayDescriptor bottom{.segment = 0, .size = lowerLimit};
+ArrayDescriptor head{.segment = static_cast<std::uint16_t>(lowerLimit + defaultParagraphs),
+                     .link = &bottom};
+
+SetupResult setUp(std::uint32_t paragraphs) {
+    if (paragraphs == 0 || paragraphs > maxParagraphs) {
+        return SetupResult::arenaDamagedOrTooSmall;
+    }
+    bottom = ArrayDescriptor{.segment = 0, .size = lowerLimit};
+    head = ArrayDescriptor{.segment = static_cast<std::uint16_t>(lowerLimit + paragraphs),
+                           .link = &bottom};
+    return SetupResult::ok;
+}
+
 }  // namespace Detail
 
 namespace {
 
-// The program's data below the heap: paragraph 0 up to the lower limit. Its link is always empty.
-ArrayDescriptor bottom{.segment = 0, .size = lowerLimit};
-// The heap top; its link is the highest block, or the bottom entry.
-ArrayDescriptor head{.segment = static_cast<std::uint16_t>(lowerLimit + defaultParagraphs),
-                     .link = &bottom};
+using Detail::bottom;
+using Detail::head;
 
 [[noreturn]] void corrupt() { Runtime::raiseError(ErrorCodes::farHeapCorrupt); }
 
@@ -63,22 +75,9 @@ void moveUp(std::uint16_t from, std::uint16_t to, std::uint32_t paragraphs) {
     }
 }
 
-// An empty block list over an arena of `paragraphs`.
-SetupResult setUp(std::uint32_t paragraphs) {
-    if (paragraphs == 0 || paragraphs > maxParagraphs) {
-        return SetupResult::arenaDamagedOrTooSmall;
-    }
-    bottom = ArrayDescriptor{.segment = 0, .size = lowerLimit};
-    head = ArrayDescriptor{.segment = static_cast<std::uint16_t>(lowerLimit + paragraphs),
-                           .link = &bottom};
-    return SetupResult::ok;
-}
-
 }  // namespace
 
-SetupResult initialise() { return setUp(defaultParagraphs); }
-
-SetupResult initialiseForTest(std::uint32_t paragraphs) { return setUp(paragraphs); }
+SetupResult initialise() { return Detail::setUp(defaultParagraphs); }
 
 bool allocate(ArrayDescriptor& descriptor, std::uint32_t paragraphs) {
     Census::count(Census::Op::heapAllocate);
@@ -161,9 +160,5 @@ void compact() {
         packedTop = target;
     }
 }
-
-std::uint16_t topSegment() { return head.segment; }
-
-const ArrayDescriptor* firstBlock() { return head.link == &bottom ? nullptr : head.link; }
 
 }  // namespace FarHeap

@@ -42,11 +42,6 @@ void release(ArrayDescriptor& descriptor);
 // fatal Far heap corrupt (9804h), raised before anything is moved.
 void compact();
 
-// The heap top: the head entry's segment.
-std::uint16_t topSegment();
-// The first descriptor of the block list (the highest block), or nullptr when the heap is empty.
-const ArrayDescriptor* firstBlock();
-
 namespace Detail {
 inline constexpr std::size_t paragraphBytes = 16;
 // The arena's memory, the lowest paragraph (lowerLimit) first. Owned by FarHeap.cpp; declared here

@@ -118,11 +118,6 @@ void installBreakHandling() {
     }
 }
 
-// No hook to put in or take out (see the header).
-void installKeyboardHook() {}
-
-void removeKeyHooks() {}
-
 void restoreBreakHandling() {
     if (Platform::TerminalControl* terminal = Platform::devices().terminal) {
         terminal->giveBack();

@@ -23,11 +23,6 @@ std::optional<std::uint32_t> sleepTickBudget(std::int32_t seconds);
 // Start-up: the break request (Ctrl-C and its kin) is ignored and the terminal leaves its signal
 // keys, echo, line editing and flow control off while the program runs.
 void installBreakHandling();
-// The places of the keyboard and timer hooks in the start-up and the termination sequence. The wait
-// needs neither (it reads the terminal's queue count itself, and the ticker runs only while it
-// waits), so both steps do nothing.
-void installKeyboardHook();
-void removeKeyHooks();
 // Termination: puts back the break setting and the terminal modes found at start.
 void restoreBreakHandling();
 

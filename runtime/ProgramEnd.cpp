@@ -14,7 +14,7 @@
 #include "platform/Ticker.h"
 #include "runtime/KeyWait.h"
 #include "runtime/MessageCatalog.h"
-#include "runtime/ProgramEndTesting.h"
+#include "runtime/ProgramEndInternal.h"
 #include "runtime/RunState.h"
 
 namespace Runtime {
@@ -29,27 +29,7 @@ static_assert(moduleName.size() == 8);
 // reported may be that memory ran out. The longest report is some 90 characters.
 using ReportText = Platform::FixedText<256>;
 
-struct ErrorState {
-    ErrorCode current = 0;
-    int exitCode = ExitStatus::success;
-    // Set when the termination sequence begins; an error raised after that point (by the end hook,
-    // say) must not start it again.
-    bool terminating = false;
-    bool consoleStepDone = false;
-    bool hooksRemoved = false;
-    bool breakRestored = false;
-    // A report drawn on the program's screen that no prompt holds there (a set-up class error, or
-    // standard input not the terminal) goes away with that screen: the end writes it again on
-    // standard error once the screen is given back. Standard error's text waits in the process's
-    // one store of late reports while the terminal still shows the program's screen.
-    bool repeatReport = false;
-    // The display's mode when the start-up began: a report drawn while the display still shows it
-    // is on the normal screen, and stays there.
-    std::uint8_t displayModeAtStart = 0;
-    bool displayModeKnown = false;
-};
-
-ErrorState state;
+detail::ErrorState& state = detail::errorState;
 ReportScreen screen;
 
 // Whether the display shows the program's own screen (a mode other than the one found at start:
@@ -220,10 +200,6 @@ void prompt() {
             }
         }
     }
-    if (!state.hooksRemoved) {
-        state.hooksRemoved = true;
-        removeKeyHooks();
-    }
     if (!state.breakRestored) {
         state.breakRestored = true;
         restoreBreakHandling();
@@ -253,6 +229,12 @@ void prompt() {
 }
 
 }  // namespace
+
+namespace detail {
+
+ErrorState errorState;
+
+}  // namespace detail
 
 void setReportScreen(const ReportScreen& owner) {
     screen = owner;
@@ -296,9 +278,5 @@ void endProgram() {
     }
     terminate(true);
 }
-
-ErrorCode currentError() { return state.current; }
-
-void resetErrorStateForTest() { state = ErrorState{}; }
 
 }  // namespace Runtime

@@ -1,18 +1,23 @@
 // The run's flags: written by the start-up, read by the report and the termination sequence.
 #include "runtime/RunState.h"
 
-#include "runtime/RunStateTesting.h"
+#include "runtime/RunStateInternal.h"
 
 namespace Runtime {
 
-namespace {
+namespace detail {
 
 bool runningFlag = false;
 bool detected = false;
 bool inputNotConsole = false;
 bool outputNotConsole = false;
 
-}  // namespace
+}  // namespace detail
+
+using detail::detected;
+using detail::inputNotConsole;
+using detail::outputNotConsole;
+using detail::runningFlag;
 
 bool running() { return runningFlag; }
 void markRunning() { runningFlag = true; }
@@ -25,13 +30,6 @@ void noteRedirection(bool input, bool output) {
     inputNotConsole = input;
     outputNotConsole = output;
     detected = true;
-}
-
-void resetRunStateForTest() {
-    runningFlag = false;
-    detected = false;
-    inputNotConsole = false;
-    outputNotConsole = false;
 }
 
 }  // namespace Runtime

@@ -54,7 +54,6 @@ void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
     const bool outputRedirected = !Platform::process().standardOutputIsConsole();
     noteRedirection(inputRedirected, outputRedirected);
 
-    steps.installKeyboardHook();
     steps.resetGenerator();
 
     markRunning();

@@ -24,13 +24,12 @@ struct StartupSteps {
     void (*installBreakHandling)() = nullptr;
     void (*consoleStartHook)() = nullptr;
     FarHeap::SetupResult (*initialiseHeap)() = nullptr;
-    void (*installKeyboardHook)() = nullptr;
     void (*resetGenerator)() = nullptr;
 };
 
 // Runs the start-up in order (the error handler and the report's screen, the floating-point unit,
-// version check, break handling, the console's start hook, the heap, redirection flags, keyboard
-// hook, generator state), marks the program as running and enters `mainFlow`, which never returns.
+// version check, break handling, the console's start hook, the heap, redirection flags, generator
+// state), marks the program as running and enters `mainFlow`, which never returns.
 // Start-up failures end the process here.
 [[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);
 

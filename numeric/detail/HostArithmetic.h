@@ -9,7 +9,6 @@
 #pragma once
 
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -193,26 +192,30 @@ template <typename H>
 // host type to decide in; Double values decide by the sign of a fused residual.
 inline bool exactProductReachesSmallest(float x, float y) {
     // The product of two 24-bit significands is exact in a double.
-    return std::fabs(static_cast<double>(x) * static_cast<double>(y)) >= 0x1p-126;
+    return std::fabs(static_cast<double>(x) * static_cast<double>(y)) >=
+           Format<Single>::smallestNormal;
 }
 
 inline bool exactProductReachesSmallest(double x, double y) {
     // Here |x| and |y| are below 2, so scaled up by 2^200 nothing overflows or underflows, the
     // residual x*y - 2^-1022 is formed exactly and rounded once, and its sign is the exact one.
-    return !std::signbit(std::fma(std::fabs(x) * 0x1p200, std::fabs(y), -DBL_MIN * 0x1p200));
+    return !std::signbit(
+        std::fma(std::fabs(x) * 0x1p200, std::fabs(y), -Format<Double>::smallestNormal * 0x1p200));
 }
 
 inline bool exactQuotientReachesSmallest(float x, float y) {
     // The double quotient lies on the same side of 2^-126 as the exact one: a quotient of 24-bit
     // significands is never that close to a power of two without equalling it.
-    return std::fabs(static_cast<double>(x) / static_cast<double>(y)) >= 0x1p-126;
+    return std::fabs(static_cast<double>(x) / static_cast<double>(y)) >=
+           Format<Single>::smallestNormal;
 }
 
 inline bool exactQuotientReachesSmallest(double x, double y) {
     // The exact quotient reaches 2^-1022 if 2^-1022 * |y| <= |x|. Here |y| lies in [1/2, 2^1023]
     // and |x| below 4, so scaled by 2^200 both terms are normal, and the single rounding of the
     // fused residual keeps its sign.
-    return !(std::fma(DBL_MIN * 0x1p200, std::fabs(y), -std::fabs(x) * 0x1p200) > 0.0);
+    return !(std::fma(Format<Double>::smallestNormal * 0x1p200, std::fabs(y),
+                      -std::fabs(x) * 0x1p200) > 0.0);
 }
 
 // The host's correctly rounded result r of an operation on two normal operands, as the model has

@@ -96,63 +96,41 @@ Outcome run(Operation op, std::uint64_t a, std::uint64_t b) {
     return Outcome{};
 }
 
-struct FastOps {
-    template <typename A, typename B>
-    static auto add(A a, B b) {
-        return Numeric::add(a, b);
-    }
-    template <typename A, typename B>
-    static auto subtract(A a, B b) {
-        return Numeric::subtract(a, b);
-    }
-    template <typename A, typename B>
-    static auto multiply(A a, B b) {
-        return Numeric::multiply(a, b);
-    }
-    template <typename A, typename B>
-    static auto divide(A a, B b) {
-        return Numeric::divide(a, b);
-    }
-    template <typename A, typename B>
-    static auto compare(A a, B b) {
-        return Numeric::compare(a, b);
-    }
-    static Double toDouble(Single x) { return Numeric::toDouble(x); }
-    static Single toSingle(Double x) { return Numeric::toSingle(x); }
-    template <typename A>
-    static std::int16_t roundToInteger(A x) {
-        return Numeric::roundToInteger(x);
-    }
-};
+// The operations of one side, each a call of the same name in `side` (Numeric, the fast path, or
+// Reference, the model): written once, since a namespace cannot be a template argument.
+#define VELKRA_SIDE_OPERATIONS(Ops, side)                              \
+    struct Ops {                                                       \
+        template <typename A, typename B>                              \
+        static auto add(A a, B b) {                                    \
+            return side::add(a, b);                                    \
+        }                                                              \
+        template <typename A, typename B>                              \
+        static auto subtract(A a, B b) {                               \
+            return side::subtract(a, b);                               \
+        }                                                              \
+        template <typename A, typename B>                              \
+        static auto multiply(A a, B b) {                               \
+            return side::multiply(a, b);                               \
+        }                                                              \
+        template <typename A, typename B>                              \
+        static auto divide(A a, B b) {                                 \
+            return side::divide(a, b);                                 \
+        }                                                              \
+        template <typename A, typename B>                              \
+        static auto compare(A a, B b) {                                \
+            return side::compare(a, b);                                \
+        }                                                              \
+        static Double toDouble(Single x) { return side::toDouble(x); } \
+        static Single toSingle(Double x) { return side::toSingle(x); } \
+        template <typename A>                                          \
+        static std::int16_t roundToInteger(A x) {                      \
+            return side::roundToInteger(x);                            \
+        }                                                              \
+    };
 
-struct ReferenceOps {
-    template <typename A, typename B>
-    static auto add(A a, B b) {
-        return Reference::add(a, b);
-    }
-    template <typename A, typename B>
-    static auto subtract(A a, B b) {
-        return Reference::subtract(a, b);
-    }
-    template <typename A, typename B>
-    static auto multiply(A a, B b) {
-        return Reference::multiply(a, b);
-    }
-    template <typename A, typename B>
-    static auto divide(A a, B b) {
-        return Reference::divide(a, b);
-    }
-    template <typename A, typename B>
-    static auto compare(A a, B b) {
-        return Reference::compare(a, b);
-    }
-    static Double toDouble(Single x) { return Reference::toDouble(x); }
-    static Single toSingle(Double x) { return Reference::toSingle(x); }
-    template <typename A>
-    static std::int16_t roundToInteger(A x) {
-        return Reference::roundToInteger(x);
-    }
-};
+VELKRA_SIDE_OPERATIONS(FastOps, Numeric)
+VELKRA_SIDE_OPERATIONS(ReferenceOps, Reference)
+#undef VELKRA_SIDE_OPERATIONS
 
 // The type of an operation's result: Double as soon as one operand is Double.
 bool resultIsDouble(Operation op) {

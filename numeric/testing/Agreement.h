@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ inline constexpr int operationCount = static_cast<int>(Operation::count_);
 
 // "add.ss", "toDouble.s", "round.d", ...: the names used in the hex vector files.
 std::string_view nameOf(Operation op);
+// How a test run shows an operation that parameterises a suite: its name.
+inline void PrintTo(Operation op, std::ostream* os) { *os << nameOf(op); }
 std::optional<Operation> operationNamed(std::string_view name);
 bool isUnary(Operation op);
 bool isComparison(Operation op);

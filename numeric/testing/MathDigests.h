@@ -19,6 +19,7 @@
 #include "errors/Raise.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace TestSupport::MathDigests {
 
@@ -39,8 +40,7 @@ std::uint64_t resultOrError(F&& f) {
 
 inline constexpr std::uint64_t patternStride = 4099;
 
-struct PatternCase {
-    const char* name;
+struct PatternCase : TestSupport::NamedCase {
     std::uint64_t (*result)(std::uint32_t bits);
 };
 
@@ -80,7 +80,7 @@ inline std::uint64_t patternDigest(const PatternCase& c, std::uint64_t stride = 
     std::uint64_t hash = fnvOffset;
     for (std::uint64_t i = 0; i < (1ull << 32); i += stride) {
         const auto b = static_cast<std::uint32_t>(i);
-        if ((b & 0x7F80'0000u) == 0x7F80'0000u) {
+        if (Numeric::Fields::isSpecial(Single{b})) {
             continue;
         }
         hash = (hash ^ resultOrError([&] { return c.result(b); })) * fnvPrime;
@@ -97,10 +97,10 @@ inline constexpr std::uint64_t sampleChunk = 1u << 20;
 // A random Double pattern with its exponent field drawn uniformly from [lowField, highField).
 inline std::uint64_t randomDouble(std::mt19937_64& engine, std::uint32_t lowField,
                                   std::uint32_t highField, bool allowNegative) {
-    const std::uint64_t fraction = engine() & 0xF'FFFF'FFFF'FFFFull;
+    const std::uint64_t fraction = engine() & Numeric::fractionMask<Double>;
     const std::uint64_t field = lowField + engine() % (highField - lowField);
     const std::uint64_t sign = allowNegative ? (engine() & 1u) : 0u;
-    return (sign << 63) | (field << 52) | fraction;
+    return Numeric::Fields::pack<Double>(sign != 0, field, fraction).bits;
 }
 
 // Three times in four with the exponent field drawn from [lowField, highField) and a random sign,
@@ -118,7 +118,8 @@ inline std::uint64_t sampledDouble(std::mt19937_64& engine, std::uint32_t lowFie
 inline Single wholeExponent(std::mt19937_64& engine) {
     const std::uint64_t choice = engine();
     if ((choice & 7u) == 0) {
-        const std::uint64_t significand = engine() % (1u << 24);
+        const std::uint64_t significand =
+            engine() % (1u << Numeric::Format<Single>::significandBits);
         const std::uint64_t scale = engine() % 20;
         const auto magnitude = static_cast<float>(
             std::ldexp(static_cast<double>(significand), static_cast<int>(scale)));
@@ -133,9 +134,10 @@ inline Single generalExponent(std::mt19937_64& engine) {
     if ((choice & 3u) == 0) {
         return Single{static_cast<std::uint32_t>(engine())};
     }
-    const std::uint32_t field = 127 - 30 + static_cast<std::uint32_t>(engine() % 40);
-    const std::uint64_t fraction = engine() & 0x7F'FFFFu;
-    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | fraction)};
+    const std::uint32_t field =
+        Numeric::fieldOfPower<Single>(-30) + static_cast<std::uint32_t>(engine() % 40);
+    const auto fraction = static_cast<std::uint32_t>(engine() & Numeric::fractionMask<Single>);
+    return Numeric::Fields::pack<Single>((choice >> 8 & 1u) != 0, field, fraction);
 }
 
 // A base for power: a random pattern, or one near 1 (0.5 .. 4) half of the time.
@@ -144,9 +146,10 @@ inline Single powerBase(std::mt19937_64& engine) {
     if ((choice & 1u) == 0) {
         return Single{static_cast<std::uint32_t>(engine())};
     }
-    const std::uint32_t field = 126 + static_cast<std::uint32_t>(engine() % 3);
-    const std::uint64_t fraction = engine() & 0x7F'FFFFu;
-    return Single{static_cast<std::uint32_t>((choice >> 8 & 1u) << 31 | field << 23 | fraction)};
+    const std::uint32_t field =
+        Numeric::fieldOfPower<Single>(-1) + static_cast<std::uint32_t>(engine() % 3);
+    const auto fraction = static_cast<std::uint32_t>(engine() & Numeric::fractionMask<Single>);
+    return Numeric::Fields::pack<Single>((choice >> 8 & 1u) != 0, field, fraction);
 }
 
 template <Double (*f)(Double), std::uint32_t lowField, std::uint32_t highField>
@@ -155,8 +158,7 @@ std::uint64_t doubleSample(std::mt19937_64& engine) {
     return resultOrError([&] { return f(x).bits; });
 }
 
-struct SampledCase {
-    const char* name;
+struct SampledCase : TestSupport::NamedCase {
     // Draws one input and gives its result (or error).
     std::uint64_t (*one)(std::mt19937_64& engine);
 };
@@ -168,6 +170,7 @@ inline std::span<const SampledCase> sampledCases() {
     constexpr auto tangent = static_cast<DoubleFunction>(Numeric::tangent);
     constexpr auto naturalLog = static_cast<DoubleFunction>(Numeric::naturalLog);
     constexpr auto exponential = static_cast<DoubleFunction>(Numeric::exponential);
+    using Numeric::fieldOfPower;
     static const SampledCase cases[] = {
         {"powerWhole",
          [](std::mt19937_64& engine) {
@@ -181,11 +184,14 @@ inline std::span<const SampledCase> sampledCases() {
              const Single y = generalExponent(engine);
              return resultOrError([&] { return std::uint64_t{Numeric::power(b, y).bits}; });
          }},
-        {"sineDouble", &doubleSample<sine, 1023 - 30, 1023 + 28>},
-        {"cosineDouble", &doubleSample<cosine, 1023 - 30, 1023 + 28>},
-        {"tangentDouble", &doubleSample<tangent, 1023 - 30, 1023 + 28>},
-        {"naturalLogDouble", &doubleSample<naturalLog, 1, 2047>},
-        {"exponentialDouble", &doubleSample<exponential, 1023 - 56, 1023 + 10>},
+        {"sineDouble", &doubleSample<sine, fieldOfPower<Double>(-30), fieldOfPower<Double>(28)>},
+        {"cosineDouble",
+         &doubleSample<cosine, fieldOfPower<Double>(-30), fieldOfPower<Double>(28)>},
+        {"tangentDouble",
+         &doubleSample<tangent, fieldOfPower<Double>(-30), fieldOfPower<Double>(28)>},
+        {"naturalLogDouble", &doubleSample<naturalLog, 1, Numeric::Format<Double>::allOnes>},
+        {"exponentialDouble",
+         &doubleSample<exponential, fieldOfPower<Double>(-56), fieldOfPower<Double>(10)>},
     };
     return cases;
 }

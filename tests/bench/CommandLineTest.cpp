@@ -4,23 +4,22 @@
 
 #include <cstdio>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bench/CommandLine.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
 using CommandLine::Action;
 
-struct ParseCase {
-    const char* name;
+struct ParseCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     Action action;
     const char* refused;
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -52,13 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
 // The options of unattended and repeated runs, read as a whole command line.
-struct OptionsCase {
-    const char* name;
+struct OptionsCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     CommandLine::RunOptions expected;
 };
-
-void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineOptions : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -75,49 +71,49 @@ TEST_P(CommandLineOptions, AreReadWithTheirValues) {
     EXPECT_EQ(o.label, c.expected.label);
 }
 
-using CommandLine::Format;
+using CommandLine::OutputFormat;
 using CommandLine::RunOptions;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineOptions,
     ::testing::Values(
         OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
-        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, Format::text, "", {}}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, OutputFormat::text, "", {}}},
+        OptionsCase{"RunsImplyBatch",
+                    {"--runs", "10"},
+                    RunOptions{true, 10, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "RunsImplyBatch", {"--runs", "10"}, RunOptions{true, 10, 0, Format::text, "", {}}},
-        OptionsCase{"JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, Format::text, "", {}}},
+            "JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, Format::text, "", {}}},
+            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, OutputFormat::text, "", {}}},
         OptionsCase{
-            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, Format::text, "", {}}},
-        OptionsCase{"Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, Format::text, "", {}}},
+            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
+        OptionsCase{
+            "Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, OutputFormat::text, "", {}}},
         OptionsCase{"Everything",
                     {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
-                    RunOptions{true, 3, 0, Format::json, "r.json", {}}},
+                    RunOptions{true, 3, 0, OutputFormat::json, "r.json", {}}},
         OptionsCase{"Csv",
                     {"--runs", "1", "--format=csv", "--warmup=2"},
-                    RunOptions{true, 1, 2, Format::csv, "", {}}},
+                    RunOptions{true, 1, 2, OutputFormat::csv, "", {}}},
         // A value is taken as it comes, as with getopt: even one that looks like an option.
         OptionsCase{"ValueLikeAnOption",
                     {"--runs", "1", "--output", "--batch"},
-                    RunOptions{true, 1, 0, Format::text, "--batch", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "--batch", {}}},
         OptionsCase{"ValueWithEquals",
                     {"--runs", "1", "--output=a=b"},
-                    RunOptions{true, 1, 0, Format::text, "a=b", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "a=b", {}}},
         OptionsCase{"MarkdownWithALabel",
                     {"--runs", "5", "--format", "markdown", "--label=laptop, on battery ⚡"},
-                    RunOptions{true, 5, 0, Format::markdown, "", "laptop, on battery ⚡"}}),
+                    RunOptions{true, 5, 0, OutputFormat::markdown, "", "laptop, on battery ⚡"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
 // as one line that names the option and, for a number, its range.
-struct MisuseCase {
-    const char* name;
+struct MisuseCase : TestSupport::NamedCase {
     std::vector<const char*> arguments;
     const char* problem;
 };
-
-void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineMisuse : public ::testing::TestWithParam<MisuseCase> {};
 
@@ -238,13 +234,10 @@ TEST(CommandLineArguments, SkipTheProgramNameAndSurviveAnEmptyVector) {
     EXPECT_TRUE(CommandLine::argumentsOf(1, argv).empty());
 }
 
-struct EchoCase {
-    const char* name;
+struct EchoCase : TestSupport::NamedCase {
     std::string argument;
     std::string shown;
 };
-
-void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineEcho : public ::testing::TestWithParam<EchoCase> {};
 
@@ -382,6 +375,112 @@ TEST(CommandLineAnswer, UnwrittenHelpIsReportedWith255) {
     EXPECT_EQ(contents(err), "velkra: cannot write to standard output: No space left on device\n");
     std::fclose(full);
     std::fclose(err);
+}
+
+// `velkra compare`: its options anywhere among the records, GNU style, and the records in order.
+struct CompareCase {
+    const char* name;
+    std::vector<const char*> arguments;  // after "compare"
+    Action action;
+    OutputFormat format;
+    std::vector<std::string> records;
+    std::string problem;  // for misuse, or the refused argument
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineCompare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CommandLineCompare, ReadsRecordsAndOptions) {
+    const CompareCase& c = GetParam();
+    std::vector<const char*> arguments{"compare"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_TRUE(CommandLine::isCompare(arguments));
+    const CommandLine::CompareRequest r =
+        CommandLine::parseCompare(std::span<const char* const>(arguments).subspan(1));
+    EXPECT_EQ(r.request.action, c.action);
+    if (c.action == Action::run) {
+        EXPECT_EQ(r.format, c.format);
+        EXPECT_EQ(r.records, c.records);
+    } else if (c.action == Action::refuse) {
+        EXPECT_EQ(r.request.refused, c.problem);
+    } else if (c.action == Action::misuse) {
+        EXPECT_EQ(r.request.problem, c.problem);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineCompare,
+    ::testing::Values(
+        CompareCase{"TwoRecords",
+                    {"a.json", "b.json"},
+                    Action::run,
+                    OutputFormat::text,
+                    {"a.json", "b.json"},
+                    {}},
+        CompareCase{"FormatAnywhere",
+                    {"a.json", "--format", "markdown", "b.json", "c.json"},
+                    Action::run,
+                    OutputFormat::markdown,
+                    {"a.json", "b.json", "c.json"},
+                    {}},
+        CompareCase{"JoinedFormat",
+                    {"--format=csv", "a.json", "b.json"},
+                    Action::run,
+                    OutputFormat::csv,
+                    {"a.json", "b.json"},
+                    {}},
+        CompareCase{"DashesEndTheOptions",
+                    {"a.json", "--", "--format", "-"},
+                    Action::run,
+                    OutputFormat::text,
+                    {"a.json", "--format", "-"},
+                    {}},
+        CompareCase{"Help", {"a.json", "--help"}, Action::help, OutputFormat::text, {}, {}},
+        CompareCase{"UnknownOption",
+                    {"a.json", "b.json", "--runs", "3"},
+                    Action::refuse,
+                    OutputFormat::text,
+                    {},
+                    "--runs"},
+        CompareCase{"OneRecord",
+                    {"a.json"},
+                    Action::misuse,
+                    OutputFormat::text,
+                    {},
+                    "compare needs two records or more, not 1"},
+        CompareCase{"BadFormat",
+                    {"--format", "xml", "a.json", "b.json"},
+                    Action::misuse,
+                    OutputFormat::text,
+                    {},
+                    "option '--format' of compare takes text, json, csv or markdown, not 'xml'"},
+        CompareCase{"RepeatedFormat",
+                    {"--format", "csv", "--format=json", "a", "b"},
+                    Action::misuse,
+                    OutputFormat::text,
+                    {},
+                    "option '--format' is given more than once"},
+        CompareCase{"FormatWithoutValue",
+                    {"a", "b", "--format"},
+                    Action::misuse,
+                    OutputFormat::text,
+                    {},
+                    "option '--format' needs a value"},
+        CompareCase{
+            "TooManyRecords",
+            {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14",
+             "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27"},
+            Action::misuse,
+            OutputFormat::text,
+            {},
+            "compare takes at most 26 records, not 27"}),
+    [](const ::testing::TestParamInfo<CompareCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLineCompare, IsTheFirstArgumentOnly) {
+    const std::vector<const char*> later{"--runs", "2", "compare"};
+    EXPECT_FALSE(CommandLine::isCompare(later));
+    EXPECT_EQ(CommandLine::parse(later).action, Action::refuse);
 }
 
 }  // namespace

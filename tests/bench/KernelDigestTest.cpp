@@ -16,7 +16,9 @@
 #include "numeric/Math.h"
 #include "numeric/RandomTesting.h"
 #include "runtime/DynamicArray.h"
+#include "runtime/DynamicArrayTesting.h"
 #include "runtime/FarHeap.h"
+#include "runtime/FarHeapTesting.h"
 #include "support/KernelFixture.h"
 
 namespace {
@@ -29,11 +31,16 @@ constexpr std::uint32_t sixBits = 0x40C00000;  // 6.0
 constexpr Single two{0x40000000};
 
 // Steps first..last of a run, with passIndex and stepIndex as the driver's loops set them.
-void runSteps(int first, int last) {
+// Steps `first` to `last` of a run, each watched by `hook` when there is one.
+void runSteps(int first, int last, WorkloadKernel::StatementHook hook = nullptr) {
     for (int k = first; k <= last; ++k) {
         ProgramState::passIndex.set(Numeric::singleFromInteger((k - 1) / 300 + 1));
         ProgramState::stepIndex.set(Numeric::singleFromInteger((k - 1) % 300 + 1));
-        WorkloadKernel::step();
+        if (hook != nullptr) {
+            WorkloadKernel::step(hook);
+        } else {
+            WorkloadKernel::step();
+        }
     }
 }
 
@@ -96,10 +103,9 @@ void look(int statement) {
 }
 
 TEST_F(Kernel, ArrayIsFullJustBeforeItShrinksAndScratchZFollowsWorkY) {
-    WorkloadKernel::setStatementHook(&look);
     for (int k = 1; k <= 3; ++k) {
         seen = Between{};
-        runSteps(k, k);
+        runSteps(k, k, &look);
         EXPECT_EQ(seen.hooks, 14);
         EXPECT_TRUE(seen.filledBeforeShrinking) << "step " << k;
         EXPECT_EQ(seen.scratchZAfterStatement5, sixBits) << "step " << k;
@@ -126,10 +132,9 @@ void lookAtVariables(int statement) {
 }
 
 TEST_F(Kernel, EveryAssignmentIsStoredWhenItIsMade) {
-    WorkloadKernel::setStatementHook(&lookAtVariables);
     for (int k = 1; k <= 3; ++k) {
         stored = Stored{};
-        runSteps(k, k);
+        runSteps(k, k, &lookAtVariables);
         const Single passIndex = ProgramState::passIndex.get();
         const Single afterTwo =
             Numeric::sine(Numeric::cosine(Numeric::tangent(Numeric::arctangent(passIndex))));
@@ -181,9 +186,8 @@ void digestWorkY(int statement) {
 TEST_F(Kernel, StateDigestForComparingBuilds) {
     constexpr int steps = 3000;
     digest = KernelDigest::Fnv1a{};
-    WorkloadKernel::setStatementHook(&digestWorkY);
     for (int k = 1; k <= steps; ++k) {
-        runSteps(k, k);
+        runSteps(k, k, &digestWorkY);
         KernelDigest::addState(digest);
     }
     const std::string text = KernelDigest::hex(digest.value());

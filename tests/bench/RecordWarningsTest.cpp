@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/RecordWarnings.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
@@ -30,13 +31,10 @@ RunRecord::Record quietRecord() {
     return r;
 }
 
-struct WarningCase {
-    const char* name;
+struct WarningCase : TestSupport::NamedCase {
     std::function<void(RunRecord::Record&)> change;
     std::vector<std::string> codes;
 };
-
-void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordWarningsOf : public ::testing::TestWithParam<WarningCase> {};
 
@@ -142,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"busy-machine", "frequency-scaling", "clock-moved", "not-release-build",
                      "too-few-runs", "outliers"}}),
-    [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(RecordWarnings, SayWhatWasFoundAndWhatToDo) {
     RunRecord::Record r = quietRecord();

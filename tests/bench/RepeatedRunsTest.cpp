@@ -11,7 +11,6 @@
 #include "bench/BenchmarkDriver.h"
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/ProgramState.h"
-#include "bench/ProgramStateTesting.h"
 #include "bench/RepeatedRuns.h"
 #include "console/Console.h"
 #include "console/ConsoleTesting.h"
@@ -82,10 +81,9 @@ protected:
         TestSupport::runsBegun = 0;
     }
     void TearDown() override {
-        BenchmarkDriver::setPassHook(nullptr);
         Platform::install(previous_);
         Console::resetForTest();
-        ProgramState::resetForTest();
+        ProgramState::clearVariables();
     }
 
     Platform::GridVideo grid;
@@ -146,11 +144,12 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
 }
 
 TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
-    BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
     probe.usages.assign(4, {});
     probe.processors.assign(4, 0u);
     probe.chains.assign(4, 0.7);
-    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, probe, {});
+    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, probe, {}, [] {
+        BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun);
+    });
     ASSERT_TRUE(outcome.differentRun.has_value());
     EXPECT_EQ(*outcome.differentRun, 1u);
     ASSERT_EQ(outcome.runs.size(), 2u);

@@ -2,18 +2,21 @@
 // and digest in the right place, the summary over the right series, the outliers marked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/RecordWarnings.h"
 #include "bench/RunRecord.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/RecordSchema.h"
 
 namespace {
 
-using CommandLine::Format;
+using CommandLine::OutputFormat;
 
 constexpr std::uint64_t digest = 0x0123456789ABCDEFull;
 
@@ -74,12 +77,12 @@ RunRecord::Record silentRecord() {
 }
 
 nlohmann::ordered_json jsonOf(const RunRecord::Record& r) {
-    return nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+    return nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
 }
 
 TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
     const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), OutputFormat::json));
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], "1.2.3");
     EXPECT_EQ(j["build"]["compiler"], "GCC");
@@ -120,7 +123,7 @@ TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
     const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
@@ -129,7 +132,7 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     RunRecord::Record r = sampleRecord();
     r.runsRequested = 50;
     const nlohmann::ordered_json whole =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_EQ(whole["runsRequested"], 50);
     EXPECT_EQ(whole["complete"], true);
     EXPECT_TRUE(whole["interruptedBy"].is_null());
@@ -137,14 +140,14 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     r.complete = false;
     r.interruptedBy = "SIGINT";
     const nlohmann::ordered_json cut =
-        nlohmann::ordered_json::parse(RunRecord::render(r, Format::json));
+        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
     EXPECT_EQ(cut["complete"], false);
     EXPECT_EQ(cut["interruptedBy"], "SIGINT");
     const std::string head =
         "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
         "interrupted by SIGINT after 4 of 50 runs\n"
         "kernel state digest ";
-    const std::string text = RunRecord::render(r, Format::text);
+    const std::string text = RunRecord::render(r, OutputFormat::text);
     EXPECT_EQ(text.substr(0, head.size()), head);
 }
 
@@ -212,12 +215,9 @@ TEST(RunRecordJson, GivesNullWhereTheSystemSaysNothing) {
 }
 
 // Every form of the record the program can make holds to the published schema.
-struct SchemaCase {
-    const char* name;
+struct SchemaCase : TestSupport::NamedCase {
     RunRecord::Record (*make)();
 };
-
-void PrintTo(const SchemaCase& c, std::ostream* os) { *os << c.name; }
 
 class RunRecordSchema : public ::testing::TestWithParam<SchemaCase> {};
 
@@ -225,7 +225,7 @@ TEST_P(RunRecordSchema, HoldsEveryForm) {
     if (!TestSupport::canValidateRecords()) {
         GTEST_SKIP() << "a cross build validates no records";
     }
-    const std::string json = RunRecord::render(GetParam().make(), Format::json);
+    const std::string json = RunRecord::render(GetParam().make(), OutputFormat::json);
     EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
 }
 
@@ -252,9 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunRecordSchema,
                                                           r.runs.assign(8, r.runs[0]);
                                                           return r;
                                                       }}),
-                         [](const ::testing::TestParamInfo<SchemaCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         TestSupport::caseName);
 
 // The schema is not a formality: a record with a wrong field fails it.
 TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {
@@ -271,7 +269,7 @@ TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {
 }
 
 TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
-    std::istringstream lines(RunRecord::render(sampleRecord(), Format::csv));
+    std::istringstream lines(RunRecord::render(sampleRecord(), OutputFormat::csv));
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
         rows.push_back(line);
@@ -290,7 +288,7 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
                             "0.7,0.72,"))
         << rows[4];
     // Where the system says nothing, the field is empty.
-    std::istringstream silent(RunRecord::render(silentRecord(), Format::csv));
+    std::istringstream silent(RunRecord::render(silentRecord(), OutputFormat::csv));
     std::string header;
     std::string first;
     std::getline(silent, header);
@@ -298,8 +296,29 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     EXPECT_NE(first.find(",3,,,,,,0.98"), std::string::npos) << first;
 }
 
+// The histogram line takes its characters from the locale the environment names.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) {
+        const char* old = std::getenv("LC_ALL");
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LC_ALL", name, 1);
+    }
+    ~ScopedLocale() {
+        if (saved_) {
+            ::setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
-    EXPECT_EQ(RunRecord::render(sampleRecord(), Format::text),
+    const ScopedLocale ascii("C");
+    EXPECT_EQ(RunRecord::render(sampleRecord(), OutputFormat::text),
               "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
               "kernel state digest 0123456789abcdef\n"
               "\n"
@@ -310,6 +329,7 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
               "on a processor: 98.0 % of the time (median; 98.0 to 98.0 %)\n"
               "host addition: 0.7100 ns (median; 0.7000 to 0.7200 before and after the runs)\n"
               "chain units: 7.331e+08 (median; 7.028e+08 to 2.113e+09)\n"
+              "distribution 0.4990 |=                           = 1.5000 s\n"
               "\n"
               "  run  Result      monotonic s\n"
               "    1  .5          0.501000000\n"
@@ -320,7 +340,7 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
 
 TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
     EXPECT_EQ(
-        RunRecord::render(sampleRecord(), Format::markdown),
+        RunRecord::render(sampleRecord(), OutputFormat::markdown),
         "**velkra 1.2.3** laptop \\| on \"battery\": 4 runs of the same work after 2 "
         "warm-up runs, kernel state digest `0123456789abcdef`, Test CPU \"quoted\", GCC 12.2.0 "
         "Release, started 2026-05-01T09:30:00Z\n"
@@ -344,7 +364,7 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     r.runs.assign(6, r.runs[0]);
     r.label = "*x* `y` <b> [z](u) #1 a_b";
     r.host.cpuModel = "CPU\twith a tab";
-    const std::string md = RunRecord::render(r, Format::markdown);
+    const std::string md = RunRecord::render(r, OutputFormat::markdown);
     EXPECT_TRUE(
         md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
         << md;
@@ -354,11 +374,20 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     EXPECT_EQ(md.find("- warning"), std::string::npos) << md;
 }
 
+TEST(RunRecordText, DrawsTheRunsInBlockCharactersInAUtf8Locale) {
+    const ScopedLocale utf8("C.UTF-8");
+    const std::string text = RunRecord::render(sampleRecord(), OutputFormat::text);
+    EXPECT_NE(
+        text.find("distribution 0.4990 \u2503\u2584                           \u2584 1.5000 s\n"),
+        std::string::npos)
+        << text;
+}
+
 TEST(RunRecordText, ASingleRunHasNoDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
     r.warmupRuns = 0;
-    const std::string text = RunRecord::render(r, Format::text);
+    const std::string text = RunRecord::render(r, OutputFormat::text);
     EXPECT_NE(text.find("velkra 1.2.3: 1 run of the same work\n"), std::string::npos) << text;
     EXPECT_NE(text.find("monotonic clock s   0.5010   0.5010   0.5010   0.5010          -\n"),
               std::string::npos)

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "bench/RunStatistics.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
-struct SummaryCase {
-    const char* name;
+struct SummaryCase : TestSupport::NamedCase {
     std::vector<double> values;
     double median;
     double minimum;
@@ -20,8 +20,6 @@ struct SummaryCase {
     double standardDeviation;  // NAN: none
     std::vector<std::size_t> outliers;
 };
-
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class Summary : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -73,6 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Most values equal: the MAD is 0 and every other value is out.
         SummaryCase{"MostlyEqual", {0.5, 0.5, 0.5, 0.6}, 0.5, 0.5, 0.6, 0.525, 0.05, {3}},
         SummaryCase{"AllEqual", {0.5, 0.5, 0.5}, 0.5, 0.5, 0.5, 0.5, 0, {}}),
-    [](const ::testing::TestParamInfo<SummaryCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 }  // namespace

@@ -199,7 +199,6 @@ protected:
     void SetUp() override {
         KernelFixture::SetUp();
         ProgramState::passIndex.set(Single{0x3F800000});
-        WorkloadKernel::setStatementHook(&record);
     }
 };
 
@@ -209,7 +208,7 @@ TEST_F(KernelCensus, EveryStatementCountsExactlyItsOperationsInEveryStep) {
     for (int stepNumber = 1; stepNumber <= 3; ++stepNumber) {
         ProgramState::stepIndex.set(Numeric::singleFromInteger(stepNumber));
         Census::reset();
-        WorkloadKernel::step();
+        WorkloadKernel::step(&record);
         record(15);
         for (int s = 1; s <= 14; ++s) {
             const std::size_t i = static_cast<std::size_t>(s);
@@ -224,7 +223,6 @@ TEST_F(KernelCensus, EveryStatementCountsExactlyItsOperationsInEveryStep) {
 // The totals of one step for the calls of services, whose counts nothing inside the math
 // functions adds to.
 TEST_F(KernelCensus, OneStepCallsEachServiceTheStatedNumberOfTimes) {
-    WorkloadKernel::setStatementHook(nullptr);
     ProgramState::stepIndex.set(Single{0x3F800000});
     Census::reset();
     WorkloadKernel::step();

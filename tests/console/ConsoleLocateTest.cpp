@@ -5,13 +5,13 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
+#include "numeric/testing/NamedCase.h"
 
 using namespace TestSupport;
 
 namespace {
 
-struct LocateCase {
-    const char* name;
+struct LocateCase : TestSupport::NamedCase {
     std::vector<Argument> arguments;
     bool accepted;
     int row, column;  // the cursor afterwards when accepted (from a cursor at (7, 9))

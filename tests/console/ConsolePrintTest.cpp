@@ -5,13 +5,13 @@
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
 #include "console/NumberText.h"
+#include "numeric/testing/NamedCase.h"
 
 using namespace TestSupport;
 
 namespace {
 
-struct FitCase {
-    const char* name;
+struct FitCase : TestSupport::NamedCase {
     int startColumn;  // the cursor column on row 5 before the item (81: a wrap is pending)
     std::size_t length;
     int firstRow;  // where the item's first character lands
@@ -116,7 +116,7 @@ TEST_F(ConsoleTest, PendingWrapOnTheBottomRowScrollsWhenTheNextCharacterComes) {
     expectCursor(24, 2);
 }
 
-struct ZoneCase {
+struct ZoneCase : TestSupport::NamedCase {
     int startColumn;
     int endRow;
     int endColumn;
@@ -132,14 +132,15 @@ TEST_P(PrintZones, MoveToTheNextZoneOrTheNextLine) {
     expectCursor(c.endRow, c.endColumn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, PrintZones,
-                         ::testing::Values(ZoneCase{1, 5, 15}, ZoneCase{5, 5, 15},
-                                           ZoneCase{15, 5, 29}, ZoneCase{43, 5, 57},
-                                           ZoneCase{53, 5, 57}, ZoneCase{57, 6, 1},
-                                           ZoneCase{80, 6, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Console, PrintZones,
+    ::testing::Values(ZoneCase{"FromColumn1", 1, 5, 15}, ZoneCase{"FromColumn5", 5, 5, 15},
+                      ZoneCase{"FromColumn15", 15, 5, 29}, ZoneCase{"FromColumn43", 43, 5, 57},
+                      ZoneCase{"FromColumn53", 53, 5, 57}, ZoneCase{"FromColumn57", 57, 6, 1},
+                      ZoneCase{"FromColumn80", 80, 6, 1}),
+    TestSupport::caseName);
 
-struct ControlCase {
-    const char* name;
+struct ControlCase : TestSupport::NamedCase {
     std::uint8_t code;
     int row, column;  // cursor before
     int endRow, endColumn;  // cursor after

@@ -4,6 +4,7 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
+#include "numeric/testing/NamedCase.h"
 
 using namespace TestSupport;
 
@@ -18,8 +19,7 @@ protected:
     }
 };
 
-struct ByteCase {
-    const char* name;
+struct ByteCase : TestSupport::NamedCase {
     std::string first;  // printed with PrintEnd::none
     std::string second;  // printed with PrintEnd::lineEnd
     std::string bytes;

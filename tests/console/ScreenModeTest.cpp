@@ -5,6 +5,7 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
+#include "numeric/testing/NamedCase.h"
 
 using namespace TestSupport;
 
@@ -44,8 +45,7 @@ TEST_F(ConsoleTest, SameModeAgainChangesNothing) {
     expectCursor(1, 5);
 }
 
-struct ModeCase {
-    const char* name;
+struct ModeCase : TestSupport::NamedCase {
     std::vector<Argument> arguments;
 };
 
@@ -113,8 +113,7 @@ TEST_F(ConsoleTest, BackToTheTextModeClearsAndTakesItsDescriptor) {
     expectCursor(1, 1);
 }
 
-struct ColourCase {
-    const char* name;
+struct ColourCase : TestSupport::NamedCase {
     std::vector<Argument> arguments;
     bool accepted;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -27,8 +28,7 @@ const std::string velkra = VELKRA_PATH;
 const std::string tryHelp = "Try 'velkra --help' for more information.\n";
 const std::string runsRange = "velkra: option '--runs' takes a whole number from 1 to 10000, not ";
 
-struct ArgumentCase {
-    const char* name;
+struct ArgumentCase : TestSupport::NamedCase {
     std::string arguments;  // as written on a shell's command line
     std::string out;  // expected standard output; "help" stands for the usage text
     std::string err;
@@ -53,8 +53,6 @@ std::string expectedOut(const ArgumentCase& c) {
     }
     return CommandLine::helpText();
 }
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineAnswers : public ::testing::TestWithParam<ArgumentCase> {};
 
@@ -128,11 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "velkra: option '--runs' is given more than once\n" + tryHelp, 2},
         ArgumentCase{"WithoutRuns", "--batch --output r.json", "",
                      "velkra: option '--output' needs --runs N\n" + tryHelp, 2},
+        // compare answers its own misuses the same way, before reading any record.
+        ArgumentCase{"CompareOneRecord", "compare a.json", "",
+                     "velkra: compare needs two records or more, not 1\n" + tryHelp, 2},
+        ArgumentCase{"CompareHelp", "compare a.json --help", "help", "", 0},
         ArgumentCase{"UnwritableOutput", "--runs 2 --output /nonexistent-velkra/r.json", "",
                      "velkra: cannot write '/nonexistent-velkra/r.json': cannot make a file in "
                      "'/nonexistent-velkra': No such file or directory\n",
                      2}),
-    [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     int status = -1;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -57,8 +58,7 @@ std::string listed(const std::vector<Call>& calls) {
     return out;
 }
 
-struct IdleCase {
-    const char* name;
+struct IdleCase : TestSupport::NamedCase {
     std::string typedAhead;
     // Bounds on the calls made over the window.
     std::size_t fewestCalls;
@@ -118,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
         IdleCase{"EmptyQueue", "", 0, 2},
         // Typed ahead: a look (poll and count) at most five times a second, 30 calls in 3 s.
         IdleCase{"KeysTypedAhead", "abc", 4, 40}),
-    [](const ::testing::TestParamInfo<IdleCase>& param) { return std::string(param.param.name); });
+    TestSupport::caseName);
 
 }  // namespace

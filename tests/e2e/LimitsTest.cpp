@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
+#include "support/Sanitized.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -53,20 +55,9 @@ int smallestAddressSpace() {
 
 // A sanitized build's run-time reserves a shadow of the whole address space and opens a pipe of its
 // own to check memory it reports on: it cannot be taken to the address-space and descriptor limits.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using TestSupport::sanitized;
 
-struct LimitCase {
-    const char* name;
+struct LimitCase : TestSupport::NamedCase {
     // The limit for the program, as `ulimit` takes it ("" for none; "-v" alone: inside the band
     // just above the smallest address space), and the command line that starts it.
     std::string limit;
@@ -76,8 +67,6 @@ struct LimitCase {
     // Each of these is on the screen exactly once when the program has ended.
     std::vector<std::string> once;
 };
-
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 std::size_t occurrences(const std::string& text, const std::string& needle) {
     std::size_t count = 0;
@@ -185,6 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   2,
                   {"velkra: unrecognised argument '\\x9B2J'"}}),
-    [](const ::testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
+#include "support/RecordSchema.h"
 #include "support/Tmux.h"
 
 using TestSupport::readFile;
@@ -81,12 +83,9 @@ std::size_t csvRows(const std::string& text) {
 
 namespace {
 
-struct DescriptorCase {
-    const char* name;
+struct DescriptorCase : TestSupport::NamedCase {
     std::string command;  // LOG stands for the log file
 };
-
-void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordToADescriptor : public ::testing::TestWithParam<DescriptorCase> {};
 
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"DevStderr",
                        velkra + " --runs 1 --format csv --output /dev/stderr 2>> LOG >/dev/null"},
         DescriptorCase{"Dash", velkra + " --runs 1 --format csv --output - >> LOG"}),
-    [](const ::testing::TestParamInfo<DescriptorCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(RecordOnStandardOutput, ClosedIsRefusedBeforeTheRuns) {
     int status = -1;
@@ -223,13 +222,10 @@ TEST(RecordInAFile, ALinkAnotherUserPlantedInAStickyDirectoryIsNeverFollowed) {
 namespace {
 
 // Refusals another user meets before any run, in a directory made by root.
-struct ForeignCase {
-    const char* name;
+struct ForeignCase : TestSupport::NamedCase {
     std::string directoryMode;  // "1777" or "0755"
     std::string reason;  // DIR stands for that directory
 };
-
-void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordInAnotherUsersPlace : public ::testing::TestWithParam<ForeignCase> {};
 
@@ -269,16 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The file could be written, but nothing can be made beside it.
         ForeignCase{"DirectoryThatCannotBeWritten", "0755",
                     "cannot make a file in 'DIR': Permission denied"}),
-    [](const ::testing::TestParamInfo<ForeignCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 namespace {
 
-struct SignalCase {
-    const char* name;
+struct SignalCase : TestSupport::NamedCase {
     int signal;
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class InterruptedSeries : public ::testing::TestWithParam<SignalCase> {};
 
@@ -307,6 +300,9 @@ TEST_P(InterruptedSeries, WritesTheRunsMadeMarkedIncomplete) {
     EXPECT_EQ(j["runsRequested"], 50);
     EXPECT_EQ(j["runs"].size(), 2u);
     EXPECT_EQ(j["summary"]["runs"], 2);
+    if (TestSupport::canValidateRecords()) {
+        EXPECT_EQ(TestSupport::recordSchemaProblems(j.dump()), "") << j.dump(2);
+    }
     fs::remove_all(dir);
     fs::remove(dir + ".err");
 }
@@ -315,9 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedSeries,
                          ::testing::Values(SignalCase{"SIGINT", SIGINT},
                                            SignalCase{"SIGTERM", SIGTERM},
                                            SignalCase{"SIGHUP", SIGHUP}),
-                         [](const ::testing::TestParamInfo<SignalCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         TestSupport::caseName);
 
 TEST(InterruptedSeries, BeforeTheFirstCountedRunWritesNothing) {
     const std::string dir = scratchDirectory("interrupted-early");

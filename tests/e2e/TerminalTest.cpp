@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -141,9 +142,8 @@ TEST(TerminalKeys, BreakStopAndLettersDuringTheRunChangeNothingAndReachTheShellA
 }
 
 // Every signal whose default action ends the process, during the run and at the final wait.
-struct FatalCase {
+struct FatalCase : TestSupport::NamedCase {
     int signal;
-    const char* name;
     bool atFinalWait = false;
 };
 
@@ -160,20 +160,23 @@ TEST_P(TerminalFatalSignal, GivesTheTerminalBackBeforeTheProcessDiesOfIt) {
     run.expectGivenBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, TerminalFatalSignal,
-    ::testing::Values(
-        FatalCase{SIGTERM, "TERM"}, FatalCase{SIGHUP, "HUP"}, FatalCase{SIGQUIT, "QUIT"},
-        FatalCase{SIGUSR1, "USR1"}, FatalCase{SIGUSR2, "USR2"}, FatalCase{SIGALRM, "ALRM"},
-        FatalCase{SIGVTALRM, "VTALRM"}, FatalCase{SIGPROF, "PROF"}, FatalCase{SIGXCPU, "XCPU"},
-        FatalCase{SIGXFSZ, "XFSZ"}, FatalCase{SIGTRAP, "TRAP"}, FatalCase{SIGSYS, "SYS"},
-        FatalCase{SIGBUS, "BUS"}, FatalCase{SIGFPE, "FPE"}, FatalCase{SIGILL, "ILL"},
-        FatalCase{SIGSEGV, "SEGV"}, FatalCase{SIGABRT, "ABRT"}, FatalCase{SIGSTKFLT, "STKFLT"},
-        FatalCase{SIGPWR, "PWR"}, FatalCase{SIGIO, "IO"}, FatalCase{SIGRTMIN, "RTMIN"},
-        FatalCase{SIGRTMAX, "RTMAX"}, FatalCase{SIGUSR1, "USR1AtTheFinalWait", true},
-        FatalCase{SIGALRM, "ALRMAtTheFinalWait", true},
-        FatalCase{SIGTERM, "TERMAtTheFinalWait", true}),
-    [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalFatalSignal,
+                         ::testing::Values(FatalCase{"TERM", SIGTERM}, FatalCase{"HUP", SIGHUP},
+                                           FatalCase{"QUIT", SIGQUIT}, FatalCase{"USR1", SIGUSR1},
+                                           FatalCase{"USR2", SIGUSR2}, FatalCase{"ALRM", SIGALRM},
+                                           FatalCase{"VTALRM", SIGVTALRM},
+                                           FatalCase{"PROF", SIGPROF}, FatalCase{"XCPU", SIGXCPU},
+                                           FatalCase{"XFSZ", SIGXFSZ}, FatalCase{"TRAP", SIGTRAP},
+                                           FatalCase{"SYS", SIGSYS}, FatalCase{"BUS", SIGBUS},
+                                           FatalCase{"FPE", SIGFPE}, FatalCase{"ILL", SIGILL},
+                                           FatalCase{"SEGV", SIGSEGV}, FatalCase{"ABRT", SIGABRT},
+                                           FatalCase{"STKFLT", SIGSTKFLT}, FatalCase{"PWR", SIGPWR},
+                                           FatalCase{"IO", SIGIO}, FatalCase{"RTMIN", SIGRTMIN},
+                                           FatalCase{"RTMAX", SIGRTMAX},
+                                           FatalCase{"USR1AtTheFinalWait", SIGUSR1, true},
+                                           FatalCase{"ALRMAtTheFinalWait", SIGALRM, true},
+                                           FatalCase{"TERMAtTheFinalWait", SIGTERM, true}),
+                         TestSupport::caseName);
 
 void expectWholeScreen(TmuxSession& s) {
     const std::vector<std::string> rows = s.rows();
@@ -300,8 +303,7 @@ TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey)
 // screen found at start comes back; without one (the Linux console) the program's screen is
 // cleared, the cursor at the top-left corner. A pane too small for the 80 x 25 grid gets the
 // result line on the normal screen. No cell keeps a colour of the program.
-struct ScreenCase {
-    const char* name;
+struct ScreenCase : TestSupport::NamedCase {
     Pane pane;
     std::vector<std::string> visibleAfterwards;
     std::vector<std::string> goneAfterwards;
@@ -352,16 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Result:  "},
                    {lineBefore, "Velkra"},
                    "0,1"}),
-    [](const ::testing::TestParamInfo<ScreenCase>& param) {
-        return std::string(param.param.name);
-    });
+    TestSupport::caseName);
 
 // Started without a controlling terminal while standard output is one (a service manager's
 // console, a remote runner): no key can come, so the run ends at once after its result, and the
 // result line is written again on the normal screen once the program's screen is given back. Under
 // script, the bytes as the terminal got them show the order: the screen left, then the result.
-struct NoKeyboardCase {
-    const char* name;
+struct NoKeyboardCase : TestSupport::NamedCase {
     bool underScript;
 };
 
@@ -396,9 +395,7 @@ TEST_P(TerminalWithoutKeyboard, TheResultStaysOnTheNormalScreenAndTheRunSucceeds
 INSTANTIATE_TEST_SUITE_P(Starts, TerminalWithoutKeyboard,
                          ::testing::Values(NoKeyboardCase{"Setsid", false},
                                            NoKeyboardCase{"SetsidUnderScript", true}),
-                         [](const ::testing::TestParamInfo<NoKeyboardCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         TestSupport::caseName);
 
 // A terminal that announces direct colour in COLORTERM, whatever its terminfo entry says: the
 // palette's exact red, magenta and black, and afterwards no cell keeps a colour of the program.
@@ -438,8 +435,7 @@ TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait)
 
 // However standard output was given, what the run shows or reports can be read on the normal
 // screen once the program has ended, and the terminal comes back as it was.
-struct AfterwardsCase {
-    const char* name;
+struct AfterwardsCase : TestSupport::NamedCase {
     std::string program;
     // Shown while the program waits for its key ("" when it ends by itself).
     const char* waitingShows;
@@ -528,8 +524,6 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        255,
                        {"Overflow in module VELKRA   at address"}}),
-    [](const ::testing::TestParamInfo<AfterwardsCase>& param) {
-        return std::string(param.param.name);
-    });
+    TestSupport::caseName);
 
 }  // namespace

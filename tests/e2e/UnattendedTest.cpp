@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/RecordSchema.h"
 #include "support/Tmux.h"
@@ -312,13 +313,10 @@ TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
 
 namespace {
 
-struct UnwritableCase {
-    const char* name;
+struct UnwritableCase : TestSupport::NamedCase {
     std::string path;  // "DIR" stands for a fresh scratch directory
     std::string directory;  // the directory the reason names, or ""
 };
-
-void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class RunsOutput : public ::testing::TestWithParam<UnwritableCase> {};
 
@@ -363,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwritableCase{"FileAsDirectory", "DIR/plain/r.json", ""},
                       UnwritableCase{"ADirectory", "DIR/locked", ""},
                       UnwritableCase{"ReadOnlyDirectory", "DIR/locked/r.json", "DIR/locked"}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(Runs, ThatDoNotDoTheSameWorkAreAnInternalErrorAndWriteNothing) {
     const std::string dir = scratchDirectory("different");

@@ -13,6 +13,7 @@
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ using TestSupport::evaluate;
 using TestSupport::Implementation;
 using TestSupport::Operation;
 
-struct AllOnesCase {
-    const char* name;
+struct AllOnesCase : TestSupport::NamedCase {
     std::uint32_t pattern;
     std::uint64_t widened;  // the Double with the same sign and fraction and an all-ones field
 };
@@ -83,11 +83,7 @@ TEST_P(AllOnesPattern, FastPathMatchesReferenceModel) {
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<AllOnesCase>& param) {
-    return param.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(SignsAndShapes, AllOnesPattern, ::testing::ValuesIn(allOnesCases),
-                         caseName);
+                         TestSupport::caseName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ using TestSupport::Implementation;
 using TestSupport::Operation;
 using TestSupport::Outcome;
 
-struct Admission {
-    const char* name;
+struct Admission : TestSupport::NamedCase {
     std::uint32_t start;
     std::uint32_t step;
     std::uint32_t limit;
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Admission{"TinyLimit", one, one, 0x00000001, false},
                       Admission{"AllOnesLimit", one, one, 0x7F800000, false},
                       Admission{"AllOnesStep", one, 0x7F800000, thousand, false}),
-    [](const ::testing::TestParamInfo<Admission>& param) { return std::string(param.param.name); });
+    TestSupport::caseName);
 
 std::string hex(std::uint32_t bits) {
     std::ostringstream text;

@@ -13,6 +13,7 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"
+#include "support/Sanitized.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ using TestSupport::Implementation;
 using TestSupport::Operation;
 using TestSupport::Outcome;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using TestSupport::sanitized;
 
 // About 10^7 pairs over the 24 operations; under the sanitizers a twentieth of that.
 constexpr int pairsPerOperation = sanitized ? 20'000 : 420'000;

@@ -14,6 +14,7 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/testing/MathDigests.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ std::string frozenDigest(const Frozen (&table)[n], std::string_view name) {
     return "none frozen";
 }
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 class PatternDigest : public ::testing::TestWithParam<MathDigests::PatternCase> {};
 
 TEST_P(PatternDigest, IsTheFrozenOne) {
@@ -77,8 +73,7 @@ TEST_P(PatternDigest, IsTheFrozenOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFunction, PatternDigest,
-                         ::testing::ValuesIn(MathDigests::patternCases()),
-                         caseName<MathDigests::PatternCase>);
+                         ::testing::ValuesIn(MathDigests::patternCases()), TestSupport::caseName);
 
 class SampledDigest : public ::testing::TestWithParam<MathDigests::SampledCase> {};
 
@@ -89,7 +84,6 @@ TEST_P(SampledDigest, IsTheFrozenOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PowerAndDoubles, SampledDigest,
-                         ::testing::ValuesIn(MathDigests::sampledCases()),
-                         caseName<MathDigests::SampledCase>);
+                         ::testing::ValuesIn(MathDigests::sampledCases()), TestSupport::caseName);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/reference/Reference.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ using Numeric::Host::toHost;
 constexpr std::uint32_t noError = 0xFFFFu;
 constexpr std::uint32_t anyValue = 0xFFFF'FFFFu;  // only the error (or its absence) is checked
 
-struct SingleCase {
-    std::string name;
+struct SingleCase : TestSupport::NamedCase {
     std::function<Single()> call;
     std::uint32_t expectedBits;  // anyValue: no check of the value
     std::uint32_t expectedError;
@@ -185,9 +185,7 @@ const SingleCase edgeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Math, MathEdgeCases, ::testing::ValuesIn(edgeCases),
-                         [](const ::testing::TestParamInfo<SingleCase>& p) {
-                             return p.param.name;
-                         });
+                         TestSupport::caseName);
 
 // Double forms: the workload's two constants and the limits.
 constexpr Double piApprox{0x400921FB4D12D84Aull};

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/HostConditions.h"
 
 namespace {
@@ -69,14 +70,11 @@ TEST(HostConditionsFrequency, IsNoneWhereSysfsHasNoCpufreq) {
     EXPECT_EQ(partial.governor, std::nullopt);
 }
 
-struct FlagCase {
-    const char* name;
+struct FlagCase : TestSupport::NamedCase {
     Files files;
     std::optional<bool> boost;
     std::optional<bool> smt;
 };
-
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class HostConditionsFlags : public ::testing::TestWithParam<FlagCase> {};
 
@@ -105,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{cpu + "cpufreq/boost", "2\n"}, {cpu + "smt/active", "forceoff\n"}},
                  std::nullopt,
                  std::nullopt}),
-    [](const ::testing::TestParamInfo<FlagCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(HostConditionsCaches, AreEveryIndexWithItsSizeInBytes) {
     const std::string dir = cpu + "cpu0/cache/index";

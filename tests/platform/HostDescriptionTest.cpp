@@ -6,17 +6,15 @@
 #include <regex>
 #include <string>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/HostDescription.h"
 
 namespace {
 
-struct CpuinfoCase {
-    const char* name;
+struct CpuinfoCase : TestSupport::NamedCase {
     std::string cpuinfo;
     std::string model;
 };
-
-void PrintTo(const CpuinfoCase& c, std::ostream* os) { *os << c.name; }
 
 class Cpuinfo : public ::testing::TestWithParam<CpuinfoCase> {};
 
@@ -40,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         CpuinfoCase{"Hardware", "processor\t: 0\nHardware\t: BCM2835\n", "BCM2835"},
         CpuinfoCase{"CrLineEnds", "model name : Some CPU \r\n", "Some CPU"},
         CpuinfoCase{"Nothing", "processor\t: 0\n", ""}, CpuinfoCase{"Empty", "", ""}),
-    [](const ::testing::TestParamInfo<CpuinfoCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(HostDescription, DescribesThisMachine) {
     const Platform::HostDescription host = Platform::describeHost();

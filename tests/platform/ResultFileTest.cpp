@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/RestoreStack.h"
 #include "platform/ResultFile.h"
 #include "support/Files.h"
@@ -110,14 +111,11 @@ TEST_F(ResultFile, TheTemporaryGoesWithTheProcessWhenNothingIsCommitted) {
 }
 
 // Links, each "name -> what it holds", made in order in the scratch directory.
-struct LinkCase {
-    const char* name;
+struct LinkCase : TestSupport::NamedCase {
     std::vector<std::pair<std::string, std::string>> links;
     std::string output;  // the path given, relative to the scratch directory
     std::string written;  // the file that must hold the record
 };
-
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class ResultFileLinks : public ResultFile, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -155,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"first.json", "sub/second.json"}, {"sub/second.json", "../third.json"}},
                  "first.json",
                  "third.json"}),
-    [](const ::testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 // A link another user planted in a sticky, world-writable directory is never followed; one made
 // by the directory's owner is. The superuser alone can make links for another user here; the
@@ -216,13 +214,10 @@ TEST_F(ResultFile, DescriptorsThatCannotBeWrittenAreRefused) {
     ::close(readOnly);
 }
 
-struct UnwritableCase {
-    const char* name;
+struct UnwritableCase : TestSupport::NamedCase {
     std::string path;  // relative to the scratch directory
     std::string reason;  // "DIR" stands for the scratch directory
 };
-
-void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableResultFile : public ResultFile,
                              public ::testing::WithParamInterface<UnwritableCase> {};
@@ -249,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"TrailingSlash", "sub/", "Is a directory"},
         UnwritableCase{"NewNameWithTrailingSlash", "new/", "Is a directory"},
         UnwritableCase{"ALinkLoop", "loop", "Too many levels of symbolic links"}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(ResultFileDevices, AreRefusedRatherThanReplaced) {
     EXPECT_EQ(Platform::ResultFile::prepare("/dev/null").reason, "not a regular file");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/UnattendedProcess.h"
 #include "support/FakeProcess.h"
 
@@ -15,14 +16,11 @@ namespace {
 using Platform::UnattendedProcess;
 using Output = UnattendedProcess::Output;
 
-struct LinesCase {
-    const char* name;
+struct LinesCase : TestSupport::NamedCase {
     std::vector<std::string>
         writes;  // each written; flushed when it ends a line, as the console does
     std::string onTerminal;  // what reaches the terminal
 };
-
-void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class UnattendedLines : public ::testing::TestWithParam<LinesCase> {};
 
@@ -77,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Progress:  5 %  \r\n", "Result: "},
                   "Progress:  5 %  \r\nResult: "},
         LinesCase{"EndsWhileProgressShown", {"Progress:  5 %  \r\n"}, "Progress:  5 %  \r\n"}),
-    [](const ::testing::TestParamInfo<LinesCase>& p) { return std::string(p.param.name); });
+    TestSupport::caseName);
 
 TEST(UnattendedProcess, NeverTheConsoleExceptAsAnUnseenScreen) {
     TestSupport::FakeProcess inner;

@@ -3,28 +3,29 @@
 
 #include <cstdint>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/Platform.h"
 #include "runtime/Clock.h"
 #include "support/ScriptedClock.h"
 
 namespace {
 
-struct ClockCase {
-    const char* time;
+// The time of day read (the case's name) and the Single it gives.
+struct ClockCase : TestSupport::NamedCase {
     std::uint32_t bits;
 };
 
 class ClockConversion : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockConversion, GivesTheSingleNearestToTheHundredths) {
-    TestSupport::ScriptedClock clock({TestSupport::ScriptedClock::parse(GetParam().time)});
+    TestSupport::ScriptedClock clock({TestSupport::ScriptedClock::parse(GetParam().name)});
     Platform::Devices devices = Platform::devices();
     devices.clock = &clock;
     const Platform::Devices previous = Platform::install(devices);
     const Single seconds = Clock::secondsSinceMidnight();
     Platform::install(previous);
     EXPECT_EQ(seconds.bits, GetParam().bits)
-        << GetParam().time << std::hex << " got " << seconds.bits;
+        << GetParam().name << std::hex << " got " << seconds.bits;
 }
 
 INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClockConversion,

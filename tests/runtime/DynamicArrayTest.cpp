@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "runtime/DynamicArray.h"
+#include "runtime/DynamicArrayTesting.h"
 #include "runtime/FarHeap.h"
 #include "runtime/FarHeapTesting.h"
 #include "support/Raised.h"
@@ -63,7 +65,7 @@ TEST_F(ArrayTest, FillArrayDescriptorAfterDimensioning) {
     EXPECT_TRUE(allZero(array, 1, 1000));
 }
 
-struct SizeCase {
+struct SizeCase : TestSupport::NamedCase {
     std::int16_t lower;
     std::int16_t upper;
     std::uint16_t paragraphs;
@@ -86,13 +88,14 @@ TEST_P(ArraySizes, BlockIsRoundedUpToWholeParagraphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DynamicArray, ArraySizes,
-                         ::testing::Values(SizeCase{1, 1000, 250, 0xFFFC},  // 4000 bytes
-                                           SizeCase{1, 300, 75, 0xFFFC},  // 1200 bytes
-                                           SizeCase{1, 10, 3, 0xFFFC},  // 40 bytes take 48
-                                           SizeCase{1, 1, 1, 0xFFFC},  // one element
-                                           SizeCase{-5, 5, 3, 20}, SizeCase{1, 16384, 4096, 0xFFFC}
-                                           // exactly 65536 bytes: offsets wrap
-                                           ));
+                         ::testing::Values(SizeCase{"Bytes4000", 1, 1000, 250, 0xFFFC},
+                                           SizeCase{"Bytes1200", 1, 300, 75, 0xFFFC},
+                                           SizeCase{"Bytes40Take48", 1, 10, 3, 0xFFFC},
+                                           SizeCase{"OneElement", 1, 1, 1, 0xFFFC},
+                                           SizeCase{"NegativeLowerBound", -5, 5, 3, 20},
+                                           // offsets wrap
+                                           SizeCase{"Exactly65536Bytes", 1, 16384, 4096, 0xFFFC}),
+                         TestSupport::caseName);
 
 TEST_F(ArrayTest, TwoDimensionsUseHornersRule) {
     const std::array<ArrayBounds, 2> b{ArrayBounds{1, 3}, ArrayBounds{0, 4}};
@@ -108,8 +111,7 @@ TEST_F(ArrayTest, TwoDimensionsUseHornersRule) {
 
 // Each failing dimension: its error and what the descriptor holds afterwards. The descriptor starts
 // released with another kind and element size, so it shows which fields the failure updated.
-struct DimensionFailure {
-    std::string name;
+struct DimensionFailure : TestSupport::NamedCase {
     std::vector<ArrayBounds> bounds;
     std::uint16_t elementSize;
     ErrorCode error;
@@ -163,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         DimensionFailure{"MoreDimensionsThanTheDescriptorHolds",
                          std::vector<ArrayBounds>(maxArrayRank + 1, ArrayBounds{1, 1}), 4,
                          ErrorCodes::subscriptOutOfRange, false}),
-    [](const ::testing::TestParamInfo<DimensionFailure>& p) { return p.param.name; });
+    TestSupport::caseName);
 
 TEST_F(ArrayTest, CountOf32767IsAccepted) {
     dimension1(array, 0, 32766, 2);

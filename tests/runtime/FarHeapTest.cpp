@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "runtime/FarHeap.h"
 #include "runtime/FarHeapTesting.h"
 #include "support/Raised.h"
@@ -163,8 +164,7 @@ TEST(FarHeapCompaction, LargeBlocksMoveIntactInOverlappingPieces) {
 }
 
 // Damage to the block list, and the operation that must find it.
-struct Damage {
-    std::string name;
+struct Damage : TestSupport::NamedCase {
     std::function<void(ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor& stranger)> damage;
     std::function<void(ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor& stranger)>
         operation;
@@ -223,6 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"LinkIntoALoopCompactedByAnAllocation",
                [](ArrayDescriptor& a, ArrayDescriptor& b, ArrayDescriptor&) { b.link = &a; },
                allocateTooMuch}),
-    [](const ::testing::TestParamInfo<Damage>& p) { return p.param.name; });
+    TestSupport::caseName);
 
 }  // namespace

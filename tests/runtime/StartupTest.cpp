@@ -5,7 +5,7 @@
 #include <string>
 
 #include "numeric/RandomTesting.h"
-#include "runtime/ErrorsFixture.h"
+#include "runtime/ProgramEndFixture.h"
 #include "runtime/RunState.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST_F(RunEnd, StartupRunsItsStepsInOrderThenTheMainFlow) {
         EXPECT_EQ(exit.status, 0);
     }
     EXPECT_EQ(log, (EventLog{"floating point", "break handling", "console start", "heap",
-                             "keyboard hook", "generator", "main flow", "exit 0"}));
+                             "generator", "main flow", "exit 0"}));
     EXPECT_TRUE(seenRunning);
     EXPECT_TRUE(seenInputRedirected);
     EXPECT_FALSE(seenOutputRedirected);

@@ -6,18 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "bench/ProgramState.h"
-#include "bench/ProgramStateTesting.h"
-#include "bench/WorkloadKernelTesting.h"
 
 namespace TestSupport {
 
 class KernelFixture : public ::testing::Test {
 protected:
     void SetUp() override { ProgramState::enterStartingState(); }
-    void TearDown() override {
-        WorkloadKernel::setStatementHook(nullptr);
-        ProgramState::resetForTest();
-    }
+    void TearDown() override { ProgramState::clearVariables(); }
 };
 
 }  // namespace TestSupport

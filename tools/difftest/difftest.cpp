@@ -94,55 +94,56 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-}  // namespace
+// What the run found: per operation (in the order of Options::operations) the pairs checked and
+// the mismatches, the first mismatches in full, and the time the run took.
+struct Findings {
+    explicit Findings(std::size_t operations) : tallies(operations) {}
 
-int main(int argc, char** argv) {
-    const Options options = parse(argc, argv);
-    // One trap for the whole run, set before the workers start: they only read it.
-    Runtime::ErrorTrap trap;
-
-    const std::size_t opCount = options.operations.size();
-    std::vector<Tally> tallies(opCount);
+    std::vector<Tally> tallies;
+    std::mutex mismatchLock;  // guards firstMismatches
     std::vector<std::string> firstMismatches;
-    std::mutex reportLock;
+    double seconds = 0.0;
+};
+
+// Batch `index` of the run. Batches go round the operations; each has its own operand stream from
+// the seed and its index.
+void checkBatch(const Options& options, std::uint64_t index, Findings& findings) {
+    const auto slot = static_cast<std::size_t>(index % options.operations.size());
+    const Operation op = options.operations[slot];
+    TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^ (index << 8) ^
+                                      static_cast<std::uint64_t>(op));
+    const std::uint64_t count = std::min(batch, options.pairs - index * batch);
+    std::uint64_t found = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto operands = source.next(op);
+        const auto fast = TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
+        const auto reference =
+            TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
+        if (!(fast == reference)) {
+            ++found;
+            const std::lock_guard<std::mutex> lock(findings.mismatchLock);
+            if (findings.firstMismatches.size() < mismatchesKept) {
+                findings.firstMismatches.push_back(
+                    TestSupport::describeMismatch(op, operands.a, operands.b, fast, reference));
+            }
+        }
+    }
+    findings.tallies[slot].checked += count;
+    findings.tallies[slot].mismatches += found;
+}
+
+// Every batch, shared out over the worker threads as they come free.
+void run(const Options& options, Findings& findings) {
     std::atomic<std::uint64_t> nextBatch{0};
     const std::uint64_t batches = (options.pairs + batch - 1) / batch;
     const auto started = std::chrono::steady_clock::now();
-
     auto work = [&] {
         Numeric::prepareHost();
-        for (;;) {
-            const std::uint64_t index = nextBatch.fetch_add(1);
-            if (index >= batches) {
-                return;
-            }
-            // Batches go round the operations; each has its own stream from the seed and its index.
-            const auto slot = static_cast<std::size_t>(index % opCount);
-            const Operation op = options.operations[slot];
-            TestSupport::OperandSource source(options.seed * 0x9E37'79B9'7F4A'7C15ull ^
-                                              (index << 8) ^ static_cast<std::uint64_t>(op));
-            const std::uint64_t count = std::min(batch, options.pairs - index * batch);
-            std::uint64_t found = 0;
-            for (std::uint64_t i = 0; i < count; ++i) {
-                const auto operands = source.next(op);
-                const auto fast =
-                    TestSupport::evaluate(Implementation::fast, op, operands.a, operands.b);
-                const auto reference =
-                    TestSupport::evaluate(Implementation::reference, op, operands.a, operands.b);
-                if (!(fast == reference)) {
-                    ++found;
-                    const std::lock_guard<std::mutex> lock(reportLock);
-                    if (firstMismatches.size() < mismatchesKept) {
-                        firstMismatches.push_back(TestSupport::describeMismatch(
-                            op, operands.a, operands.b, fast, reference));
-                    }
-                }
-            }
-            tallies[slot].checked += count;
-            tallies[slot].mismatches += found;
+        for (std::uint64_t index = nextBatch.fetch_add(1); index < batches;
+             index = nextBatch.fetch_add(1)) {
+            checkBatch(options, index, findings);
         }
     };
-
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < options.threads; ++t) {
         workers.emplace_back(work);
@@ -150,15 +151,19 @@ int main(int argc, char** argv) {
     for (auto& worker : workers) {
         worker.join();
     }
-    const double seconds =
+    findings.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
 
+// The table of operations, the totals and the first mismatches. Gives the exit status: 0 when
+// every pair agreed.
+int report(const Options& options, const Findings& findings) {
     std::uint64_t total = 0;
     std::uint64_t totalMismatches = 0;
     std::printf("%-14s %14s %12s\n", "operation", "pairs", "mismatches");
-    for (std::size_t i = 0; i < opCount; ++i) {
-        const std::uint64_t checked = tallies[i].checked;
-        const std::uint64_t mismatches = tallies[i].mismatches;
+    for (std::size_t i = 0; i < options.operations.size(); ++i) {
+        const std::uint64_t checked = findings.tallies[i].checked;
+        const std::uint64_t mismatches = findings.tallies[i].mismatches;
         total += checked;
         totalMismatches += mismatches;
         std::printf("%-14s %14llu %12llu\n",
@@ -168,10 +173,21 @@ int main(int argc, char** argv) {
     }
     std::printf("%-14s %14llu %12llu   (%.1f s, %u threads, seed %llu)\n", "all",
                 static_cast<unsigned long long>(total),
-                static_cast<unsigned long long>(totalMismatches), seconds, options.threads,
+                static_cast<unsigned long long>(totalMismatches), findings.seconds, options.threads,
                 static_cast<unsigned long long>(options.seed));
-    for (const auto& line : firstMismatches) {
+    for (const auto& line : findings.firstMismatches) {
         std::printf("  %s\n", line.c_str());
     }
     return totalMismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    // One trap for the whole run, set before the workers start: they only read it.
+    const Runtime::ErrorTrap trap;
+    Findings findings(options.operations.size());
+    run(options, findings);
+    return report(options, findings);
 }

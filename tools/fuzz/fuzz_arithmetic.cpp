@@ -16,6 +16,7 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
+#include "numeric/Fields.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"
 
@@ -32,14 +33,18 @@ std::uint64_t readWord(const std::uint8_t* data, std::size_t size, std::size_t o
     return word;
 }
 
+// A pattern with an all-ones exponent field gets the field's lowest bit cleared, so that it stands
+// for a number; every other pattern stays as it is.
+template <typename T>
+std::uint64_t withoutSpecial(std::uint64_t pattern) {
+    using Numeric::Format;
+    const T x{static_cast<typename Format<T>::Bits>(pattern)};
+    constexpr auto lowestFieldBit = typename Format<T>::Bits{1} << Format<T>::fractionBits;
+    return Numeric::Fields::isSpecial(x) ? x.bits ^ lowestFieldBit : x.bits;
+}
+
 std::uint64_t withoutSpecial(std::uint64_t pattern, bool isDouble) {
-    if (isDouble) {
-        constexpr std::uint64_t field = 0x7FF0'0000'0000'0000ull;
-        return (pattern & field) == field ? pattern ^ (std::uint64_t{1} << 52) : pattern;
-    }
-    constexpr std::uint64_t field = 0x7F80'0000ull;
-    pattern &= 0xFFFF'FFFFull;
-    return (pattern & field) == field ? pattern ^ (std::uint64_t{1} << 23) : pattern;
+    return isDouble ? withoutSpecial<Double>(pattern) : withoutSpecial<Single>(pattern);
 }
 
 }  // namespace

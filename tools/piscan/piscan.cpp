@@ -205,6 +205,37 @@ Pair cosineOf(Pair r) {
     return plus(plus(Pair{1.0, 0.0}, half), Pair{r2.hi * r2.hi / 24.0, 0.0});
 }
 
+// ---- the exact values ----
+
+// The remainder R = x - j pi/2 of a Double x in [1, 2^32), given j pi/2 in fixed point, and the
+// exact sine and cosine of x from R's.
+struct Exact {
+    Pair remainder;
+    Pair sine;
+    Pair cosine;
+};
+
+Exact exactNear(const Fixed& multiple, std::uint32_t j, double x) {
+    const Fixed fx = fromDouble(x);
+    const bool below = less(fx, multiple);
+    const Pair magnitude = toPair(below ? minus(multiple, fx) : minus(fx, multiple));
+    const Pair r = below ? negated(magnitude) : magnitude;
+    const Pair sr = sineOf(r);
+    const Pair cr = cosineOf(r);
+    // x = j pi/2 + R: by j mod 4, sin x is sin R, cos R, -sin R, -cos R and cos x is cos R, -sin R,
+    // -cos R, sin R.
+    const unsigned quarter = j % 4;
+    const Pair sx = quarter == 0   ? sr
+                    : quarter == 1 ? cr
+                    : quarter == 2 ? negated(sr)
+                                   : negated(cr);
+    const Pair cx = quarter == 0   ? cr
+                    : quarter == 1 ? negated(sr)
+                    : quarter == 2 ? negated(cr)
+                                   : sr;
+    return {r, sx, cx};
+}
+
 // ---- the scan ----
 
 struct Worst {
@@ -236,7 +267,9 @@ void record(Worst& w, double x, double result, Pair exact, std::vector<double>& 
                  TestSupport::orderOf(std::bit_cast<std::uint64_t>(rounded)));
     int exponent = 0;
     std::frexp(rounded, &exponent);
-    const double unit = std::ldexp(1.0, exponent - 53);
+    // frexp gives rounded = m 2^exponent with m in [1/2, 1): a unit in its last place is 2^(exponent -
+    // 53).
+    const double unit = std::ldexp(1.0, exponent - Numeric::Format<Double>::significandBits);
     const double error = std::fabs(((result - exact.hi) - exact.lo) / unit);
     ++w.checked;
     if (distance > 1) {
@@ -279,35 +312,19 @@ void scanRange(const Fixed& h, std::uint32_t first, std::uint32_t last, int spre
             if (x >= 0x1p27) {
                 continue;
             }
-            const Fixed fx = fromDouble(x);
-            const bool below = less(fx, multiple);
-            const Pair magnitude = toPair(below ? minus(multiple, fx) : minus(fx, multiple));
-            const Pair r = below ? negated(magnitude) : magnitude;
-            if (std::fabs(r.hi) < t.smallestRemainder) {
-                t.smallestRemainder = std::fabs(r.hi);
+            const Exact exact = exactNear(multiple, j, x);
+            if (std::fabs(exact.remainder.hi) < t.smallestRemainder) {
+                t.smallestRemainder = std::fabs(exact.remainder.hi);
                 t.smallestAt = x;
             }
-            const Pair sr = sineOf(r);
-            const Pair cr = cosineOf(r);
-            // x = j pi/2 + R: by j mod 4, sin x is sin R, cos R, -sin R, -cos R and cos x is cos R,
-            // -sin R, -cos R, sin R.
-            const unsigned quarter = j % 4;
-            const Pair sx = quarter == 0   ? sr
-                            : quarter == 1 ? cr
-                            : quarter == 2 ? negated(sr)
-                                           : negated(cr);
-            const Pair cx = quarter == 0   ? cr
-                            : quarter == 1 ? negated(sr)
-                            : quarter == 2 ? negated(cr)
-                                           : sr;
             const Double arg = Numeric::Host::fromHost(x);
             const double sine = Numeric::Host::toHost(Numeric::sine(arg));
             const double cosine = Numeric::Host::toHost(Numeric::cosine(arg));
-            record(t.sine, x, sine, sx, t.offenders);
-            record(t.cosine, x, cosine, cx, t.offenders);
+            record(t.sine, x, sine, exact.sine, t.offenders);
+            record(t.cosine, x, cosine, exact.cosine, t.offenders);
             std::vector<double> none;
-            record(t.nearZero, x, quarter % 2 == 0 ? sine : cosine, quarter % 2 == 0 ? sx : cx,
-                   none);
+            const bool even = j % 2 == 0;
+            record(t.nearZero, x, even ? sine : cosine, even ? exact.sine : exact.cosine, none);
         }
     }
 }
@@ -333,77 +350,71 @@ int printAt(const Fixed& h, int count, char** hexArguments) {
             return 1;
         }
         const auto whole = static_cast<std::uint32_t>(j);
-        const Fixed multiple = times(h, whole);
-        const Fixed fx = fromDouble(x);
-        const bool below = less(fx, multiple);
-        const Pair magnitude = toPair(below ? minus(multiple, fx) : minus(fx, multiple));
-        if (magnitude.hi >= 0x1p-24) {
+        const Exact exact = exactNear(times(h, whole), whole, x);
+        if (std::fabs(exact.remainder.hi) >= 0x1p-24) {
             std::printf("%s: not within 2^-24 of a multiple of pi/2\n", hexArguments[i]);
             return 1;
         }
-        const Pair r = below ? negated(magnitude) : magnitude;
-        const Pair sr = sineOf(r);
-        const Pair cr = cosineOf(r);
-        const unsigned quarter = whole % 4;
-        const Pair sx = quarter == 0   ? sr
-                        : quarter == 1 ? cr
-                        : quarter == 2 ? negated(sr)
-                                       : negated(cr);
-        const Pair cx = quarter == 0   ? cr
-                        : quarter == 1 ? negated(sr)
-                        : quarter == 2 ? negated(cr)
-                                       : sr;
         const Double arg = Numeric::Host::fromHost(x);
         std::printf("%016llX  sine %016llX (model %016llX)  cosine %016llX (model %016llX)\n",
                     static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(x)),
-                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(sx.hi)),
+                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(exact.sine.hi)),
                     static_cast<unsigned long long>(Numeric::sine(arg).bits),
-                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(cx.hi)),
+                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(exact.cosine.hi)),
                     static_cast<unsigned long long>(Numeric::cosine(arg).bits));
     }
     return 0;
 }
 
-}  // namespace
+// ---- the steps of a scan ----
 
-int main(int argc, char** argv) {
-    Numeric::prepareHost();
-    if (argc > 1 && std::string_view(argv[1]) == "parts") {
-        printParts(halfPi());
-        return 0;
-    }
-    if (argc > 1 && std::string_view(argv[1]) == "at") {
-        return printAt(halfPi(), argc - 2, argv + 2);
-    }
-    const int spread = argc > 1 ? std::atoi(argv[1]) : 2;
-    const auto top = static_cast<std::uint32_t>(0x1p27 / 1.5707963267948966);
-    const std::uint32_t first =
-        argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)) : 1;
-    const std::uint32_t last =
-        argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)) : top + 1;
+// The largest j the scan reaches: j pi/2 stays below 2^27.
+constexpr auto lastMultiple = static_cast<std::uint32_t>(0x1p27 / 1.5707963267948966);
 
-    const Fixed h = halfPi();
-    // The constant checks itself against the Double pi/2 and the part of pi/2 beyond it.
+// What the command line asks of a scan: `spread` neighbours each side of the Double nearest j pi/2,
+// for j from `first` to `last`.
+struct Range {
+    int spread;
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+Range readRange(int argc, char** argv) {
+    Range range{};
+    range.spread = argc > 1 ? std::atoi(argv[1]) : 2;
+    range.first = argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)) : 1;
+    range.last =
+        argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)) : lastMultiple + 1;
+    return range;
+}
+
+// The constant checks itself against the Double pi/2 and the part of pi/2 beyond it.
+bool halfPiHolds(const Fixed& h) {
     const Pair hp = toPair(h);
     if (std::bit_cast<std::uint64_t>(hp.hi) != 0x3FF921FB54442D18ull ||
         std::bit_cast<std::uint64_t>(hp.lo) != 0x3C91A62633145C07ull) {
         std::printf("pi/2 came out wrong: %016llX %016llX\n",
                     static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(hp.hi)),
                     static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(hp.lo)));
-        return 1;
+        return false;
     }
+    return true;
+}
 
+// The range in blocks of multiples, shared out over every core.
+Totals scan(const Fixed& h, const Range& range) {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     constexpr std::uint32_t block = 1u << 16;
-    std::atomic<std::uint32_t> next{first};
+    std::atomic<std::uint32_t> next{range.first};
     Totals total;
     std::mutex lock;
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < threads; ++i) {
         pool.emplace_back([&] {
             Totals mine;
-            for (std::uint32_t b = next.fetch_add(block); b <= last; b = next.fetch_add(block)) {
-                scanRange(h, b, std::min(last, b + block - 1), spread, mine);
+            for (std::uint32_t b = next.fetch_add(block); b <= range.last;
+                 b = next.fetch_add(block)) {
+                scanRange(h, b, std::min(range.last, b + block - 1), range.spread, mine);
             }
             const std::lock_guard<std::mutex> guard(lock);
             total.sine.merge(mine.sine);
@@ -420,8 +431,14 @@ int main(int argc, char** argv) {
     for (auto& t : pool) {
         t.join();
     }
-    std::printf("j pi/2 for j = %u .. %u, the nearest Double and %d neighbours each side\n", first,
-                std::min(last, top), spread);
+    return total;
+}
+
+// The worst argument of each function, the smallest remainder and the first arguments beyond one
+// unit. Gives the exit status: 2 when any argument is beyond one unit.
+int report(const Range& range, Totals& total) {
+    std::printf("j pi/2 for j = %u .. %u, the nearest Double and %d neighbours each side\n",
+                range.first, std::min(range.last, lastMultiple), range.spread);
     print("sine", total.sine);
     print("cosine", total.cosine);
     print("near 0", total.nearZero);
@@ -437,4 +454,24 @@ int main(int argc, char** argv) {
             total.offenders[i]);
     }
     return total.sine.beyondOne + total.cosine.beyondOne == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Numeric::prepareHost();
+    if (argc > 1 && std::string_view(argv[1]) == "parts") {
+        printParts(halfPi());
+        return 0;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "at") {
+        return printAt(halfPi(), argc - 2, argv + 2);
+    }
+    const Range range = readRange(argc, argv);
+    const Fixed h = halfPi();
+    if (!halfPiHolds(h)) {
+        return 1;
+    }
+    Totals total = scan(h, range);
+    return report(range, total);
 }

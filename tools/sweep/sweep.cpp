@@ -28,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,8 +43,11 @@
 
 namespace {
 
+namespace Fields = Numeric::Fields;
 namespace MathDigests = TestSupport::MathDigests;
 using MathDigests::randomDouble;
+using Numeric::fieldOfPower;
+using Numeric::Format;
 using TestSupport::orderOf;
 using TestSupport::roundedDouble;
 using TestSupport::roundedSingle;
@@ -156,10 +160,10 @@ Tally sweepSingle(const std::function<Single(Single)>& model,
     return parallel(1ull << 32, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         for (std::uint64_t i = first; i < last; ++i) {
             const auto bits = static_cast<std::uint32_t>(i);
-            if ((bits & 0x7F80'0000u) == 0x7F80'0000u || !inDomain(bits)) {
+            if (Fields::isSpecial(Single{bits}) || !inDomain(bits)) {
                 continue;
             }
-            const float x = (bits & 0x7F80'0000u) == 0 ? 0.0f : std::bit_cast<float>(bits);
+            const float x = Fields::isZero(Single{bits}) ? 0.0f : std::bit_cast<float>(bits);
             std::uint32_t result = 0;
             try {
                 result = model(Single{bits}).bits;
@@ -194,17 +198,18 @@ Tally sampleDouble(const std::function<Double(Double)>& model,
     });
 }
 
-// Power's general path on random pairs: bases over every positive exponent field, exponents
-// non-whole (or whole beyond 8) with magnitudes that keep most results in range.
+// Power's general path on random pairs: positive bases of every exponent field but the largest,
+// exponents non-whole (or whole beyond 8) with magnitudes that keep most results in range.
 Tally samplePower(std::uint64_t samples) {
     return parallel(samples, [&](std::uint64_t first, std::uint64_t last, Tally& tally) {
         std::mt19937_64 engine(first * 0x9E3779B97F4A7C15ull + 7);
         std::uniform_real_distribution<double> logMagnitude(-20.0, 10.0);
         for (std::uint64_t i = first; i < last; ++i) {
-            const std::uint64_t field =
-                engine() % 253 + 1;  // one draw per statement: a fixed order
-            const std::uint64_t fraction = engine() & 0x7F'FFFFu;
-            const auto b = static_cast<std::uint32_t>(field << 23 | fraction);
+            const auto field = static_cast<std::uint32_t>(
+                engine() % (Format<Single>::largestField - 1) + 1);  // one draw per statement
+            const auto fraction =
+                static_cast<std::uint32_t>(engine() & Numeric::fractionMask<Single>);
+            const std::uint32_t b = Fields::pack<Single>(false, field, fraction).bits;
             float y = static_cast<float>(std::exp2(logMagnitude(engine)));
             if ((engine() & 1u) != 0) {
                 y = -y;
@@ -332,21 +337,110 @@ void printSampledDigests(std::uint64_t samples) {
     }
 }
 
-float magnitudeOf(std::uint32_t bits) { return std::bit_cast<float>(bits & 0x7FFF'FFFFu); }
-bool normal(std::uint32_t bits) { return (bits & 0x7F80'0000u) != 0; }
+// ---- the sweep rows ----
 
-}  // namespace
+float magnitudeOf(std::uint32_t bits) {
+    return std::bit_cast<float>(Fields::absolute(Single{bits}).bits);
+}
+bool normal(std::uint32_t bits) { return !Fields::isZero(Single{bits}); }
 
-int main(int argc, char** argv) {
-    const Runtime::ErrorTrap trap;  // errors become exceptions, counted per function
-    std::vector<std::string> wanted(argv + 1, argv + argc);
-    if (wanted.size() == 1 && wanted[0] == "digest") {
+bool everyInput(std::uint32_t) { return true; }
+bool upToMillion(std::uint32_t bits) { return magnitudeOf(bits) <= 1.0e6f; }
+bool millionToLimit(std::uint32_t bits) {
+    return magnitudeOf(bits) > 1.0e6f && magnitudeOf(bits) < 0x1p27f;
+}
+bool trigNonTrivial(std::uint32_t bits) {
+    return magnitudeOf(bits) >= 0x1p-11f && magnitudeOf(bits) <= 1.0e6f;
+}
+bool atLeastTwoToMinus11(std::uint32_t bits) { return magnitudeOf(bits) >= 0x1p-11f; }
+bool exponentialInRange(std::uint32_t bits) {
+    const float x = std::bit_cast<float>(bits);
+    return !normal(bits) || (x <= 88.722824f && x >= -87.336533f);
+}
+bool exponentialInRangeBeyondTwoToMinus25(std::uint32_t bits) {
+    return exponentialInRange(bits) && magnitudeOf(bits) >= 0x1p-25f;
+}
+bool positiveNormal(std::uint32_t bits) { return normal(bits) && !Fields::sign(Single{bits}); }
+
+long double exactFloor(long double x) { return std::floor(x); }
+long double exactSine(long double x) { return std::sin(x); }
+long double exactCosine(long double x) { return std::cos(x); }
+long double exactTangent(long double x) { return std::tan(x); }
+long double exactArctangent(long double x) { return std::atan(x); }
+long double exactExponential(long double x) { return std::exp(x); }
+long double exactLog(long double x) { return std::log(x); }
+
+// A row of the exhaustive sweep: every Single input of a domain through a function. `selector` is
+// the name that picks the row on the command line.
+struct SingleSweep {
+    const char* selector;
+    const char* label;
+    Single (*model)(Single);
+    long double (*exact)(long double);
+    bool (*inDomain)(std::uint32_t);
+};
+
+constexpr SingleSweep singleSweeps[] = {
+    {"floor", "floor", Numeric::floor, exactFloor, everyInput},
+    {"sine", "sine |x|<=1e6", Numeric::sine, exactSine, upToMillion},
+    {"sine", "sine 2^-11<=|x|<=1e6", Numeric::sine, exactSine, trigNonTrivial},
+    {"sine", "sine 1e6<|x|<2^27", Numeric::sine, exactSine, millionToLimit},
+    {"cosine", "cosine |x|<=1e6", Numeric::cosine, exactCosine, upToMillion},
+    {"cosine", "cosine 2^-11<=|x|<=1e6", Numeric::cosine, exactCosine, trigNonTrivial},
+    {"cosine", "cosine 1e6<|x|<2^27", Numeric::cosine, exactCosine, millionToLimit},
+    {"tangent", "tangent |x|<=1e6", Numeric::tangent, exactTangent, upToMillion},
+    {"tangent", "tangent 2^-11<=|x|<=1e6", Numeric::tangent, exactTangent, trigNonTrivial},
+    {"arctangent", "arctangent", Numeric::arctangent, exactArctangent, everyInput},
+    {"arctangent", "arctangent |x|>=2^-11", Numeric::arctangent, exactArctangent,
+     atLeastTwoToMinus11},
+    {"exponential", "exponential", Numeric::exponential, exactExponential, exponentialInRange},
+    {"exponential", "exponential |x|>=2^-25", Numeric::exponential, exactExponential,
+     exponentialInRangeBeyondTwoToMinus25},
+    {"log", "naturalLog", Numeric::naturalLog, exactLog, positiveNormal},
+};
+
+// A row of the sampled Double checks: random patterns with exponent fields in [lowField,
+// highField).
+struct DoubleSample {
+    const char* selector;
+    const char* label;
+    Double (*model)(Double);
+    long double (*exact)(long double);
+    std::uint32_t lowField;
+    std::uint32_t highField;
+    bool allowNegative;
+};
+
+constexpr DoubleSample doubleSamples[] = {
+    {"sineDouble", "sine Double 2^-26..2^27", Numeric::sine, exactSine, fieldOfPower<Double>(-26),
+     fieldOfPower<Double>(27), true},
+    {"sineDouble", "sine Double |x|<8", Numeric::sine, exactSine, fieldOfPower<Double>(-26),
+     fieldOfPower<Double>(3), true},
+    {"cosineDouble", "cosine Double 2^-26..2^27", Numeric::cosine, exactCosine,
+     fieldOfPower<Double>(-26), fieldOfPower<Double>(27), true},
+    {"logDouble", "naturalLog Double", Numeric::naturalLog, exactLog, 1, Format<Double>::allOnes,
+     false},
+    {"logDouble", "naturalLog Double [0.5,2)", Numeric::naturalLog, exactLog,
+     fieldOfPower<Double>(-1), fieldOfPower<Double>(1), false},
+    {"exponentialDouble", "exponential Double", Numeric::exponential, exactExponential,
+     fieldOfPower<Double>(-54), fieldOfPower<Double>(9), true},
+};
+
+constexpr std::uint64_t powerPairs = 100'000'000;
+constexpr std::uint64_t doubleSampleCount = 10'000'000;
+
+// ---- the steps of a run ----
+
+// The digest forms of the command line. Gives the exit status, or nothing when the words are not a
+// digest form: then they name the functions to sweep.
+std::optional<int> runDigest(const std::vector<std::string>& words) {
+    if (words.size() == 1 && words[0] == "digest") {
         printDigests(MathDigests::patternStride);
         return 0;
     }
-    if (wanted.size() == 2 && wanted[0] == "digest" && !wanted[1].empty() &&
-        std::isdigit(static_cast<unsigned char>(wanted[1][0])) != 0) {
-        const std::uint64_t stride = std::stoull(wanted[1]);
+    if (words.size() == 2 && words[0] == "digest" && !words[1].empty() &&
+        std::isdigit(static_cast<unsigned char>(words[1][0])) != 0) {
+        const std::uint64_t stride = std::stoull(words[1]);
         if (stride == 0) {
             std::fprintf(stderr, "velkra_sweep: the stride must be 1 or more\n");
             return 2;
@@ -354,146 +448,51 @@ int main(int argc, char** argv) {
         printDigests(stride);
         return 0;
     }
-    if (wanted.size() >= 2 && wanted[0] == "digest" && wanted[1] == "all") {
-        printFullDigests(std::vector<std::string>(wanted.begin() + 2, wanted.end()));
+    if (words.size() >= 2 && words[0] == "digest" && words[1] == "all") {
+        printFullDigests(std::vector<std::string>(words.begin() + 2, words.end()));
         return 0;
     }
-    if (wanted.size() >= 2 && wanted[0] == "digest" && wanted[1] == "sampled") {
-        printSampledDigests(wanted.size() >= 3 ? std::stoull(wanted[2]) : 100'000'000ull);
+    if (words.size() >= 2 && words[0] == "digest" && words[1] == "sampled") {
+        printSampledDigests(words.size() >= 3 ? std::stoull(words[2]) : 100'000'000ull);
         return 0;
     }
-    auto want = [&](const char* name) {
+    return std::nullopt;
+}
+
+// The sweep rows of the functions named in `wanted` (every one when it is empty), in table order:
+// the Single functions, power's general path, then the Double forms.
+void runSweeps(const std::vector<std::string>& wanted) {
+    const auto want = [&](const char* name) {
         return wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end();
     };
     std::printf("%u threads\n", threadCount());
     printHeader();
-
-    auto upToMillion = [](std::uint32_t bits) { return magnitudeOf(bits) <= 1.0e6f; };
-    auto millionToLimit = [](std::uint32_t bits) {
-        return magnitudeOf(bits) > 1.0e6f && magnitudeOf(bits) < 0x1p27f;
-    };
-    auto trigNonTrivial = [](std::uint32_t bits) {
-        return magnitudeOf(bits) >= 0x1p-11f && magnitudeOf(bits) <= 1.0e6f;
-    };
-    auto sinl_ = [](long double x) { return std::sin(x); };
-    auto cosl_ = [](long double x) { return std::cos(x); };
-    auto tanl_ = [](long double x) { return std::tan(x); };
-
-    if (want("floor")) {
-        printRow("floor",
-                 sweepSingle(
-                     Numeric::floor, [](long double x) { return std::floor(x); },
-                     [](std::uint32_t) { return true; }),
-                 false);
-    }
-    if (want("sine")) {
-        printRow("sine |x|<=1e6",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, upToMillion),
-                 false);
-        printRow("sine 2^-11<=|x|<=1e6",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, trigNonTrivial),
-                 false);
-        printRow("sine 1e6<|x|<2^27",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::sine), sinl_, millionToLimit),
-                 false);
-    }
-    if (want("cosine")) {
-        printRow("cosine |x|<=1e6",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, upToMillion),
-                 false);
-        printRow(
-            "cosine 2^-11<=|x|<=1e6",
-            sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, trigNonTrivial),
-            false);
-        printRow(
-            "cosine 1e6<|x|<2^27",
-            sweepSingle(static_cast<Single (*)(Single)>(Numeric::cosine), cosl_, millionToLimit),
-            false);
-    }
-    if (want("tangent")) {
-        printRow("tangent |x|<=1e6",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, upToMillion),
-                 false);
-        printRow(
-            "tangent 2^-11<=|x|<=1e6",
-            sweepSingle(static_cast<Single (*)(Single)>(Numeric::tangent), tanl_, trigNonTrivial),
-            false);
-    }
-    if (want("arctangent")) {
-        printRow("arctangent",
-                 sweepSingle(
-                     Numeric::arctangent, [](long double x) { return std::atan(x); },
-                     [](std::uint32_t) { return true; }),
-                 false);
-        printRow("arctangent |x|>=2^-11",
-                 sweepSingle(
-                     Numeric::arctangent, [](long double x) { return std::atan(x); },
-                     [](std::uint32_t bits) { return magnitudeOf(bits) >= 0x1p-11f; }),
-                 false);
-    }
-    if (want("exponential")) {
-        auto inRange = [](std::uint32_t bits) {
-            const float x = std::bit_cast<float>(bits);
-            return !normal(bits) || (x <= 88.722824f && x >= -87.336533f);
-        };
-        auto exp_ = [](long double x) { return std::exp(x); };
-        printRow("exponential",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_, inRange),
-                 false);
-        printRow("exponential |x|>=2^-25",
-                 sweepSingle(static_cast<Single (*)(Single)>(Numeric::exponential), exp_,
-                             [&](std::uint32_t bits) {
-                                 return inRange(bits) && magnitudeOf(bits) >= 0x1p-25f;
-                             }),
-                 false);
-    }
-    if (want("log")) {
-        printRow("naturalLog",
-                 sweepSingle(
-                     static_cast<Single (*)(Single)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); },
-                     [](std::uint32_t bits) { return normal(bits) && (bits >> 31) == 0; }),
-                 false);
+    for (const SingleSweep& row : singleSweeps) {
+        if (want(row.selector)) {
+            printRow(row.label, sweepSingle(row.model, row.exact, row.inDomain), false);
+        }
     }
     if (want("power")) {
-        printRow("power general (10^8 pairs)", samplePower(100'000'000), true);
+        printRow("power general (10^8 pairs)", samplePower(powerPairs), true);
     }
-    const std::uint64_t doubleSamples = 10'000'000;
-    if (want("sineDouble")) {
-        printRow("sine Double 2^-26..2^27",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
-                              1023 + 27, true, doubleSamples),
-                 true);
-        printRow("sine Double |x|<8",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::sine), sinl_, 1023 - 26,
-                              1023 + 3, true, doubleSamples),
-                 true);
+    for (const DoubleSample& row : doubleSamples) {
+        if (want(row.selector)) {
+            printRow(row.label,
+                     sampleDouble(row.model, row.exact, row.lowField, row.highField,
+                                  row.allowNegative, doubleSampleCount),
+                     true);
+        }
     }
-    if (want("cosineDouble")) {
-        printRow("cosine Double 2^-26..2^27",
-                 sampleDouble(static_cast<Double (*)(Double)>(Numeric::cosine), cosl_, 1023 - 26,
-                              1023 + 27, true, doubleSamples),
-                 true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Runtime::ErrorTrap trap;  // errors become exceptions, counted per function
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (const std::optional<int> status = runDigest(words)) {
+        return *status;
     }
-    if (want("logDouble")) {
-        printRow("naturalLog Double",
-                 sampleDouble(
-                     static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); }, 1, 2047, false, doubleSamples),
-                 true);
-        printRow("naturalLog Double [0.5,2)",
-                 sampleDouble(
-                     static_cast<Double (*)(Double)>(Numeric::naturalLog),
-                     [](long double x) { return std::log(x); }, 1022, 1024, false, doubleSamples),
-                 true);
-    }
-    if (want("exponentialDouble")) {
-        printRow("exponential Double",
-                 sampleDouble(
-                     static_cast<Double (*)(Double)>(Numeric::exponential),
-                     [](long double x) { return std::exp(x); }, 1023 - 54, 1023 + 9, true,
-                     doubleSamples),
-                 true);
-    }
+    runSweeps(words);
     return 0;
 }

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     const std::string moment = argv[1];
     Runtime::StartupSteps steps = Program::standardStartupSteps();
-    void (*flow)() = &BenchmarkDriver::run;
+    void (*flow)() = [] { BenchmarkDriver::run(&passHook); };
 
     if (moment == "before" && argc == 3) {
         raisedCode = static_cast<ErrorCode>(number(argv[2]));
@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
         usage();
     }
 
-    BenchmarkDriver::setPassHook(&passHook);
     Platform::installLinuxDevices();
     Runtime::startProgram(flow, steps);
 }

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     // A shell starts a background command with the interrupt ignored; the test wants the
     // program's own answer to it, as in the foreground.
     std::signal(signalToRaise, SIG_DFL);
-    BenchmarkDriver::setPassHook(&raiseInRun);
     Platform::openClosedStandardDescriptors();
-    return RepeatedRuns::start(request.options);
+    return RepeatedRuns::start(request.options, [] { BenchmarkDriver::timedPhase(&raiseInRun); });
 }

@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     passMilliseconds = std::strtol(argv[1], nullptr, 10);
-    BenchmarkDriver::setPassHook(&holdBack);
     Platform::installLinuxDevices();
-    Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
+    Runtime::startProgram([] { BenchmarkDriver::run(&holdBack); }, Program::standardStartupSteps());
 }

@@ -33,11 +33,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (request.options.runs > 0) {
-        BenchmarkDriver::setPassHook(&TestSupport::disturbSecondRun);
-        return RepeatedRuns::start(request.options);
+        return RepeatedRuns::start(
+            request.options, [] { BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun); });
     }
-    BenchmarkDriver::setPassHook(&overflowAtPassThree);
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::lines,
                                             BenchmarkDriver::progressPrefix);
-    Runtime::startProgram(&BenchmarkDriver::run, Program::standardStartupSteps());
+    Runtime::startProgram([] { BenchmarkDriver::run(&overflowAtPassThree); },
+                          Program::standardStartupSteps());
 }

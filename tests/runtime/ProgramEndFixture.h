@@ -59,7 +59,6 @@ inline Runtime::StartupSteps testSteps() {
         activeLog->push_back("heap");
         return heapResult;
     };
-    steps.installKeyboardHook = [] { activeLog->push_back("keyboard hook"); };
     steps.resetGenerator = [] {
         activeLog->push_back("generator");
         Numeric::resetRandom();

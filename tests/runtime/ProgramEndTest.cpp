@@ -9,7 +9,7 @@
 #include "console/ConsoleState.h"
 #include "console/ConsoleTesting.h"
 #include "errors/ErrorTrap.h"
-#include "runtime/ErrorsFixture.h"
+#include "runtime/ProgramEndFixture.h"
 
 namespace {
 

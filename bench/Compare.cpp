@@ -1,0 +1,66 @@
+// Nothing is written on standard output until every record has been read and checked, so that a
+// script reading the comparison never sees half of one.
+#include "bench/Compare.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "bench/Comparison.h"
+#include "bench/ComparisonReport.h"
+#include "bench/RecordReader.h"
+#include "errors/ExitStatus.h"
+
+namespace Compare {
+
+namespace {
+
+void say(std::FILE* err, const std::string& line) {
+    const std::string text = "velkra compare: " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), err);
+}
+
+std::string named(const std::string& file) { return ComparisonReport::printable(file, 200); }
+
+}  // namespace
+
+int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
+        std::FILE* out, std::FILE* err) {
+    std::vector<RecordReader::Record> records;
+    bool refused = false;
+    for (const std::string& file : files) {
+        RecordReader::Outcome outcome = RecordReader::readFile(file);
+        if (!outcome.record) {
+            say(err, named(file) + ": " + outcome.problem);
+            refused = true;
+            continue;
+        }
+        records.push_back(std::move(*outcome.record));
+    }
+    if (refused) {
+        std::fflush(err);
+        return ExitStatus::refused;
+    }
+    const bool sameWork =
+        std::all_of(records.begin(), records.end(), [&](const RecordReader::Record& r) {
+            return r.kernelStateDigest == records.front().kernelStateDigest;
+        });
+    if (!sameWork) {
+        say(err, "the records did different work, and are not compared:");
+        for (const RecordReader::Record& r : records) {
+            say(err, "  " + named(r.file) + ": kernel state digest " + r.kernelStateDigest);
+        }
+        std::fflush(err);
+        return ExitStatus::differentWork;
+    }
+    const std::string text =
+        ComparisonReport::render(Comparison::compare(records), records, format, utf8);
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        const int cause = errno;
+        say(err, std::string("cannot write to standard output: ") + std::strerror(cause));
+        return ExitStatus::error;
+    }
+    return ExitStatus::success;
+}
+
+}  // namespace Compare

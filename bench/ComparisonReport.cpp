@@ -1,0 +1,349 @@
+// Times are shown in seconds to four decimals in text and Markdown, and as full doubles in JSON and
+// CSV. Every text that comes from a record passes through printable() before it reaches a person.
+#include "bench/ComparisonReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "bench/Histogram.h"
+
+namespace ComparisonReport {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Comparison::Verdict;
+
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string seconds(double value) { return printed("%.4f", value); }
+
+std::string ratioText(double value) { return printed("%.4f", value); }
+
+std::string pText(double p) { return p < 0.0001 ? printed("%.2e", p) : printed("%.4f", p); }
+
+std::string coverageText(double coverage) { return printed("%.2f %%", coverage * 100); }
+
+std::string runsText(std::size_t n) { return std::to_string(n) + (n == 1 ? " run" : " runs"); }
+
+std::string medianLine(const Comparison::Summary& s) {
+    const RankStatistics::Interval& ci = s.medianInterval;
+    std::string line = runsText(s.sorted.size()) + ", median " + seconds(s.median) + " s";
+    if (s.sorted.size() == 1) {
+        return line + " (one run: no interval)";
+    }
+    if (ci.reachesConfidence) {
+        return line + ", 95 % CI " + seconds(ci.lower) + " to " + seconds(ci.upper) + " s";
+    }
+    return line + "; too few runs for a 95 % interval: the whole range " + seconds(ci.lower) +
+           " to " + seconds(ci.upper) + " s covers " + coverageText(ci.coverage);
+}
+
+const char* verdictName(Verdict v) {
+    switch (v) {
+    case Verdict::faster:
+        return "faster";
+    case Verdict::slower:
+        return "slower";
+    case Verdict::tooFewRuns:
+        return "too-few-runs";
+    case Verdict::noDifference:
+        break;
+    }
+    return "no-difference";
+}
+
+// Wraps `text` to lines of at most `width` columns after `indent`, at blanks, cutting a word that
+// is longer than a line.
+std::string wrapped(const std::string& text, const std::string& indent, std::size_t width) {
+    const std::size_t room = width - indent.size();
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        end = end == std::string::npos ? text.size() : end;
+        for (std::size_t at = start; at < end; at += room) {
+            words.push_back(text.substr(at, std::min(room, end - at)));
+        }
+        start = end + 1;
+    }
+    std::string out;
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
+            out += indent + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line.empty() ? out : out + indent + line + "\n";
+}
+
+std::string text(const Comparison::Result& result, const std::vector<RecordReader::Record>& records,
+                 bool utf8) {
+    std::string out = "velkra compare: " + std::to_string(records.size()) +
+                      " records of the same work, kernel state digest " + result.kernelStateDigest +
+                      "\n\n";
+    Histogram::Axis axis = Histogram::axisOf(result.records.front().sorted);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Comparison::Summary& s = result.records[i];
+        const RecordReader::Record& r = records[i];
+        axis = Histogram::joined(axis, Histogram::axisOf(s.sorted));
+        out += s.name + "  " + printable(r.file, 74) + "\n";
+        out += wrapped(printable(s.label, 200), "   ", 79);
+        out += wrapped(medianLine(s), "   ", 79);
+        if (!r.complete) {
+            out += "   incomplete: interrupted" +
+                   (r.interruptedBy ? " by " + printable(*r.interruptedBy, 20) : "") + "\n";
+        }
+        for (const RecordReader::Warning& w : r.warnings) {
+            out += wrapped("warning " + printable(w.code, 40) + ": " + printable(w.message, 300),
+                           "   ", 79);
+        }
+    }
+    out += "\nThe runs from " + seconds(axis.lowest) + " to " + seconds(axis.highest) + " s in " +
+           std::to_string(Histogram::bins) + " bins, the median's bin " + (utf8 ? "\u2503" : "|") +
+           ":\n";
+    for (const Comparison::Summary& s : result.records) {
+        out += s.name + "  " + Histogram::draw(s.sorted, axis, utf8) + "  " + seconds(s.median) +
+               " s\n";
+    }
+    for (std::size_t i = 0; i < result.versus.size(); ++i) {
+        const Comparison::Versus& v = result.versus[i];
+        const Comparison::Summary& first = result.records.front();
+        const Comparison::Summary& s = result.records[i + 1];
+        out += "\n" + s.name + " against " + first.name + ": " + v.verdictText + "\n";
+        out += "   median ratio " + ratioText(v.medianRatio) + "; Hodges-Lehmann ratio " +
+               ratioText(v.ratio) + ",\n   " +
+               (v.ratioInterval.reachesConfidence ? "95 % CI " : "whole range ") +
+               ratioText(v.ratioInterval.lower) + " to " + ratioText(v.ratioInterval.upper) +
+               " (coverage " + coverageText(v.ratioInterval.coverage) + ")\n";
+        out += "   Mann-Whitney U " + printed("%.1f", v.test.u) + ", two-sided p " +
+               pText(v.test.p) + (v.test.exact ? " (exact)" : " (normal approximation)") + "\n";
+        if (!v.noteText.empty()) {
+            out += wrapped("note: " + v.noteText, "   ", 79);
+        }
+        if (v.differences.empty()) {
+            out += "   build and host: the same\n";
+            continue;
+        }
+        out += "   build and host, " + first.name + " -> " + s.name + ":\n";
+        for (const Comparison::Difference& d : v.differences) {
+            out += "     " + printable(d.field, 40) + ": " + printable(d.first, 30) + " -> " +
+                   printable(d.other, 30) + "\n";
+        }
+    }
+    return out;
+}
+
+Json intervalJson(const RankStatistics::Interval& ci) {
+    return {{"lower", ci.lower},
+            {"upper", ci.upper},
+            {"rank", ci.rank},
+            {"coverage", ci.coverage},
+            {"reaches95", ci.reachesConfidence}};
+}
+
+std::string json(const Comparison::Result& result,
+                 const std::vector<RecordReader::Record>& records) {
+    Json j;
+    j["program"] = "velkra compare";
+    j["kernelStateDigest"] = result.kernelStateDigest;
+    j["confidence"] = RankStatistics::confidence;
+    Json list = Json::array();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Comparison::Summary& s = result.records[i];
+        const RecordReader::Record& r = records[i];
+        Json warnings = Json::array();
+        for (const RecordReader::Warning& w : r.warnings) {
+            warnings.push_back({{"code", w.code}, {"message", w.message}});
+        }
+        list.push_back({{"name", s.name},
+                        {"file", r.file},
+                        {"schemaVersion", r.schemaVersion},
+                        {"label", s.label},
+                        {"runs", s.sorted.size()},
+                        {"complete", r.complete},
+                        {"warnings", warnings},
+                        {"medianSeconds", s.median},
+                        {"medianIntervalSeconds", intervalJson(s.medianInterval)}});
+    }
+    j["records"] = list;
+    Json versus = Json::array();
+    for (std::size_t i = 0; i < result.versus.size(); ++i) {
+        const Comparison::Versus& v = result.versus[i];
+        Json differences = Json::array();
+        for (const Comparison::Difference& d : v.differences) {
+            differences.push_back({{"field", d.field}, {"first", d.first}, {"other", d.other}});
+        }
+        versus.push_back(
+            {{"name", result.records[i + 1].name},
+             {"against", result.records.front().name},
+             {"medianRatio", v.medianRatio},
+             {"hodgesLehmannRatio", v.ratio},
+             {"ratioInterval", intervalJson(v.ratioInterval)},
+             {"mannWhitneyU", v.test.u},
+             {"p", v.test.p},
+             {"pMethod", v.test.exact ? "exact" : "normal"},
+             {"verdict", verdictName(v.verdict)},
+             {"percent",
+              v.verdict == Verdict::faster || v.verdict == Verdict::slower
+                  ? Json{{"estimate", v.percent}, {"lower", v.percentLow}, {"upper", v.percentHigh}}
+                  : Json(nullptr)},
+             {"verdictText", v.verdictText},
+             {"note", v.noteText.empty() ? Json(nullptr) : Json(v.noteText)},
+             {"differences", differences}});
+    }
+    j["comparisons"] = versus;
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& value) {
+    if (value.find_first_of(",\"\r\n") == std::string::npos) {
+        return value;
+    }
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::string full(double value) { return Json(value).dump(); }
+
+std::string csv(const Comparison::Result& result,
+                const std::vector<RecordReader::Record>& records) {
+    std::string out =
+        "record,file,label,runs,medianSeconds,medianLowerSeconds,medianUpperSeconds,"
+        "medianCoverage,ratioToFirst,medianRatioToFirst,ratioLower,ratioUpper,ratioCoverage,"
+        "mannWhitneyU,p,pMethod,verdict\n";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Comparison::Summary& s = result.records[i];
+        out += s.name + "," + csvField(records[i].file) + "," + csvField(s.label) + "," +
+               std::to_string(s.sorted.size()) + "," + full(s.median) + "," +
+               full(s.medianInterval.lower) + "," + full(s.medianInterval.upper) + "," +
+               full(s.medianInterval.coverage);
+        if (i == 0) {
+            out += ",,,,,,,,,\n";
+            continue;
+        }
+        const Comparison::Versus& v = result.versus[i - 1];
+        out += "," + full(v.ratio) + "," + full(v.medianRatio) + "," + full(v.ratioInterval.lower) +
+               "," + full(v.ratioInterval.upper) + "," + full(v.ratioInterval.coverage) + "," +
+               full(v.test.u) + "," + full(v.test.p) + "," + (v.test.exact ? "exact" : "normal") +
+               "," + csvField(v.verdictText) + "\n";
+    }
+    return out;
+}
+
+// A text in a Markdown table cell: printable, and the characters Markdown or the table would read
+// as markup escaped.
+std::string cell(std::string_view value, std::size_t longest) {
+    std::string out;
+    for (const char c : printable(value, longest)) {
+        if (std::string_view("\\|*_`<>[]#~").find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string markdown(const Comparison::Result& result,
+                     const std::vector<RecordReader::Record>& records) {
+    const std::string& a = result.records.front().name;
+    std::string out = "| | Record | Runs | Median s | 95 % CI of the median s | Ratio to " + a +
+                      " | 95 % CI of the ratio | p | Verdict |\n"
+                      "|---|---|--:|--:|--:|--:|--:|--:|---|\n";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Comparison::Summary& s = result.records[i];
+        const RankStatistics::Interval& ci = s.medianInterval;
+        out += "| " + s.name + " | " + cell(s.label, 120) + " | " +
+               std::to_string(s.sorted.size()) + " | " + seconds(s.median) + " | " +
+               (s.sorted.size() == 1
+                    ? std::string("-")
+                    : seconds(ci.lower) + " to " + seconds(ci.upper) +
+                          (ci.reachesConfidence ? "" : " (" + coverageText(ci.coverage) + ")")) +
+               " | ";
+        if (i == 0) {
+            out += "1 | | | |\n";
+            continue;
+        }
+        const Comparison::Versus& v = result.versus[i - 1];
+        out += ratioText(v.ratio) + " | " + ratioText(v.ratioInterval.lower) + " to " +
+               ratioText(v.ratioInterval.upper) +
+               (v.ratioInterval.reachesConfidence
+                    ? ""
+                    : " (" + coverageText(v.ratioInterval.coverage) + ")") +
+               " | " + pText(v.test.p) + " | " + cell(v.verdictText, 200) + " |\n";
+    }
+    for (std::size_t i = 0; i < result.versus.size(); ++i) {
+        const Comparison::Versus& v = result.versus[i];
+        const std::string& name = result.records[i + 1].name;
+        if (!v.noteText.empty()) {
+            out += "\n" + name + ": " + cell(v.noteText, 300) + "\n";
+        }
+        if (!v.differences.empty()) {
+            out += "\n" + name + " differs from " + a + " in:\n";
+            for (const Comparison::Difference& d : v.differences) {
+                out += "- " + cell(d.field, 60) + ": " + cell(d.first, 60) + " → " +
+                       cell(d.other, 60) + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text, std::size_t longest) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80 && ++characters > longest) {
+            return out + "...";
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0F];
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            const auto second = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += digits[second >> 4];
+            out += digits[second & 0x0F];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+std::string render(const Comparison::Result& result,
+                   const std::vector<RecordReader::Record>& records,
+                   CommandLine::OutputFormat format, bool utf8) {
+    switch (format) {
+    case CommandLine::OutputFormat::json:
+        return json(result, records);
+    case CommandLine::OutputFormat::csv:
+        return csv(result, records);
+    case CommandLine::OutputFormat::markdown:
+        return markdown(result, records);
+    case CommandLine::OutputFormat::text:
+        break;
+    }
+    return text(result, records, utf8);
+}
+
+}  // namespace ComparisonReport

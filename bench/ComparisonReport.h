@@ -1,0 +1,26 @@
+// The comparison in four forms: text for people (with a histogram line per record on a common
+// axis), JSON with every figure, CSV with a row per record, and a Markdown table to paste into an
+// issue or a pull request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/CommandLine.h"
+#include "bench/Comparison.h"
+#include "bench/RecordReader.h"
+
+namespace ComparisonReport {
+
+// `records` are those `result` was made from, in the same order. `utf8`: the histogram's
+// characters (text form only).
+std::string render(const Comparison::Result& result,
+                   const std::vector<RecordReader::Record>& records,
+                   CommandLine::OutputFormat format, bool utf8);
+
+// A text from a record as the text and Markdown forms show it: every C0 and C1 control and DEL as
+// \xHH (or \u0085 for a C1 one), so that no record can send the terminal an escape sequence, and
+// at most `longest` characters, with "..." when cut.
+std::string printable(std::string_view text, std::size_t longest);
+
+}  // namespace ComparisonReport

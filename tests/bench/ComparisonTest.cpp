@@ -1,0 +1,237 @@
+// The comparison of records made up here, and its four forms: the verdict in words follows the
+// interval, the differences of build and host are listed, and what a record says never reaches
+// the terminal or a table as markup.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/Comparison.h"
+#include "bench/ComparisonReport.h"
+#include "bench/Histogram.h"
+#include "numeric/testing/NamedCase.h"
+
+namespace {
+
+using Comparison::Verdict;
+
+// n runs around `median` seconds, spread evenly over +-spread (a fraction of the median).
+RecordReader::Record record(const std::string& file, std::size_t n, double median, double spread) {
+    RecordReader::Record r;
+    r.file = file;
+    r.schemaVersion = 1;
+    r.version = "1.0.0";
+    r.started = "2026-12-26T10:00:00Z";
+    r.kernelStateDigest = "31b26b3b9a8d93f7";
+    for (std::size_t i = 0; i < n; ++i) {
+        // Shuffled (7 is prime to every n used), so that the order of the runs is not the order of
+        // their times; no two times are the same.
+        const double place =
+            n == 1 ? 0 : static_cast<double>(i * 7 % n) / static_cast<double>(n - 1) - 0.5;
+        r.seconds.push_back(median * (1 + 2 * spread * place));
+    }
+    r.described = {{"build.compiler", "\"GCC\""},
+                   {"build.flags", "\"-O2\""},
+                   {"host.cpu", "\"Test CPU\""},
+                   {"host.loadAverageStart", "[0.1,0.2,0.3]"}};
+    return r;
+}
+
+struct VerdictCase : TestSupport::NamedCase {
+    std::size_t runs;
+    double ratio;  // B's median over A's
+    double spread;
+    Verdict verdict;
+    const char* words;  // a part of the verdict or the note
+};
+
+class ComparisonVerdict : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ComparisonVerdict, FollowsTheIntervalOfTheRatio) {
+    const VerdictCase& c = GetParam();
+    const std::vector<RecordReader::Record> records{
+        record("a.json", c.runs, 0.5, c.spread), record("b.json", c.runs, 0.5 * c.ratio, c.spread)};
+    const Comparison::Result result = Comparison::compare(records);
+    ASSERT_EQ(result.versus.size(), 1u);
+    const Comparison::Versus& v = result.versus[0];
+    EXPECT_EQ(v.verdict, c.verdict) << v.verdictText;
+    EXPECT_NE((v.verdictText + " / " + v.noteText).find(c.words), std::string::npos)
+        << v.verdictText << " / " << v.noteText;
+    EXPECT_NEAR(v.medianRatio, c.ratio, 1e-12);
+    EXPECT_LE(v.ratioInterval.lower, v.ratio);
+    EXPECT_GE(v.ratioInterval.upper, v.ratio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ComparisonVerdict,
+    ::testing::Values(
+        VerdictCase{"Faster", 20, 0.928, 0.01, Verdict::faster,
+                    "B is 7.2 % faster than A (95 % CI "},
+        VerdictCase{"Slower", 20, 1.1, 0.01, Verdict::slower,
+                    "B is 10.0 % slower than A (95 % CI "},
+        VerdictCase{"Same", 20, 1.0, 0.01, Verdict::noDifference, "no difference detected at 95 %"},
+        VerdictCase{"TooNoisyToSee5Percent", 8, 1.0, 0.2, Verdict::noDifference,
+                    "too few runs to detect a difference of 5 %"},
+        VerdictCase{"ThreeRunsEach", 3, 0.5, 0.01, Verdict::tooFewRuns,
+                    "the whole range of 3 and 3 runs covers only 90 %"},
+        VerdictCase{"OneRunEach", 1, 0.5, 0.0, Verdict::tooFewRuns, "covers only 0 %"}),
+    TestSupport::caseName);
+
+TEST(Comparison, ListsTheFieldsThatDifferButNotTheMomentaryOnes) {
+    std::vector<RecordReader::Record> records{record("a.json", 5, 0.5, 0.01),
+                                              record("b.json", 5, 0.5, 0.01)};
+    records[1].described[1].second = "\"-O3\"";
+    records[1].described[3].second = "[9.0,9.0,9.0]";
+    records[1].described.erase(records[1].described.begin());
+    records[1].described.push_back({"host.smtActive", "true"});
+    records[1].described.push_back({"host.processorsUsed[1].processor", "13"});
+    records[1].described.push_back({"host.processorsUsed[1].governor", "null"});
+    const Comparison::Result result = Comparison::compare(records);
+    const std::vector<Comparison::Difference>& d = result.versus[0].differences;
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].field, "build.compiler");
+    EXPECT_EQ(d[0].other, "absent");
+    EXPECT_EQ(d[1].field, "build.flags");
+    EXPECT_EQ(d[1].first, "\"-O2\"");
+    EXPECT_EQ(d[1].other, "\"-O3\"");
+    EXPECT_EQ(d[2].field, "host.smtActive");
+    EXPECT_EQ(d[2].first, "absent");
+}
+
+TEST(Comparison, LabelsARecordByItsLabelOrByWhereAndWhenItRan) {
+    std::vector<RecordReader::Record> records{record("a.json", 5, 0.5, 0.01),
+                                              record("b.json", 5, 0.5, 0.01)};
+    records[1].label = "laptop";
+    const Comparison::Result result = Comparison::compare(records);
+    EXPECT_EQ(result.records[0].label, "Test CPU, velkra 1.0.0, started 2026-12-26T10:00:00Z");
+    EXPECT_EQ(result.records[1].label, "laptop");
+}
+
+// The width of a line in columns: one per character.
+std::size_t columns(const std::string& line) {
+    std::size_t n = 0;
+    for (const char c : line) {
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1u : 0u;
+    }
+    return n;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+// Three records, one with a hostile label, long warnings and a long path.
+std::vector<RecordReader::Record> reportRecords() {
+    std::vector<RecordReader::Record> records{record("a.json", 20, 0.5, 0.02),
+                                              record("b.json", 20, 0.46, 0.02),
+                                              record(std::string(120, 'p') + ".json", 4, 0.6, 0.3)};
+    records[1].label = "laptop | \x1b[2J *fast*, \xc2\x9b";
+    records[1].warnings.push_back({"busy-machine", std::string(200, 'w')});
+    records[2].complete = false;
+    records[2].interruptedBy = "SIGINT";
+    records[2].described[1].second = "\"" + std::string(100, 'f') + "\"";
+    return records;
+}
+
+TEST(ComparisonReport, TextFitsEightyColumnsAndDrawsEveryRecordOnOneAxis) {
+    const std::vector<RecordReader::Record> records = reportRecords();
+    for (const bool utf8 : {false, true}) {
+        const std::string text = ComparisonReport::render(Comparison::compare(records), records,
+                                                          CommandLine::OutputFormat::text, utf8);
+        for (const std::string& line : lines(text)) {
+            EXPECT_LE(columns(line), 80u) << line;
+            EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+            EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+        }
+        EXPECT_NE(text.find("laptop | \\x1B[2J *fast*, \\u009B"), std::string::npos) << text;
+        EXPECT_NE(text.find("B against A: B is 8.0 % faster than A"), std::string::npos) << text;
+        EXPECT_NE(text.find("incomplete: interrupted by SIGINT"), std::string::npos) << text;
+        EXPECT_NE(text.find("   warning busy-machine:"), std::string::npos) << text;
+        EXPECT_NE(text.find("build.flags: \"-O2\" -> \"fffff"), std::string::npos) << text;
+        // One histogram line per record, all of the same width.
+        for (const char* name : {"A  ", "B  ", "C  "}) {
+            const auto at = text.find("\n" + std::string(name), text.find("bins, the median"));
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string bar = text.substr(at + 4, text.find('\n', at + 1) - at - 4);
+            EXPECT_EQ(columns(bar), Histogram::bins + 10) << bar;
+        }
+    }
+}
+
+TEST(ComparisonReport, JsonCarriesEveryFigure) {
+    const std::vector<RecordReader::Record> records = reportRecords();
+    const Comparison::Result result = Comparison::compare(records);
+    const auto j = nlohmann::json::parse(
+        ComparisonReport::render(result, records, CommandLine::OutputFormat::json, false));
+    ASSERT_EQ(j["records"].size(), 3u);
+    EXPECT_EQ(j["records"][1]["label"], *records[1].label);
+    EXPECT_EQ(j["records"][0]["medianSeconds"], result.records[0].median);
+    EXPECT_EQ(j["records"][2]["complete"], false);
+    ASSERT_EQ(j["comparisons"].size(), 2u);
+    const auto& b = j["comparisons"][0];
+    EXPECT_EQ(b["name"], "B");
+    EXPECT_EQ(b["verdict"], "faster");
+    EXPECT_EQ(b["hodgesLehmannRatio"], result.versus[0].ratio);
+    EXPECT_EQ(b["ratioInterval"]["lower"], result.versus[0].ratioInterval.lower);
+    EXPECT_EQ(b["p"], result.versus[0].test.p);
+    EXPECT_EQ(b["pMethod"], "exact");
+    EXPECT_EQ(b["percent"]["estimate"], result.versus[0].percent);
+    EXPECT_EQ(j["comparisons"][1]["verdict"], "no-difference");
+    EXPECT_EQ(j["comparisons"][1]["differences"][0]["field"], "build.flags");
+}
+
+TEST(ComparisonReport, CsvHasARowPerRecordWithTheLabelQuoted) {
+    const std::vector<RecordReader::Record> records = reportRecords();
+    const std::vector<std::string> rows = lines(ComparisonReport::render(
+        Comparison::compare(records), records, CommandLine::OutputFormat::csv, false));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].starts_with("record,file,label,runs,medianSeconds,")) << rows[0];
+    EXPECT_TRUE(rows[2].starts_with("B,b.json,\"laptop | \x1b[2J *fast*, \xc2\x9b\",20,"))
+        << rows[2];
+    // RFC 4180 fields: every row has the header's.
+    const auto fields = [](const std::string& row) {
+        std::size_t n = 1;
+        bool quoted = false;
+        for (const char c : row) {
+            quoted = c == '"' ? !quoted : quoted;
+            n += c == ',' && !quoted ? 1u : 0u;
+        }
+        return n;
+    };
+    for (const std::string& row : rows) {
+        EXPECT_EQ(fields(row), fields(rows[0])) << row;
+    }
+}
+
+TEST(ComparisonReport, MarkdownIsATableWithTheRatioColumnAndNoMarkupFromARecord) {
+    const std::vector<RecordReader::Record> records = reportRecords();
+    const std::vector<std::string> rows = lines(ComparisonReport::render(
+        Comparison::compare(records), records, CommandLine::OutputFormat::markdown, false));
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_NE(rows[0].find("| Ratio to A |"), std::string::npos) << rows[0];
+    EXPECT_TRUE(rows[1].starts_with("|---|")) << rows[1];
+    EXPECT_NE(rows[3].find("laptop \\| \\\\x1B\\[2J \\*fast\\*, \\\\u009B"), std::string::npos)
+        << rows[3];
+    EXPECT_NE(rows[3].find("B is 8.0 % faster than A"), std::string::npos) << rows[3];
+    // Every row of the table has the header's cells.
+    const auto cells = [](const std::string& row) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            n += row[i] == '|' && (i == 0 || row[i - 1] != '\\') ? 1u : 0u;
+        }
+        return n;
+    };
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(cells(rows[i]), cells(rows[0])) << rows[i];
+    }
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions the CI scripts share (sourced, not run).
 
 # configure PRESET [CMAKE-OPTION...]: configures the CMake preset (CMakePresets.json) and prints its

@@ -26,7 +26,7 @@ endif
 
 deps:
 ifneq ($(DEPS),no)
-	@tools/packages/check $(DEPS_GROUPS)
+	@VELKRA_GOAL='$(or $(MAKECMDGOALS),all)' tools/packages/check $(DEPS_GROUPS)
 endif
 
 $(BUILD_DIR)/build.ninja: | deps

@@ -9,7 +9,7 @@
 #   VELKRA_CROSS_QEMU        the qemu-user program
 #   VELKRA_CROSS_LIBRARIES   optional: a directory laid out as / (usr/lib/<multiarch>, usr/include,
 #                            lib/<multiarch>) holding the libraries where Debian has no multiarch
-#                            install for the architecture; .ci/cross prepares it
+#                            install for the architecture; .ci/sysroot prepares it
 #   VELKRA_CROSS_GUEST_ENV   optional: more KEY=VALUE settings for the programs under qemu
 #
 # The guest's dynamic loader comes from the cross compiler's own C library in /usr/<triplet>/lib,
@@ -31,7 +31,7 @@ set(velkra_pkg_config_dirs /usr/lib/${VELKRA_CROSS_MULTIARCH}/pkgconfig:/usr/sha
 if(DEFINED VELKRA_CROSS_LIBRARIES)
   if(NOT EXISTS ${VELKRA_CROSS_LIBRARIES}/usr/include)
     message(FATAL_ERROR "no libraries for ${CMAKE_SYSTEM_PROCESSOR} in ${VELKRA_CROSS_LIBRARIES}: "
-                        "`bash .ci/cross ${VELKRA_CROSS_ARCH}` prepares them")
+                        "`bash .ci/sysroot ${VELKRA_CROSS_ARCH}` prepares them")
   endif()
   set(velkra_lib_dirs ${VELKRA_CROSS_LIBRARIES}/lib/${VELKRA_CROSS_MULTIARCH}
                       ${VELKRA_CROSS_LIBRARIES}/usr/lib/${VELKRA_CROSS_MULTIARCH})

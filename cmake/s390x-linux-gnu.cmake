@@ -1,5 +1,5 @@
 # IBM Z (Debian s390x, big-endian) with g++-s390x-linux-gnu. The s390x libraries are unpacked from
-# their Debian packages into build-s390x/sysroot by `.ci/cross s390x` (a multiarch install would have
+# their Debian packages into build-s390x/sysroot by `.ci/sysroot s390x` (a multiarch install would have
 # to match the host's C library version, which the security archive does not always allow). The
 # C library reads locale files in its own byte order: the big-endian C.UTF-8 made there is passed to
 # the guest through LOCPATH.

@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "TerminalScreen.h"
 #include "display/TerminalVideo.h"
@@ -439,7 +441,9 @@ protected:
     }
     void TearDown() override {
         ::unsetenv("TERMINFO");
-        std::system(("rm -rf " + directory_).c_str());
+        std::error_code error;
+        std::filesystem::remove_all(directory_, error);
+        EXPECT_FALSE(error) << "cannot remove " << directory_ << ": " << error.message();
     }
 
     std::string directory_;

@@ -1,10 +1,12 @@
 // The whole program, end to end: its redirected byte stream, and its screen in an 80 x 25 terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Files.h"
@@ -17,6 +19,26 @@ using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 
 namespace {
+
+// A scratch path of this test's, removed with the files named after it (path + suffix) when the
+// test ends, however it ends.
+class Scratch {
+public:
+    Scratch(const std::string& name, std::vector<std::string> suffixes)
+        : path(scratchFile(name)), suffixes_(std::move(suffixes)) {}
+    ~Scratch() {
+        for (const std::string& suffix : suffixes_) {
+            ::unlink((path + suffix).c_str());
+        }
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::string path;
+
+private:
+    std::vector<std::string> suffixes_;
+};
 
 const std::string titleLine = "Velkra";
 const std::string creditLine = "A floating-point benchmark by the Velkra developers";
@@ -85,7 +107,8 @@ class DriverResult : public ::testing::TestWithParam<ClockRun> {};
 // progress line, the blank line and the result, each line ending in CR LF.
 TEST_P(DriverResult, RedirectedStreamHoldsEveryLineAndTheElapsedSeconds) {
     const ClockRun& run = GetParam();
-    const std::string out = scratchFile("clock");
+    const Scratch scratch("clock", {"", ".status"});
+    const std::string& out = scratch.path;
     const int status =
         runDetached(std::string(VELKRA_CLOCKTEST_PATH) + " " + run.start + " " + run.end, out);
     const std::string stream = readFile(out);
@@ -107,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Program, RedirectedWithoutTerminalEndsByItself) {
-    const std::string out = scratchFile("plain");
+    const Scratch scratch("plain", {"", ".status"});
+    const std::string& out = scratch.path;
     const int status = runDetached(VELKRA_PATH, out);
     const std::string stream = readFile(out);
     EXPECT_EQ(status, 0);
@@ -124,13 +148,15 @@ namespace {
 class ProgramScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        stty_ = scratchFile("stty");
         // The terminal's modes before and after the run, to compare.
         session_ = std::make_unique<TestSupport::TmuxSession>(
             "stty -a > " + stty_ + ".before; " + std::string(VELKRA_PATH) +
             "; code=$?; stty -a > " + stty_ + ".after; exit $code");
     }
-    std::string stty_;
+    // The session ends before the files go, so that nothing writes them again.
+    void TearDown() override { session_.reset(); }
+    const Scratch scratch_{"stty", {".before", ".after"}};
+    const std::string& stty_ = scratch_.path;
     std::unique_ptr<TestSupport::TmuxSession> session_;
 };
 

@@ -41,8 +41,10 @@ const char* const vectorFiles[] = {
 
 constexpr int mismatchesShown = 10;
 
+// The build names the folder of the vector files (VELKRA_VECTORS_DIR): a compiler that rewrites
+// source paths (-ffile-prefix-map, as packagers build) leaves the tests nothing else to find it by.
 std::filesystem::path vectorFile(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "vectors" / (name + ".txt");
+    return std::filesystem::path(VELKRA_VECTORS_DIR) / (name + ".txt");
 }
 
 // A bit pattern of exactly the operand's width (8 or 16 hex digits).

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,11 +47,16 @@ std::string runCommand(const std::string& command, int* status) {
 
 namespace {
 
-std::string uniqueSocket() {
-    static std::atomic<int> counter{0};
-    std::ostringstream s;
-    s << "velkra-test-" << ::getpid() << "-" << counter.fetch_add(1);
-    return s.str();
+// A directory of this session's own, in the temporary directory (TMPDIR, else /tmp), for the
+// server's socket and the command's exit status; the session removes it when it ends.
+std::string privateDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/velkra-test-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("no directory for the tmux session: " + pattern);
+    }
+    return pattern;
 }
 
 std::string trimRight(std::string s) {
@@ -64,7 +69,7 @@ std::string trimRight(std::string s) {
 }  // namespace
 
 TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
-    : socket_(uniqueSocket()) {
+    : directory_(privateDirectory()), socket_(directory_ + "/socket") {
     std::ostringstream env;
     for (const auto& [name, value] : options.env) {
         env << name << "=" << shellQuote(value) << " ";
@@ -72,17 +77,19 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
     // The pane's shell outlives the command, so the command's last screen stays as it left it; its
     // exit status goes to a file. COLORTERM, which the pane would inherit from whoever runs the
     // tests, is set only where the options say.
-    statusFile_ = "/tmp/" + socket_ + ".status";
-    ::unlink(statusFile_.c_str());
+    statusFile_ = directory_ + "/status";
     const std::string wrapped = "env -u COLORTERM " + env.str() + "sh -c " + shellQuote(command) +
-                                "; echo $? > " + statusFile_ + ".tmp; mv " + statusFile_ + ".tmp " +
-                                statusFile_ + "; exec sleep 3600";
+                                "; echo $? > " + shellQuote(statusFile_ + ".tmp") + "; mv " +
+                                shellQuote(statusFile_ + ".tmp") + " " + shellQuote(statusFile_) +
+                                "; exec sleep 3600";
     std::ostringstream start;
-    start << "tmux -L " << socket_ << " -f /dev/null new-session -d -x " << options.width << " -y "
-          << options.height << " " << shellQuote(wrapped) << " \\; set-option -g status off 2>&1";
+    start << "tmux -S " << shellQuote(socket_) << " -f /dev/null new-session -d -x "
+          << options.width << " -y " << options.height << " " << shellQuote(wrapped)
+          << " \\; set-option -g status off 2>&1";
     int status = 0;
     const std::string out = runCommand(start.str(), &status);
     if (status != 0) {
+        removeDirectory();
         throw std::runtime_error("tmux did not start: " + out);
     }
     // The window's size must not follow any client.
@@ -91,12 +98,20 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
 }
 
 TmuxSession::~TmuxSession() {
-    runCommand("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
-    ::unlink(statusFile_.c_str());
+    // kill-server leaves the socket behind; the directory goes with it.
+    runCommand("tmux -S " + shellQuote(socket_) + " kill-server >/dev/null 2>&1");
+    removeDirectory();
+}
+
+void TmuxSession::removeDirectory() {
+    for (const std::string& file : {socket_, statusFile_, statusFile_ + ".tmp"}) {
+        ::unlink(file.c_str());
+    }
+    ::rmdir(directory_.c_str());
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) {
-    return runCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return runCommand("tmux -S " + shellQuote(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 std::string TmuxSession::capture(bool withEscapes) {

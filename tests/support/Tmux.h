@@ -49,10 +49,13 @@ public:
     std::string paneTty();
     int panePid();
 
-    // Runs `tmux -L <socket> <arguments>` and returns its standard output.
+    // Runs `tmux -S <socket> <arguments>` and returns its standard output.
     std::string tmux(const std::string& arguments);
 
 private:
+    void removeDirectory();
+
+    std::string directory_;  // the socket and the status file, removed when the session ends
     std::string socket_;
     std::string statusFile_;
 };

@@ -101,6 +101,9 @@ struct ClockRun {
     const char* result;  // the value's text with its sign position
 };
 
+// A case is shown by its two readings, as its name gives them.
+void PrintTo(const ClockRun& c, std::ostream* os) { *os << c.start << " to " << c.end; }
+
 class DriverResult : public ::testing::TestWithParam<ClockRun> {};
 
 // The whole run with both clock readings chosen: the redirected stream holds the banner, every

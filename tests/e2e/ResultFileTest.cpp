@@ -42,6 +42,14 @@ const std::string csvHeader =
 constexpr uid_t nobody = 65534;
 const std::string asNobody = "setpriv --reuid 65534 --regid 65534 --clear-groups ";
 
+// Whether the other user can reach `dir`: not when the tests' scratch space lies below a directory
+// only its owner may enter (a TMPDIR of mode 700).
+bool nobodyReaches(const std::string& dir) {
+    int status = -1;
+    runCommand(asNobody + "test -x " + shellQuote(dir) + "; exit $?", &status);
+    return status == 0;
+}
+
 std::string scratchDirectory(const std::string& name) {
     const std::string dir = scratchFile(name);
     fs::remove_all(dir);
@@ -148,7 +156,10 @@ TEST(RecordInAFile, ThatFailsAtTheEndIsKeptOnStandardOutput) {
     }
     struct Unmount {
         std::string dir;
-        ~Unmount() { ::umount(dir.c_str()); }
+        ~Unmount() {
+            ::umount(dir.c_str());
+            ::rmdir(dir.c_str());
+        }
     } unmount{dir};
     std::ofstream(dir + "/r.json") << "old record\n";
     // Fill the rest: the record's temporary is made before the runs, and finds no room after them.
@@ -190,6 +201,10 @@ TEST(RecordInAFile, ALinkAnotherUserPlantedInAStickyDirectoryIsNeverFollowed) {
     fs::create_directory(shared);
     fs::create_directory(secretDir);
     ::chmod(dir.c_str(), 0755);
+    if (!nobodyReaches(dir)) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "user nobody cannot reach " << dir << " to plant the link";
+    }
     ::chmod(shared.c_str(), 01777);
     ::chmod(secretDir.c_str(), 0700);
     const std::string secret = secretDir + "/secret";
@@ -240,6 +255,10 @@ TEST_P(RecordInAnotherUsersPlace, IsRefusedBeforeTheRunsNamingWhatStandsInTheWay
     const std::string dir = top + "/place";
     fs::create_directory(dir);
     ::chmod(top.c_str(), 0755);
+    if (!nobodyReaches(top)) {
+        fs::remove_all(top);
+        GTEST_SKIP() << "user nobody cannot reach " << top;
+    }
     ::chmod(dir.c_str(), static_cast<mode_t>(std::stoi(c.directoryMode, nullptr, 8)));
     // Root's file, which anyone may write.
     std::ofstream(dir + "/r.json") << "old\n";

@@ -22,7 +22,7 @@
 #include <cstring>
 
 #include "numeric/Arithmetic.h"
-#include "numeric/detail/HostRegister.h"
+#include "numeric/HostValues.h"
 
 template <typename T>
 class Observed {

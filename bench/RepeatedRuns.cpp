@@ -18,6 +18,7 @@
 #include "bench/ProgressLine.h"
 #include "bench/RecordWarnings.h"
 #include "bench/RunStatistics.h"
+#include "bench/UnattendedDevices.h"
 #include "errors/ExitStatus.h"
 #include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
@@ -26,7 +27,6 @@
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
 #include "platform/Signals.h"
-#include "platform/UnattendedDevices.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 

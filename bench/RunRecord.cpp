@@ -14,6 +14,7 @@
 #include "bench/RunStatistics.h"
 #include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 
 namespace RunRecord {
 

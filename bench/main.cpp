@@ -7,11 +7,11 @@
 #include "bench/CommandLine.h"
 #include "bench/Compare.h"
 #include "bench/Histogram.h"
+#include "bench/LinuxDevices.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
-#include "platform/LinuxDevices.h"
+#include "bench/UnattendedDevices.h"
 #include "platform/LinuxProcess.h"
-#include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 
 int main(int argc, char** argv) {

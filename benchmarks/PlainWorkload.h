@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "numeric/detail/HostRegister.h"
+#include "numeric/HostValues.h"
 
 namespace Plain {
 

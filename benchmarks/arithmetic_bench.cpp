@@ -25,7 +25,7 @@
 
 #include "RatioReport.h"
 #include "numeric/Arithmetic.h"
-#include "numeric/detail/HostRegister.h"
+#include "numeric/HostValues.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "console/Console.h"
+#include "display/GridVideo.h"
 #include "numeric/Arithmetic.h"
-#include "platform/GridVideo.h"
 #include "platform/LinuxClock.h"
 #include "platform/Platform.h"
 

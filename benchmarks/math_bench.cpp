@@ -33,6 +33,7 @@
 
 #include "RatioReport.h"
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 #include "numeric/Math.h"
 
 namespace {

@@ -29,11 +29,11 @@
 
 #include "RatioReport.h"
 #include "console/Console.h"
+#include "display/TerminalVideo.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
-#include "platform/TerminalVideo.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "numeric/Arithmetic.h"
 #include "numeric/Fields.h"
+#include "numeric/HostValues.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "errors/Census.h"
+#include "census/Census.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
 #include "numeric/Fields.h"

@@ -14,9 +14,9 @@
 #include <ctime>
 
 #include "platform/LateReports.h"
+#include "platform/ProgramScreen.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
-#include "platform/TerminalVideo.h"
 
 namespace Platform {
 

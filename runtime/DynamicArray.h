@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "errors/Census.h"
+#include "census/Census.h"
 #include "numeric/Types.h"
 #include "runtime/ArrayDescriptor.h"
 #include "runtime/FarHeap.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "errors/Census.h"
+#include "census/Census.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
 #include "runtime/FarHeapInternal.h"

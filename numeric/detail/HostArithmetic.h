@@ -1,6 +1,6 @@
-// Internals of the fast path: moving bit patterns to and from host floats, and the careful paths
-// that the inline operations hand their rare cases to (zero-pattern and tiny operands, results at
-// or beyond the edges of the normal range, the far-exponent rule). The careful paths still use the
+// Internals of the fast path: the careful paths that the inline operations hand their rare cases to
+// (zero-pattern and tiny operands, results at or beyond the edges of the normal range, the
+// far-exponent rule); the host values they work on are numeric/HostValues.h. The careful paths still use the
 // host's instructions, but decide every model rule explicitly; they are kept out of line so that
 // the inline operations stay small. They give their results back as bit patterns: a result that is
 // an operand handed back unchanged may have an all-ones exponent field, and a host floating-point
@@ -16,35 +16,10 @@
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
 #include "numeric/Fields.h"
+#include "numeric/HostValues.h"
 #include "numeric/Types.h"
 
 namespace Numeric::Host {
-
-// The host view of a bit pattern, read and written through a float lvalue that may alias anything.
-// It means exactly what std::bit_cast means, but the compilers then keep a Single or Double that a
-// loop carries, or that a chain of operations passes on, in its floating-point register: with
-// bit_cast, GCC carries the integer pattern instead and moves it between a general register and an
-// xmm register at every operation. The operations below therefore never read a pattern's bits
-// directly: they test bitsOf(a copy) of the host value, beside the chain.
-typedef float HostSingle __attribute__((may_alias));
-typedef double HostDouble __attribute__((may_alias));
-
-[[gnu::always_inline]] inline float toHost(const Single& x) {
-    return *reinterpret_cast<const HostSingle*>(&x);
-}
-[[gnu::always_inline]] inline double toHost(const Double& x) {
-    return *reinterpret_cast<const HostDouble*>(&x);
-}
-[[gnu::always_inline]] inline Single fromHost(float x) {
-    Single s;
-    *reinterpret_cast<HostSingle*>(&s) = x;
-    return s;
-}
-[[gnu::always_inline]] inline Double fromHost(double x) {
-    Double d;
-    *reinterpret_cast<HostDouble*>(&d) = x;
-    return d;
-}
 
 // A copy of a host value's bit pattern, for the tests that decide the careful path.
 [[gnu::always_inline]] inline std::uint32_t bitsOf(float x) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/CommandLine.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

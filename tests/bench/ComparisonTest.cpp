@@ -12,7 +12,7 @@
 #include "bench/Comparison.h"
 #include "bench/ComparisonReport.h"
 #include "bench/Histogram.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

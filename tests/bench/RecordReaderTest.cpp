@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/RecordReader.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 
 namespace {
 

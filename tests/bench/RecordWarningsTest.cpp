@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/RecordWarnings.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

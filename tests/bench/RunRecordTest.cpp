@@ -11,7 +11,7 @@
 
 #include "bench/RecordWarnings.h"
 #include "bench/RunRecord.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/RecordSchema.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/RunStatistics.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

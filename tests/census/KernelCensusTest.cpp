@@ -18,7 +18,7 @@
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
 #include "bench/WorkloadKernelTesting.h"
-#include "errors/Census.h"
+#include "census/Census.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/RandomTesting.h"

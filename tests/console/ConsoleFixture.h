@@ -13,7 +13,7 @@
 #include "console/Console.h"
 #include "console/ConsoleState.h"
 #include "console/ConsoleTesting.h"
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 #include "platform/Platform.h"
 #include "support/CountingVideo.h"
 #include "support/FakeProcess.h"

@@ -4,7 +4,7 @@
 
 #include "ConsoleFixture.h"
 #include "console/ConsoleTesting.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 using namespace TestSupport;
 

@@ -11,7 +11,7 @@
 #include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

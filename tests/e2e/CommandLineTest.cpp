@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;

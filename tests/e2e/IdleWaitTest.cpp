@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;

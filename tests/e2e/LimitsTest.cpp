@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 #include "support/Sanitized.h"
 #include "support/Tmux.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 #include "support/RecordSchema.h"
 #include "support/Tmux.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;

@@ -12,8 +12,8 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "support/NamedCase.h"
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "support/numeric/Agreement.h"
-#include "support/numeric/OperandSource.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/OperandSource.h"
 
 // Where the fused multiply-add that decides products and quotients at the bottom of the range is
 // an instruction, flushing changes no result; 32-bit Arm's is the C library's software one, whose

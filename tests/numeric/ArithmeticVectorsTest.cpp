@@ -16,7 +16,7 @@
 #include "PortableOutcome.h"
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
 
 namespace {
 

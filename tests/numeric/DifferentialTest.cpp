@@ -11,9 +11,9 @@
 #include "PortableOutcome.h"
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/OperandSource.h"
 #include "support/Sanitized.h"
-#include "support/numeric/Agreement.h"
-#include "support/numeric/OperandSource.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "errors/ErrorTrap.h"
-#include "support/NamedCase.h"
-#include "support/numeric/MathDigests.h"
+#include "numeric/testing/MathDigests.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

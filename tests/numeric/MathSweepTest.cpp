@@ -17,7 +17,7 @@
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/numeric/Ulps.h"
+#include "numeric/testing/Ulps.h"
 
 namespace {
 

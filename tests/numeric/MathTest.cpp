@@ -13,7 +13,7 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/reference/Reference.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace {
 

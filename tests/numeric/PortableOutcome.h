@@ -9,7 +9,7 @@
 #include "errors/ErrorCode.h"
 #include "numeric/Types.h"
 #include "numeric/detail/PortableRounding.h"
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
 
 namespace TestSupport {
 

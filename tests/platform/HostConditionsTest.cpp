@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/HostConditions.h"
-#include "support/NamedCase.h"
 
 namespace {
 

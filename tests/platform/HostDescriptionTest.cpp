@@ -6,8 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/HostDescription.h"
-#include "support/NamedCase.h"
 
 namespace {
 

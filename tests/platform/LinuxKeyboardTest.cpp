@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
-#include "TerminalPty.h"
 #include "platform/LinuxKeyboard.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
 #include "platform/TerminalModes.h"
+#include "support/TerminalPty.h"
 
 namespace {
 

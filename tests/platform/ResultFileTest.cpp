@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/RestoreStack.h"
 #include "platform/ResultFile.h"
 #include "support/Files.h"
-#include "support/NamedCase.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/UnattendedProcess.h"
 #include "support/FakeProcess.h"
-#include "support/NamedCase.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "numeric/testing/NamedCase.h"
 #include "platform/Platform.h"
 #include "runtime/Clock.h"
-#include "support/NamedCase.h"
 #include "support/ScriptedClock.h"
 
 namespace {

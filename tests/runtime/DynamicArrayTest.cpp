@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/DynamicArrayTesting.h"
 #include "runtime/FarHeap.h"
 #include "runtime/FarHeapTesting.h"
-#include "support/NamedCase.h"
 #include "support/Raised.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/testing/NamedCase.h"
 #include "runtime/FarHeap.h"
 #include "runtime/FarHeapTesting.h"
-#include "support/NamedCase.h"
 #include "support/Raised.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Ticker.h"

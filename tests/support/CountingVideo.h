@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 
 namespace TestSupport {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 #include "platform/Keyboard.h"
 #include "platform/Ticker.h"
 #include "support/CountingVideo.h"

@@ -20,8 +20,8 @@
 
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
-#include "support/numeric/Agreement.h"
-#include "support/numeric/OperandSource.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/OperandSource.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Fields.h"
-#include "support/numeric/Agreement.h"
-#include "support/numeric/OperandSource.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/OperandSource.h"
 
 namespace {
 

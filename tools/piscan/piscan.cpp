@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 #include "numeric/Math.h"
-#include "support/numeric/Ulps.h"
+#include "numeric/testing/Ulps.h"
 
 namespace {
 

@@ -38,8 +38,8 @@
 #include "errors/ErrorTrap.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/numeric/MathDigests.h"
-#include "support/numeric/Ulps.h"
+#include "numeric/testing/MathDigests.h"
+#include "numeric/testing/Ulps.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "errors/ErrorTrap.h"
-#include "support/numeric/Agreement.h"
-#include "support/numeric/OperandSource.h"
+#include "numeric/testing/Agreement.h"
+#include "numeric/testing/OperandSource.h"
 
 namespace {
 

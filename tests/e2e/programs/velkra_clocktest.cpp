@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "bench/BenchmarkDriver.h"
+#include "bench/LinuxDevices.h"
 #include "bench/Program.h"
-#include "platform/LinuxDevices.h"
 #include "platform/Platform.h"
 #include "runtime/Startup.h"
 #include "support/ScriptedClock.h"

@@ -21,11 +21,11 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/BenchmarkDriverTesting.h"
+#include "bench/LinuxDevices.h"
 #include "bench/Program.h"
 #include "console/Console.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
-#include "platform/LinuxDevices.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
 

@@ -8,8 +8,8 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/BenchmarkDriverTesting.h"
+#include "bench/LinuxDevices.h"
 #include "bench/Program.h"
-#include "platform/LinuxDevices.h"
 #include "runtime/Startup.h"
 
 namespace {

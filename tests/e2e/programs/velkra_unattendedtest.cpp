@@ -10,9 +10,9 @@
 #include "bench/CommandLine.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
+#include "bench/UnattendedDevices.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
-#include "platform/UnattendedDevices.h"
 #include "runtime/Startup.h"
 #include "support/DisturbedRun.h"
 

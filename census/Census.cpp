@@ -1,5 +1,5 @@
 // Storage of the operation census counters, and the operations' names.
-#include "errors/Census.h"
+#include "census/Census.h"
 
 namespace Census {
 

@@ -2,6 +2,7 @@
 // UnattendedProcess, a display nobody sees, and no keyboard, ticker or hold on the terminal. The
 // terminal's modes and screen stay as they are; the break key and the other signals that end a
 // process keep doing so, after the restore stack has run (which removes an unfinished results file).
+// Like the interactive set (LinuxDevices.h), it is put together where the program is.
 #pragma once
 
 #include <string_view>

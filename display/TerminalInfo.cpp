@@ -3,7 +3,7 @@
 // the library will have the stack, the heap and the descriptor it needs: the library does not check
 // its own allocations (it dies in strlen of a failed one) and its reader keeps the whole entry on
 // the stack.
-#include "platform/TerminalInfo.h"
+#include "display/TerminalInfo.h"
 
 #include <fcntl.h>
 #include <ncurses.h>

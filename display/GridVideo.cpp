@@ -1,5 +1,5 @@
 // The headless display grid: every video function acts on the cell array and records its damage.
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 
 #include <algorithm>
 

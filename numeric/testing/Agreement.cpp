@@ -1,6 +1,6 @@
 // Dispatch of every operation to the fast path or the reference model, and the hex descriptions of
 // outcomes.
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
 
 #include <array>
 #include <cinttypes>

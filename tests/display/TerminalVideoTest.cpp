@@ -12,12 +12,12 @@
 #include <string>
 #include <system_error>
 
-#include "TerminalPty.h"
 #include "TerminalScreen.h"
+#include "display/TerminalVideo.h"
 #include "platform/LateReports.h"
 #include "platform/LateReportsTesting.h"
 #include "platform/LinuxProcess.h"
-#include "platform/TerminalVideo.h"
+#include "support/TerminalPty.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The code page 437 table.
-#include "platform/TerminalGlyphs.h"
+#include "display/TerminalGlyphs.h"
 
 namespace Platform::TerminalGlyphs {
 

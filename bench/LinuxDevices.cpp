@@ -4,7 +4,7 @@
 // socket, the reader may be printing the text on this very terminal, so the screen is not taken at
 // all: the headless grid, as with no terminal at all. Keys are always watched on the controlling
 // terminal.
-#include "platform/LinuxDevices.h"
+#include "bench/LinuxDevices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
+#include "display/TerminalVideo.h"
 #include "platform/LinuxClock.h"
 #include "platform/LinuxKeyboard.h"
 #include "platform/LinuxProcess.h"
@@ -20,7 +21,6 @@
 #include "platform/LinuxTicker.h"
 #include "platform/Platform.h"
 #include "platform/TerminalModes.h"
-#include "platform/TerminalVideo.h"
 
 namespace Platform {
 

@@ -1,14 +1,14 @@
 // Unattended devices. The hold on the terminal is replaced by the signal handling alone: the
 // handlers that run the restore stack before the signal ends the process, for the interrupt too,
 // which an unattended run does not ignore.
-#include "platform/UnattendedDevices.h"
+#include "bench/UnattendedDevices.h"
 
 #include <unistd.h>
 
 #include <csignal>
 #include <optional>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 #include "platform/LinuxClock.h"
 #include "platform/LinuxProcess.h"
 #include "platform/Platform.h"

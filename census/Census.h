@@ -1,6 +1,7 @@
 // The operation census: in the census build (VELKRA_CENSUS=1) every numeric operation, heap call and
 // array store is counted, so a test can prove that each workload step performs all of its work. In
-// the ordinary build every count compiles to nothing.
+// the ordinary build every count compiles to nothing. A room of its own at the bottom of the house:
+// numeric/ and runtime/ count through it, and it uses nothing.
 #pragma once
 
 #include <array>
@@ -61,7 +62,7 @@ using Counts = std::array<std::uint64_t, opCount>;
 // "addSingle", "heapCompact", ...: the operation's name as it is written above.
 std::string_view nameOf(Op op);
 
-// The counters themselves live in errors/Census.cpp.
+// The counters themselves live in census/Census.cpp.
 Counts& counters();
 
 inline void count(Op op) {

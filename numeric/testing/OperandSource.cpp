@@ -1,6 +1,6 @@
 // The targeted operand source: fraction patterns over exponent tables, one generator per kind of
 // operand pair for the binary operations, and the edges of each conversion and rounding.
-#include "support/numeric/OperandSource.h"
+#include "numeric/testing/OperandSource.h"
 
 #include <algorithm>
 #include <array>

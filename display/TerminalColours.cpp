@@ -1,6 +1,6 @@
 // Colour conversion for the terminal display. Nearest means least squared distance in RGB; a tie
 // goes to the lower colour number.
-#include "platform/TerminalColours.h"
+#include "display/TerminalColours.h"
 
 #include <algorithm>
 #include <vector>

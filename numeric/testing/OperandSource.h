@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "support/numeric/Agreement.h"
+#include "numeric/testing/Agreement.h"
 
 namespace TestSupport {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/TerminalGlyphs.h"
+#include "display/TerminalGlyphs.h"
 
 namespace {
 

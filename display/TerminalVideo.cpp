@@ -6,13 +6,12 @@
 // address and colour sequence is formatted once, when the mode is first asked for. The signal path
 // cannot format anything, so the sequences that give the screen back and take it again are fixed
 // when the terminal is probed and written with write(2).
-#include "platform/TerminalVideo.h"
+#include "display/TerminalVideo.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -22,13 +21,13 @@
 #include <csignal>
 #include <cstring>
 #include <new>
-#include <optional>
 
+#include "display/TerminalGlyphs.h"
 #include "platform/LateReports.h"
 #include "platform/LinuxProcess.h"
+#include "platform/ProgramScreen.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
-#include "platform/TerminalGlyphs.h"
 
 namespace Platform {
 
@@ -80,20 +79,6 @@ void enterFromSignal() {
         writeFromSignal(enterBytes, enterLength);
         errno = savedErrno;
     }
-}
-
-// The terminal device a descriptor is open on. /dev/tty names whichever terminal controls the
-// process, so the kernel is asked for the device behind it.
-std::optional<dev_t> terminalDevice(int fd) {
-    unsigned int device = 0;
-    if (::ioctl(fd, TIOCGDEV, &device) == 0) {
-        return static_cast<dev_t>(device);
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode)) {
-        return status.st_rdev;
-    }
-    return std::nullopt;
 }
 
 bool utf8Locale() {
@@ -149,14 +134,6 @@ TerminalVideo::~TerminalVideo() {
     if (activeDisplay == this) {
         activeDisplay = nullptr;
     }
-}
-
-bool programScreenShownOn(int fd) {
-    if (screenShown == 0) {
-        return false;
-    }
-    const std::optional<dev_t> shown = terminalDevice(signalDescriptor);
-    return shown.has_value() && terminalDevice(fd) == shown;
 }
 
 bool TerminalVideo::supportsVideoMode(std::uint8_t videoMode) {
@@ -298,6 +275,7 @@ void TerminalVideo::show() {
     }
     showing_ = true;
     screenShown = 1;
+    programScreenShown(fd_);
     Signals::takeResize();
     out_.clear();
     out_ += info_.enterSequence;
@@ -313,6 +291,7 @@ void TerminalVideo::giveBack() {
     keepLastPrintedLine();
     showing_ = false;
     screenShown = 0;
+    programScreenGivenBack();
     static_cast<void>(writeAll(fd_, info_.leaveSequence.data(), info_.leaveSequence.size()));
 }
 

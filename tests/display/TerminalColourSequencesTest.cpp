@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TerminalPty.h"
 #include "TerminalScreen.h"
-#include "platform/TerminalVideo.h"
+#include "display/TerminalVideo.h"
+#include "support/TerminalPty.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the best colour form a terminal offers.
 #include <gtest/gtest.h>
 
-#include "platform/TerminalColours.h"
+#include "display/TerminalColours.h"
 
 namespace {
 

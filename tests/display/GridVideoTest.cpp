@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/GridVideo.h"
+#include "display/GridVideo.h"
 #include "support/CountingVideo.h"
 
 using Platform::GridVideo;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/TerminalInfo.h"
+#include "display/TerminalInfo.h"
 
 namespace {
 

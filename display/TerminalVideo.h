@@ -1,6 +1,9 @@
 // The display on a real terminal: a headless grid as the model, shown on the terminal while the
-// program's graphics mode (10h) is set. Setting the start text mode again gives the terminal back; a program
-// that never sets the graphics mode leaves the terminal untouched.
+// program's graphics mode (10h) is set. Setting the start text mode again gives the terminal back;
+// a program that never sets the graphics mode leaves the terminal untouched. It writes, restores and
+// defers its notes through the platform's adapters (RestoreStack, Signals, LateReports) and tells
+// the platform which terminal shows the program's screen (ProgramScreen.h), so that standard
+// error waits while it is shown.
 #pragma once
 
 #include <array>
@@ -8,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GridVideo.h"
-#include "platform/TerminalColours.h"
-#include "platform/TerminalInfo.h"
+#include "display/GridVideo.h"
+#include "display/TerminalColours.h"
+#include "display/TerminalInfo.h"
 
 namespace Platform {
 
@@ -140,8 +143,5 @@ private:
     std::array<char, 256> raw_{};
     std::size_t rawLength_ = 0;
 };
-
-// True while the program's screen is shown on the terminal that `fd` is open on.
-bool programScreenShownOn(int fd);
 
 }  // namespace Platform

@@ -19,7 +19,7 @@
 #include "errors/Raise.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
-#include "support/NamedCase.h"
+#include "numeric/testing/NamedCase.h"
 
 namespace TestSupport::MathDigests {
 

@@ -2,7 +2,8 @@
 // from NamedCase, its name first: gtest prints GetParam() through the PrintTo below, which it finds
 // by argument-dependent lookup through the base, so a listing shows "GetParam() = Quiet" and never
 // the case's bytes. caseName makes the name the test's own (it must then be letters, digits and
-// underscores).
+// underscores). It sits with the numeric harness, which the tools use too, because the digest cases
+// that the sweep tool and the tests share are named cases.
 #pragma once
 
 #include <concepts>

@@ -102,7 +102,7 @@ double uDeviation(double m, double n, double tieTerm) {
 double exactAtOrBelow(const std::vector<std::uint64_t>& counts, std::uint64_t k, double total) {
     std::uint64_t below = 0;
     for (std::uint64_t u = 0; u <= k && u < counts.size(); ++u) {
-        below += counts[u];
+        below += counts[static_cast<std::size_t>(u)];  // below counts.size()
     }
     return static_cast<double>(below) / total;
 }
@@ -155,8 +155,8 @@ Interval medianInterval(std::span<const double> sorted) {
         interval.coverage = coverageOf(interval.rank);
         interval.reachesConfidence = true;
     }
-    interval.lower = sorted[interval.rank - 1];
-    interval.upper = sorted[n - interval.rank];
+    interval.lower = sorted[static_cast<std::size_t>(interval.rank - 1)];
+    interval.upper = sorted[static_cast<std::size_t>(n - interval.rank)];
     return interval;
 }
 
@@ -234,8 +234,8 @@ Shift hodgesLehmann(std::span<const double> first, std::span<const double> secon
     std::function<double(std::uint64_t)> below;
     std::vector<std::uint64_t> counts;
     if (m + n <= exactLimit && !hasTies(first, second)) {
-        counts = exactUCounts(m, n);
-        const double total = choose(m + n, m);
+        counts = exactUCounts(first.size(), second.size());
+        const double total = choose(first.size() + second.size(), first.size());
         below = [&counts, total](std::uint64_t k) { return exactAtOrBelow(counts, k - 1, total); };
     } else {
         const double deviation = uDeviation(static_cast<double>(m), static_cast<double>(n),

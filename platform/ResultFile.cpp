@@ -197,9 +197,10 @@ int takeOver(const Target& target) {
         return ::fchmod(temporaryFd, 0666 & ~mask) == 0 ? 0 : errno;
     }
     const struct stat& old = target.status;
-    if (::fchown(temporaryFd, old.st_uid, old.st_gid) != 0) {
-        // Not the owner then, but the group where the process belongs to it.
-        static_cast<void>(::fchown(temporaryFd, static_cast<uid_t>(-1), old.st_gid));
+    if (::fchown(temporaryFd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(temporaryFd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither the owner nor the group (one the process does not belong to): the new file is
+        // the process's own, as any file it makes. Not a reason to keep the record back.
     }
     return ::fchmod(temporaryFd, old.st_mode & 0777) == 0 ? 0 : errno;
 }

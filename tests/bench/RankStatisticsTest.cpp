@@ -35,8 +35,7 @@ std::vector<double> numbers(std::istringstream& in, std::string& stop, const std
 }
 
 std::vector<Case> cases() {
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "vectors" /
-                       "rank_statistics.txt");
+    std::ifstream file(std::filesystem::path(VELKRA_BENCH_VECTORS_DIR) / "rank_statistics.txt");
     EXPECT_TRUE(file) << "the vectors are missing";
     std::vector<Case> all;
     std::string text;

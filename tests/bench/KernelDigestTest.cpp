@@ -175,22 +175,22 @@ TEST_F(Kernel, GeneratorStateAfterAWholeRun) {
 // set to a digest in hex, is required instead, for comparing a build with another one.
 constexpr const char* frozenKernelDigest = "57e7f3aaff1a7c9d";
 
-KernelDigest::Fnv1a digest;
+KernelDigest::Fnv1a stepDigest;
 
 void digestWorkY(int statement) {
     if (statement == 5) {
-        digest.add(ProgramState::workY.get().bits);
+        stepDigest.add(ProgramState::workY.get().bits);
     }
 }
 
 TEST_F(Kernel, StateDigestForComparingBuilds) {
     constexpr int steps = 3000;
-    digest = KernelDigest::Fnv1a{};
+    stepDigest = KernelDigest::Fnv1a{};
     for (int k = 1; k <= steps; ++k) {
         runSteps(k, k, &digestWorkY);
-        KernelDigest::addState(digest);
+        KernelDigest::addState(stepDigest);
     }
-    const std::string text = KernelDigest::hex(digest.value());
+    const std::string text = KernelDigest::hex(stepDigest.value());
     std::printf("kernel state digest after %d steps: %s\n", steps, text.c_str());
     RecordProperty("kernelStateDigest", text);
     const char* overridden = std::getenv("VELKRA_KERNEL_DIGEST");

@@ -39,8 +39,8 @@ struct Row {
     std::string text() const { return cells.substr(0, cells.find_last_not_of(' ') + 1); }
 };
 
-const std::string first = "velkra: run 1 of 3";
-const std::string later = "velkra: run 2 of 3, median so far 0.5900 s";
+const std::string firstLine = "velkra: run 1 of 3";
+const std::string laterLine = "velkra: run 2 of 3, median so far 0.5900 s";
 
 struct Fixture {
     Row row;
@@ -56,10 +56,10 @@ TEST(ProgressLine, IsCutToOneColumnLessThanTheTerminal) {
     for (const std::size_t columns : {30u, 20u}) {
         Fixture f;
         f.row.columns = columns;
-        f.line.show(first);
-        EXPECT_EQ(f.row.text(), first.substr(0, columns - 1));
-        f.line.show(later);
-        EXPECT_EQ(f.writes.back(), "\r" + later.substr(0, columns - 1)) << columns;
+        f.line.show(firstLine);
+        EXPECT_EQ(f.row.text(), firstLine.substr(0, columns - 1));
+        f.line.show(laterLine);
+        EXPECT_EQ(f.writes.back(), "\r" + laterLine.substr(0, columns - 1)) << columns;
         EXPECT_EQ(f.row.cursor, columns - 1);
         f.line.clear();
         EXPECT_FALSE(f.row.wrapped) << columns;
@@ -71,17 +71,17 @@ TEST(ProgressLine, IsCutToOneColumnLessThanTheTerminal) {
 TEST(ProgressLine, FollowsTheTerminalWhenItIsResized) {
     Fixture f;
     f.row.columns = 30;
-    f.line.show(later);
+    f.line.show(laterLine);
     // Narrowed: the line is cut to the new width, and so are the blanks over the old one.
     f.row.columns = 20;
     f.row.cells.resize(20);
-    f.line.show(first);
-    EXPECT_EQ(f.writes.back(), "\r" + first + " ");
-    EXPECT_EQ(f.row.text(), first);
+    f.line.show(firstLine);
+    EXPECT_EQ(f.writes.back(), "\r" + firstLine + " ");
+    EXPECT_EQ(f.row.text(), firstLine);
     // Widened again: more of the line is shown.
     f.row.columns = 30;
-    f.line.show(later);
-    EXPECT_EQ(f.row.text(), later.substr(0, 29));
+    f.line.show(laterLine);
+    EXPECT_EQ(f.row.text(), laterLine.substr(0, 29));
     f.line.clear();
     EXPECT_FALSE(f.row.wrapped);
     EXPECT_EQ(f.row.text(), "");
@@ -90,12 +90,13 @@ TEST(ProgressLine, FollowsTheTerminalWhenItIsResized) {
 TEST(ProgressLine, ShortLinesBlankTheRestOfTheLongerOneAndAnUnknownWidthCutsNothing) {
     Fixture f;
     f.row.columns = 0;  // the terminal does not say
-    f.line.show(later);
-    EXPECT_EQ(f.writes.back(), "\r" + later);
-    f.line.show(first);
-    EXPECT_EQ(f.writes.back(), "\r" + first + std::string(later.size() - first.size(), ' '));
+    f.line.show(laterLine);
+    EXPECT_EQ(f.writes.back(), "\r" + laterLine);
+    f.line.show(firstLine);
+    EXPECT_EQ(f.writes.back(),
+              "\r" + firstLine + std::string(laterLine.size() - firstLine.size(), ' '));
     f.line.clear();
-    EXPECT_EQ(f.writes.back(), "\r" + std::string(first.size(), ' ') + "\r");
+    EXPECT_EQ(f.writes.back(), "\r" + std::string(firstLine.size(), ' ') + "\r");
     // Nothing shown, nothing to clear.
     f.line.clear();
     EXPECT_EQ(f.writes.size(), 3u);

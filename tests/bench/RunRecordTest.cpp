@@ -18,7 +18,7 @@ namespace {
 
 using CommandLine::OutputFormat;
 
-constexpr std::uint64_t digest = 0x0123456789ABCDEFull;
+constexpr std::uint64_t sampleDigest = 0x0123456789ABCDEFull;
 
 // A run on processor 2 for `seconds`, 98 % of them on a processor, with the chain at 0.70 ns before
 // and 0.72 ns after.
@@ -26,7 +26,7 @@ RunRecord::Run sampleRun(std::uint32_t resultBits, std::uint64_t nanoseconds) {
     RunRecord::Run run;
     run.result = Single{resultBits};
     run.monotonicNanoseconds = nanoseconds;
-    run.kernelStateDigest = digest;
+    run.kernelStateDigest = sampleDigest;
     const double seconds = static_cast<double>(nanoseconds) / 1e9;
     run.userCpuSeconds = 0.97 * seconds;
     run.systemCpuSeconds = 0.01 * seconds;

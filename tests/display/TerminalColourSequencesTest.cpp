@@ -18,8 +18,8 @@ namespace {
 using TestSupport::Pty;
 using TestSupport::TerminalScreen;
 
-constexpr std::uint8_t graphicsMode = 0x10;
-constexpr std::uint8_t textMode = 0x03;
+constexpr std::uint8_t graphicsModeNumber = 0x10;
+constexpr std::uint8_t textModeNumber = 0x03;
 constexpr std::uint8_t red = 4;  // the banner
 constexpr std::uint8_t magenta = 5;  // progress and result
 
@@ -137,12 +137,12 @@ TEST(TerminalColourSequences, EachCellGetsItsColourExactlyWhereTheTerminalCanSho
             Pty pty;
             ASSERT_TRUE(pty.ok());
             Platform::TerminalVideo video(pty.slave, t.terminal, ct.value);
-            if (!video.supportsVideoMode(graphicsMode)) {
+            if (!video.supportsVideoMode(graphicsModeNumber)) {
                 ASSERT_TRUE(t.fromNcursesTerm) << "cannot show the screen";
                 missing.push_back(t.terminal);
                 continue;
             }
-            video.setVideoMode(graphicsMode);
+            video.setVideoMode(graphicsModeNumber);
             const std::string banner = "Velkra";
             const std::string progress = "Progress:  .2 %  ";
             video.writeRun(0, 0, reinterpret_cast<const std::uint8_t*>(banner.data()),
@@ -151,7 +151,7 @@ TEST(TerminalColourSequences, EachCellGetsItsColourExactlyWhereTheTerminalCanSho
                            static_cast<std::uint16_t>(progress.size()), magenta);
             video.flush();
             const std::string bytes = pty.drain(5);
-            video.setVideoMode(textMode);
+            video.setVideoMode(textModeNumber);
             pty.drain(5);
 
             // The bytes: the three colour sequences and the reset, nothing else that sets a colour

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
@@ -24,7 +25,6 @@ using TestSupport::TmuxSession;
 
 namespace {
 
-const std::string velkra = VELKRA_PATH;
 const std::string tryHelp = "Try 'velkra --help' for more information.\n";
 const std::string runsRange = "velkra: option '--runs' takes a whole number from 1 to 10000, not ";
 
@@ -60,11 +60,11 @@ TEST_P(CommandLineAnswers, GoToTheirStreamWithTheirStatus) {
     const ArgumentCase& c = GetParam();
     int status = -1;
     const std::string out =
-        runCommand(shellQuote(velkra) + " " + c.arguments + " 2>/dev/null", &status);
+        runCommand(shellQuote(E2e::velkraPath) + " " + c.arguments + " 2>/dev/null", &status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(out, expectedOut(c));
     const std::string err =
-        runCommand(shellQuote(velkra) + " " + c.arguments + " 2>&1 >/dev/null", &status);
+        runCommand(shellQuote(E2e::velkraPath) + " " + c.arguments + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(err, c.err);
 }
@@ -77,7 +77,7 @@ TEST_P(CommandLineAnswers, NeverTouchTheTerminalsScreen) {
     ::unlink(recorded.c_str());
     // The program waits for the gate, so that the recording of the pane's output runs before it.
     TmuxSession s("while [ ! -e " + shellQuote(gate) + " ]; do sleep 0.02; done; exec " +
-                  shellQuote(velkra) + " " + c.arguments);
+                  shellQuote(E2e::velkraPath) + " " + c.arguments);
     s.tmux("pipe-pane -o -t 0 " + shellQuote("cat > " + shellQuote(recorded)));
     std::ofstream(gate).put('\n');
     EXPECT_EQ(s.waitForExit(10s), c.status) << s.capture();
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
     int status = -1;
-    const std::string help = runCommand(shellQuote(velkra) + " --help", &status);
+    const std::string help = runCommand(shellQuote(E2e::velkraPath) + " --help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: velkra", 0), 0u) << help;
     for (const char* landmark :
@@ -154,7 +154,7 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesItsExitCodesAndWhereToReadMore) {
 }
 
 TEST(CommandLineVersion, IsTheNameAndThreeNumbers) {
-    const std::string version = runCommand(shellQuote(velkra) + " --version");
+    const std::string version = runCommand(shellQuote(E2e::velkraPath) + " --version");
     EXPECT_TRUE(std::regex_match(version, std::regex("velkra [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version;
 }

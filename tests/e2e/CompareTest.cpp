@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "e2e/Programs.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -16,8 +17,6 @@ using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 
 namespace {
-
-const std::string velkra = VELKRA_PATH;
 
 // A record of `runs` runs near `seconds`, written as --runs writes one.
 std::string writeRecord(const std::string& path, std::size_t runs, double seconds,
@@ -60,9 +59,10 @@ protected:
     Ran run(const std::string& arguments) {
         Ran r;
         const std::string errFile = dir_ + "/err";
-        r.out = runCommand("cd " + shellQuote(dir_) + " && LC_ALL=C " + shellQuote(velkra) +
-                               " compare " + arguments + " 2>" + shellQuote(errFile),
-                           &r.status);
+        r.out =
+            runCommand("cd " + shellQuote(dir_) + " && LC_ALL=C " + shellQuote(E2e::velkraPath) +
+                           " compare " + arguments + " 2>" + shellQuote(errFile),
+                       &r.status);
         r.err = TestSupport::readFile(errFile);
         return r;
     }
@@ -122,8 +122,8 @@ TEST_F(Compare, SaysInWordsWhichIsFasterInEveryFormat) {
 
 TEST_F(Compare, ReportsAComparisonItCannotWriteWith255) {
     int status = -1;
-    const std::string err = runCommand(shellQuote(velkra) + " compare " + shellQuote(a_) + " " +
-                                           shellQuote(b_) + " 2>&1 >/dev/full",
+    const std::string err = runCommand(shellQuote(E2e::velkraPath) + " compare " + shellQuote(a_) +
+                                           " " + shellQuote(b_) + " 2>&1 >/dev/full",
                                        &status);
     EXPECT_EQ(status, 255);
     EXPECT_EQ(err, "velkra compare: cannot write to standard output: No space left on device\n");

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -42,8 +43,6 @@ private:
 
 const std::string titleLine = "Velkra";
 const std::string creditLine = "A floating-point benchmark by the Velkra developers";
-const std::string rightsLine =
-    "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
 // The progress value of pass p is floor(p / 2) / 5, printed with its sign position.
 std::string progressText(int pass) {
@@ -73,7 +72,7 @@ int runDetached(const std::string& command, const std::string& outFile) {
 
 // The expected redirected stream up to the result line's value.
 std::string expectedStreamBeforeResult() {
-    std::string out = titleLine + "\r\n" + creditLine + "\r\n" + rightsLine + "\r\n";
+    std::string out = titleLine + "\r\n" + creditLine + "\r\n" + E2e::rightsLine + "\r\n";
     for (int pass = 1; pass <= 1000; ++pass) {
         out += "Progress: " + progressText(pass) + " %  \r\n";
     }
@@ -172,7 +171,7 @@ TEST_F(ProgramScreen, ShowsBannerProgressAndResultThenGivesTheTerminalBack) {
     ASSERT_GE(rows.size(), 8u);
     EXPECT_EQ(rows[0], titleLine);
     EXPECT_EQ(rows[1], creditLine);
-    EXPECT_EQ(rows[2], rightsLine);
+    EXPECT_EQ(rows[2], E2e::rightsLine);
     EXPECT_EQ(rows[3], "");
     EXPECT_EQ(rows[4], "Progress:  100 %");
     EXPECT_EQ(rows[5], "");

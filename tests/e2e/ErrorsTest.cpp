@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -22,9 +23,6 @@ using TestSupport::TmuxSession;
 
 namespace {
 
-const std::string errorTest = VELKRA_ERRORTEST_PATH;
-const std::string velkra = VELKRA_PATH;
-const std::string promptText = "Hit any key to return to system";
 const std::string location = R"( at address [0-9A-F]{4}:[0-9A-F]{4})";
 
 std::string joined(const std::vector<std::string>& rows) {
@@ -59,13 +57,13 @@ int rowMatching(const std::vector<std::string>& rows, const std::string& pattern
 }
 
 TEST(ErrorEnd, BeforeScreenUseReportEmptyLinePromptThenKey) {
-    TmuxSession s(errorTest + " before 7");
-    ASSERT_TRUE(s.waitForText(promptText, 10s)) << s.capture();
+    TmuxSession s(E2e::errorTestPath + " before 7");
+    ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
     const int report = rowMatching(rows, "Out of memory in module VELKRA  " + location);
     ASSERT_GE(report, 0) << joined(rows);
     EXPECT_EQ(rows[static_cast<std::size_t>(report) + 1], "") << joined(rows);
-    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 2], promptText) << joined(rows);
+    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 2], E2e::promptText) << joined(rows);
     // The program's screen was never shown.
     EXPECT_EQ(s.format("#{alternate_on}"), "0");
     EXPECT_FALSE(s.exited()) << "the prompt must wait for a key";
@@ -74,8 +72,8 @@ TEST(ErrorEnd, BeforeScreenUseReportEmptyLinePromptThenKey) {
 }
 
 TEST(ErrorEnd, AfterModeSetReportOnTheProgramScreenThenNormalScreenBack) {
-    TmuxSession s(errorTest + " pass 1 6");
-    ASSERT_TRUE(s.waitForText(promptText, 10s)) << s.capture();
+    TmuxSession s(E2e::errorTestPath + " pass 1 6");
+    ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
     EXPECT_EQ(rows[0], "Velkra") << joined(rows);
     EXPECT_GE(rowMatching(rows, "Overflow in module VELKRA  " + location), 0) << joined(rows);
@@ -89,14 +87,14 @@ TEST(ErrorEnd, AfterModeSetReportOnTheProgramScreenThenNormalScreenBack) {
 
 TEST(ErrorEnd, RedirectedOutputTakesTheReportWithoutPrompt) {
     const std::string out = scratchFile("errors-redirected");
-    TmuxSession s(errorTest + " pass 2 11 > " + shellQuote(out));
+    TmuxSession s(E2e::errorTestPath + " pass 2 11 > " + shellQuote(out));
     EXPECT_EQ(s.waitForExit(20s), 255) << s.capture();
     const std::string bytes = readFile(out);
     EXPECT_TRUE(std::regex_search(
         bytes, std::regex("\r\n\r\nDivision by zero in module VELKRA  " + location + "\r\n$")))
         << bytes;
     EXPECT_EQ(bytes.find("Velkra\r\n"), 0u) << bytes;
-    EXPECT_EQ(bytes.find(promptText), std::string::npos);
+    EXPECT_EQ(bytes.find(E2e::promptText), std::string::npos);
     ::unlink(out.c_str());
 }
 
@@ -106,17 +104,17 @@ TEST(ErrorEnd, SetupClassShowsNoLocationAndNoPrompt) {
         const std::string out = scratchFile("errors-setup-class-out");
         // The console case: the report on the screen. The redirected case: its exact bytes.
         {
-            TmuxSession s(errorTest + " " + moment);
+            TmuxSession s(E2e::errorTestPath + " " + moment);
             EXPECT_EQ(s.waitForExit(10s), 255) << s.capture();
             // Still readable once the terminal is given back.
             const auto rows = s.rows();
             EXPECT_GE(rowMatching(rows, "Far heap corrupt"), 0) << joined(rows);
             EXPECT_EQ(s.format("#{alternate_on}"), "0");
-            EXPECT_EQ(s.capture().find(promptText), std::string::npos) << s.capture();
+            EXPECT_EQ(s.capture().find(E2e::promptText), std::string::npos) << s.capture();
             EXPECT_EQ(s.capture().find("at address"), std::string::npos) << s.capture();
         }
         {
-            TmuxSession s(errorTest + " " + moment + " > " + shellQuote(out));
+            TmuxSession s(E2e::errorTestPath + " " + moment + " > " + shellQuote(out));
             EXPECT_EQ(s.waitForExit(10s), 255) << s.capture();
             const std::string bytes = readFile(out);
             EXPECT_TRUE(bytes.ends_with("\r\nFar heap corrupt\r\n")) << bytes;
@@ -134,7 +132,7 @@ TEST(ErrorEnd, StartupFailuresShowTheirTextAndFail) {
                           Case{"stack", "Out of stack space"}}) {
         SCOPED_TRACE(c.what);
         const std::string out = scratchFile("errors-startup");
-        TmuxSession s(errorTest + " startup " + c.what + " > " + shellQuote(out));
+        TmuxSession s(E2e::errorTestPath + " startup " + c.what + " > " + shellQuote(out));
         EXPECT_EQ(s.waitForExit(10s), 255) << s.capture();
         EXPECT_EQ(readFile(out), c.text);
         ::unlink(out.c_str());
@@ -151,10 +149,10 @@ TEST(ErrorEnd, UnwritableOutputReportsDeviceErrorOnStandardError) {
         std::string command;
     };
     const Case cases[] = {
-        {"full disk",
-         velkra + " > /dev/full 2> " + shellQuote(err) + "; echo $? > " + shellQuote(status)},
+        {"full disk", E2e::velkraPath + " > /dev/full 2> " + shellQuote(err) + "; echo $? > " +
+                          shellQuote(status)},
         // The reader leaves after the first line; the writer must not die of it.
-        {"closed pipe", "{ " + velkra + " 2> " + shellQuote(err) + "; echo $? > " +
+        {"closed pipe", "{ " + E2e::velkraPath + " 2> " + shellQuote(err) + "; echo $? > " +
                             shellQuote(status) + "; } | head -1 > " + shellQuote(head)},
     };
     for (const Case& c : cases) {
@@ -164,7 +162,7 @@ TEST(ErrorEnd, UnwritableOutputReportsDeviceErrorOnStandardError) {
         ASSERT_TRUE(s.waitForExit(60s).has_value()) << s.capture();
         EXPECT_EQ(readFile(status), "255\n");
         EXPECT_TRUE(std::regex_match(readFile(err), std::regex(deviceError))) << readFile(err);
-        EXPECT_EQ(s.capture().find(promptText), std::string::npos) << s.capture();
+        EXPECT_EQ(s.capture().find(E2e::promptText), std::string::npos) << s.capture();
     }
     EXPECT_EQ(readFile(head), "Velkra\r\n");
     for (const auto& path : {err, status, head}) {
@@ -173,8 +171,8 @@ TEST(ErrorEnd, UnwritableOutputReportsDeviceErrorOnStandardError) {
 }
 
 TEST(ErrorEnd, TerminalWithoutScreenModeReportsIllegalFunctionCall) {
-    TmuxSession s(velkra, {.env = {{"TERM", "dumb"}}});
-    ASSERT_TRUE(s.waitForText(promptText, 10s)) << s.capture();
+    TmuxSession s(E2e::velkraPath, {.env = {{"TERM", "dumb"}}});
+    ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
     EXPECT_GE(rowMatching(rows, "Illegal function call in module VELKRA  " + location), 0)
         << joined(rows);

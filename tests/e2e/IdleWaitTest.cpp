@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Tmux.h"
 
@@ -20,8 +21,6 @@ using namespace std::chrono_literals;
 using TestSupport::TmuxSession;
 
 namespace {
-
-const std::string termTest = VELKRA_TERMTEST_PATH;
 
 double secondsSinceEpoch() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -79,7 +78,7 @@ TEST_P(FinalWaitCost, FewSystemCallsWhileNothingHappens) {
                             std::to_string(::getpid()) + ".strace";
     // The leak check of a sanitizer build cannot work under ptrace; everything else still runs.
     TmuxSession s("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -ttt -o " +
-                  log + " " + termTest + " 2");
+                  log + " " + E2e::termTestPath + " 2");
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
     if (!c.typedAhead.empty()) {
         s.sendLiteral(c.typedAhead);

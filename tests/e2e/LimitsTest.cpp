@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/Sanitized.h"
@@ -24,8 +25,6 @@ using TestSupport::TmuxSession;
 
 namespace {
 
-const std::string velkra = VELKRA_PATH;
-const std::string promptText = "Hit any key to return to system";
 const std::string illegalCall = "Illegal function call in module VELKRA   at address 1000:";
 const std::string loadFailure =
     "velkra: the description of terminal type \"xterm-256color\" could not be loaded (";
@@ -43,7 +42,7 @@ int smallestAddressSpace() {
             int status = -1;
             TestSupport::runCommand("sh -c " +
                                         shellQuote("ulimit -v " + std::to_string(limit) +
-                                                   "; exec " + velkra + " --version") +
+                                                   "; exec " + E2e::velkraPath + " --version") +
                                         " >/dev/null 2>&1",
                                     &status);
             (status == 0 ? runs : refused) = limit;
@@ -97,7 +96,7 @@ TEST_P(TerminalLimits, EndWithTheirStatusAndSayWhyOnceWithTheTerminalAsItWas) {
                       after + "; exit $code",
                   {.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}});
     if (c.prompts) {
-        ASSERT_TRUE(s.waitForText(promptText, 10s)) << s.capture();
+        ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
         EXPECT_FALSE(s.exited()) << "the prompt must wait for a key";
         // The prompt drops keys typed before its wait begins: the key goes again until the end.
         for (int attempt = 0; attempt < 10 && !s.exited(); ++attempt) {
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LimitCase{"AddressSpace",
                   "-v",
-                  velkra,
+                  E2e::velkraPath,
                   true,
                   255,
                   {illegalCall, loadFailure + "Cannot allocate memory); free memory or raise the "
@@ -130,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{
             "Stack",
             "-s 64",
-            velkra,
+            E2e::velkraPath,
             true,
             255,
             {illegalCall, loadFailure +
@@ -138,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "128 KiB beyond the "}},
         LimitCase{"Descriptors",
                   "-n 4",
-                  velkra,
+                  E2e::velkraPath,
                   true,
                   255,
                   {illegalCall, loadFailure + "Too many open files); close descriptors or raise "
                                               "the limit (ulimit -n)"}},
         LimitCase{"NoTerminalType",
                   "",
-                  "env -u TERM " + velkra,
+                  "env -u TERM " + E2e::velkraPath,
                   true,
                   255,
                   {illegalCall,
@@ -154,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No prompt holds the report: it is written once, where it stays.
         LimitCase{"DumbTerminalInputElsewhere",
                   "",
-                  "env TERM=dumb " + velkra + " < /dev/null",
+                  "env TERM=dumb " + E2e::velkraPath + " < /dev/null",
                   false,
                   255,
                   {illegalCall,
@@ -163,14 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The program's own terminal must not take the closed descriptor's place.
         LimitCase{"ClosedOutput",
                   "",
-                  velkra + " >&-",
+                  E2e::velkraPath + " >&-",
                   false,
                   255,
                   {"Device I/O error in module VELKRA   at address 1000:"}},
         // 9B is CSI on a terminal that takes 8-bit controls: "\x9B" "2J" would clear the screen.
         LimitCase{"RawControlInAnArgument",
                   "",
-                  velkra + " \"$(printf '\\2332J')\"",
+                  E2e::velkraPath + " \"$(printf '\\2332J')\"",
                   false,
                   2,
                   {"velkra: unrecognised argument '\\x9B2J'"}}),

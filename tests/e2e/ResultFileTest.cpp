@@ -19,13 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/RecordSchema.h"
 #include "support/Tmux.h"
 
+using TestSupport::entries;
 using TestSupport::readFile;
 using TestSupport::runCommand;
+using TestSupport::scratchDirectory;
 using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 
@@ -33,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string velkra = shellQuote(VELKRA_PATH);
 const std::string interrupted = shellQuote(VELKRA_INTERRUPTTEST_PATH);
 // The start of the CSV header, whose further columns are the run's readings.
 const std::string csvHeader =
@@ -50,26 +52,10 @@ bool nobodyReaches(const std::string& dir) {
     return status == 0;
 }
 
-std::string scratchDirectory(const std::string& name) {
-    const std::string dir = scratchFile(name);
-    fs::remove_all(dir);
-    fs::create_directory(dir);
-    return dir;
-}
-
 // Standard error without the warnings about the machine, which a loaded test machine may give
 // before any of the lines these tests look at.
 std::string withoutWarnings(const std::string& err) {
     return std::regex_replace(err, std::regex("velkra: warning \\([a-z-]+\\): [^\n]*\n"), "");
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct stat statusOf(const std::string& path) {
@@ -119,15 +105,17 @@ TEST_P(RecordToADescriptor, IsAppendedWhereTheDescriptorAppends) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RecordToADescriptor,
     ::testing::Values(
-        DescriptorCase{"DevStdout", velkra + " --runs 1 --format csv --output /dev/stdout >> LOG"},
-        DescriptorCase{"DevStderr",
-                       velkra + " --runs 1 --format csv --output /dev/stderr 2>> LOG >/dev/null"},
-        DescriptorCase{"Dash", velkra + " --runs 1 --format csv --output - >> LOG"}),
+        DescriptorCase{"DevStdout",
+                       E2e::velkraCommand + " --runs 1 --format csv --output /dev/stdout >> LOG"},
+        DescriptorCase{
+            "DevStderr",
+            E2e::velkraCommand + " --runs 1 --format csv --output /dev/stderr 2>> LOG >/dev/null"},
+        DescriptorCase{"Dash", E2e::velkraCommand + " --runs 1 --format csv --output - >> LOG"}),
     TestSupport::caseName);
 
 TEST(RecordOnStandardOutput, ClosedIsRefusedBeforeTheRuns) {
     int status = -1;
-    const std::string err = run(velkra + " --runs 50 --format json 2>&1 >&-", &status);
+    const std::string err = run(E2e::velkraCommand + " --runs 50 --format json 2>&1 >&-", &status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err, "velkra: cannot write to standard output: Bad file descriptor\n");
 }
@@ -136,7 +124,8 @@ TEST(RecordOnStandardOutput, ClosedIsRefusedBeforeTheRuns) {
 // that says where it could not go.
 TEST(RecordOnStandardOutput, ThatFailsAtTheWriteGoesToStandardError) {
     int status = -1;
-    const std::string err = run(velkra + " --runs 1 --format csv 2>&1 >/dev/full", &status);
+    const std::string err =
+        run(E2e::velkraCommand + " --runs 1 --format csv 2>&1 >/dev/full", &status);
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(std::regex_match(
         withoutWarnings(err),
@@ -172,9 +161,9 @@ TEST(RecordInAFile, ThatFailsAtTheEndIsKeptOnStandardOutput) {
     }
     int status = -1;
     const std::string err = scratchFile("full-err");
-    const std::string out = run(
-        velkra + " --runs 1 --format json --output " + dir + "/r.json 2> " + err + " < /dev/null",
-        &status);
+    const std::string out = run(E2e::velkraCommand + " --runs 1 --format json --output " + dir +
+                                    "/r.json 2> " + err + " < /dev/null",
+                                &status);
     EXPECT_EQ(status, 255);
     EXPECT_EQ(withoutWarnings(readFile(err)),
               "velkra: cannot write '" + dir +
@@ -215,8 +204,8 @@ TEST(RecordInAFile, ALinkAnotherUserPlantedInAStickyDirectoryIsNeverFollowed) {
     run(asNobody + "ln -s " + secret + " " + shared + "/x.csv", &status);
     ASSERT_EQ(status, 0) << "setpriv could not plant the link";
     ASSERT_EQ(statusOf(shared + "/x.csv").st_uid, nobody);
-    const std::string err =
-        run(velkra + " --runs 1 --format csv --output " + shared + "/x.csv 2>&1", &status);
+    const std::string err = run(
+        E2e::velkraCommand + " --runs 1 --format csv --output " + shared + "/x.csv 2>&1", &status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err, "velkra: cannot write '" + shared +
                        "/x.csv': another user's symbolic link in the sticky, world-writable "
@@ -227,7 +216,9 @@ TEST(RecordInAFile, ALinkAnotherUserPlantedInAStickyDirectoryIsNeverFollowed) {
     EXPECT_EQ(entries(shared), (std::vector<std::string>{"x.csv"}));
 
     fs::create_symlink("mine.csv", shared + "/own.csv");
-    EXPECT_EQ(run(velkra + " --runs 1 --format csv --output " + shared + "/own.csv", &status), "");
+    EXPECT_EQ(
+        run(E2e::velkraCommand + " --runs 1 --format csv --output " + shared + "/own.csv", &status),
+        "");
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_symlink(shared + "/own.csv"));
     EXPECT_EQ(csvRows(readFile(shared + "/mine.csv")), 2u);
@@ -265,7 +256,7 @@ TEST_P(RecordInAnotherUsersPlace, IsRefusedBeforeTheRunsNamingWhatStandsInTheWay
     ::chmod((dir + "/r.json").c_str(), 0666);
     int status = -1;
     const std::string err =
-        run(asNobody + velkra + " --runs 50 --output " + dir + "/r.json 2>&1", &status);
+        run(asNobody + E2e::velkraCommand + " --runs 50 --output " + dir + "/r.json 2>&1", &status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err, "velkra: cannot write '" + dir +
                        "/r.json': " + std::regex_replace(c.reason, std::regex("DIR"), dir) + "\n");

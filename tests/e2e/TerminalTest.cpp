@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
@@ -25,13 +26,6 @@ using TestSupport::shellQuote;
 using TestSupport::TmuxSession;
 
 namespace {
-
-const std::string termTest = VELKRA_TERMTEST_PATH;
-const std::string errorTest = VELKRA_ERRORTEST_PATH;
-const std::string velkra = VELKRA_PATH;
-const std::string promptText = "Hit any key to return to system";
-const std::string rightsLine =
-    "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
 // The pane a run gets: its terminal type, its size, and a line printed before the program starts
 // (none when empty), which shows whether the screen found at start came back.
@@ -112,7 +106,7 @@ bool anyRowContains(TmuxSession& s, const std::string& needle) {
 }
 
 TEST(TerminalKeys, BreakStopAndLettersDuringTheRunChangeNothingAndReachTheShellAfterwards) {
-    TerminalRun run(termTest + " 4", "keys");
+    TerminalRun run(E2e::termTestPath + " 4", "keys");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
     ASSERT_FALSE(s.waitForText("Result:", 0ms)) << "the run ended before the keys could be typed";
@@ -151,7 +145,7 @@ class TerminalFatalSignal : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(TerminalFatalSignal, GivesTheTerminalBackBeforeTheProcessDiesOfIt) {
     const FatalCase c = GetParam();
-    TerminalRun run(termTest + (c.atFinalWait ? " 0" : " 20"), c.name);
+    TerminalRun run(E2e::termTestPath + (c.atFinalWait ? " 0" : " 20"), c.name);
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText(c.atFinalWait ? "Result:" : "Progress:", 120s)) << s.capture();
     EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "1 0");
@@ -183,12 +177,12 @@ void expectWholeScreen(TmuxSession& s) {
     ASSERT_GE(rows.size(), 7U) << s.capture();
     EXPECT_EQ(rows[0], "Velkra");
     EXPECT_EQ(rows[1], "A floating-point benchmark by the Velkra developers");
-    EXPECT_EQ(rows[2], rightsLine);
+    EXPECT_EQ(rows[2], E2e::rightsLine);
     EXPECT_EQ(rows[4].rfind("Progress:", 0), 0U) << rows[4];
 }
 
 TEST(TerminalResize, AResizeDuringTheRunOrTheFinalWaitIsRedrawnAtTheFullSize) {
-    TerminalRun run(termTest + " 4", "resize");
+    TerminalRun run(E2e::termTestPath + " 4", "resize");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
 
@@ -220,7 +214,7 @@ TEST(TerminalResize, AResizeDuringTheRunOrTheFinalWaitIsRedrawnAtTheFullSize) {
 }
 
 TEST(TerminalStop, AStopAndContinueRedrawsTheScreenAndTheRunGoesOn) {
-    TerminalRun run(termTest + " 4", "stop");
+    TerminalRun run(E2e::termTestPath + " 4", "stop");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
 
@@ -251,7 +245,7 @@ TEST(TerminalStop, UnderAJobControlShellTheStoppedProgramLeavesTheScreenAndFgBri
     ASSERT_TRUE(s.waitForText("$", 10s)) << s.capture();
     const std::string pidFile =
         ::testing::TempDir() + "velkra-term-job-" + std::to_string(::getpid()) + ".pid";
-    s.sendLiteral("sh -c 'echo $$ > " + pidFile + "; exec " + termTest + " 6'");
+    s.sendLiteral("sh -c 'echo $$ > " + pidFile + "; exec " + E2e::termTestPath + " 6'");
     s.sendKeys("Enter");
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
     int pid = -1;
@@ -284,7 +278,7 @@ TEST(TerminalStop, UnderAJobControlShellTheStoppedProgramLeavesTheScreenAndFgBri
 
 TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey) {
     const std::string out = ::testing::TempDir() + "velkra-term-out-" + std::to_string(::getpid());
-    TerminalRun run(termTest + " 0 > " + out, "redirected");
+    TerminalRun run(E2e::termTestPath + " 0 > " + out, "redirected");
     TmuxSession& s = run.session();
     EXPECT_TRUE(s.waitFor(
         [&](const std::string&) { return readFile(out).find("Result:") != std::string::npos; },
@@ -314,7 +308,7 @@ class TerminalScreenAfterwards : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(TerminalScreenAfterwards, IsTheNormalScreenWithoutTheProgramsColours) {
     const ScreenCase& c = GetParam();
-    TerminalRun run(termTest + " 0", c.name, c.pane);
+    TerminalRun run(E2e::termTestPath + " 0", c.name, c.pane);
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:  100 %", 120s)) << s.capture();
     EXPECT_EQ(s.format("#{cursor_flag}"), "0");
@@ -370,7 +364,7 @@ TEST_P(TerminalWithoutKeyboard, TheResultStaysOnTheNormalScreenAndTheRunSucceeds
     const NoKeyboardCase& c = GetParam();
     const std::string typescript =
         ::testing::TempDir() + "velkra-term-nokeys-" + std::to_string(::getpid()) + ".raw";
-    const std::string detached = "setsid -w " + termTest + " 0";
+    const std::string detached = "setsid -w " + E2e::termTestPath + " 0";
     const std::string program =
         c.underScript ? "script -qec " + shellQuote(detached) + " " + typescript : detached;
     TerminalRun run(program, c.name, {.lineBefore = lineBefore});
@@ -400,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, TerminalWithoutKeyboard,
 // A terminal that announces direct colour in COLORTERM, whatever its terminfo entry says: the
 // palette's exact red, magenta and black, and afterwards no cell keeps a colour of the program.
 TEST(TerminalColours, AnAnnouncedDirectColourTerminalShowsThePalettesExactColours) {
-    TerminalRun run("env COLORTERM=truecolor " + termTest + " 0", "truecolor");
+    TerminalRun run("env COLORTERM=truecolor " + E2e::termTestPath + " 0", "truecolor");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Result:", 120s)) << s.capture();
     const std::string coloured = s.capture(true);
@@ -415,7 +409,7 @@ TEST(TerminalColours, AnAnnouncedDirectColourTerminalShowsThePalettesExactColour
 }
 
 TEST(TerminalKeys, AfterAPasteThatFilledTheInputQueueTheNextKeyStillEndsTheWait) {
-    TerminalRun run(termTest + " 2", "paste");
+    TerminalRun run(E2e::termTestPath + " 2", "paste");
     TmuxSession& s = run.session();
     ASSERT_TRUE(s.waitForText("Progress:", 30s)) << s.capture();
     // More than the terminal's input queue holds (4095 bytes); the rest waits in the terminal.
@@ -475,21 +469,23 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, TerminalAfterwards,
     ::testing::Values(
         // Opened for writing only: the screen is still shown there.
-        AfterwardsCase{"WriteOnlyDevTty", termTest + " 0 > /dev/tty", "Result:", true, 0, {}},
-        AfterwardsCase{"WriteOnlyPaneTty", termTest + " 0 > \"$(tty)\"", "Result:", true, 0, {}},
+        AfterwardsCase{
+            "WriteOnlyDevTty", E2e::termTestPath + " 0 > /dev/tty", "Result:", true, 0, {}},
+        AfterwardsCase{
+            "WriteOnlyPaneTty", E2e::termTestPath + " 0 > \"$(tty)\"", "Result:", true, 0, {}},
         // A display that cannot be set up is an error, and the line after it says why.
         AfterwardsCase{
             "FailedSetUp",
-            errorTest + " display",
-            promptText.c_str(),
+            E2e::errorTestPath + " display",
+            E2e::promptText.c_str(),
             false,
             255,
             {"Illegal function call in module VELKRA   at address",
              "velkra: the description of terminal type \"xterm-256color\" could not be "
              "loaded (Cannot allocate memory); free memory or raise the limit (ulimit -v)"}},
         AfterwardsCase{"DumbTerminal",
-                       "env TERM=dumb " + velkra,
-                       promptText.c_str(),
+                       "env TERM=dumb " + E2e::velkraPath,
+                       E2e::promptText.c_str(),
                        false,
                        255,
                        {"Illegal function call in module VELKRA   at address",
@@ -497,29 +493,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "it in a colour terminal (TERM such as xterm-256color)"}},
         // A pipe's reader prints on this terminal: nothing of it is drawn over or erased.
         AfterwardsCase{"TeeOfThePipeline",
-                       "bash -o pipefail -c " + shellQuote(velkra + " | tee /dev/null"),
+                       "bash -o pipefail -c " + shellQuote(E2e::velkraPath + " | tee /dev/null"),
                        "Result:",
                        false,
                        0,
                        {"Progress:  99.8 %", "Progress:  100 %", "Result:"}},
         // Error 57 goes to standard error while the screen may be shown; it is read afterwards.
         AfterwardsCase{"HeadOfThePipeline",
-                       "bash -o pipefail -c " + shellQuote(velkra + " | head -1"),
+                       "bash -o pipefail -c " + shellQuote(E2e::velkraPath + " | head -1"),
                        "",
                        false,
                        255,
                        {"Velkra", deviceError}},
-        AfterwardsCase{"FullDevice", velkra + " > /dev/full", "", false, 255, {deviceError}},
+        AfterwardsCase{
+            "FullDevice", E2e::velkraPath + " > /dev/full", "", false, 255, {deviceError}},
         // No prompt holds a report drawn on the program's screen: it is written again afterwards.
         AfterwardsCase{"ReportWithoutPrompt",
-                       errorTest + " pass 2 6 < /dev/null",
+                       E2e::errorTestPath + " pass 2 6 < /dev/null",
                        "",
                        false,
                        255,
                        {"Overflow in module VELKRA   at address"}},
         // Nor does a prompt that no key can answer (no controlling terminal).
         AfterwardsCase{"ReportWithoutKeyboard",
-                       "setsid -w " + errorTest + " pass 2 6",
+                       "setsid -w " + E2e::errorTestPath + " pass 2 6",
                        "",
                        false,
                        255,

@@ -15,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "numeric/testing/NamedCase.h"
 #include "support/Files.h"
 #include "support/RecordSchema.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
+using TestSupport::entries;
 using TestSupport::readFile;
 using TestSupport::runCommand;
+using TestSupport::scratchDirectory;
 using TestSupport::scratchFile;
 using TestSupport::shellQuote;
 using TestSupport::TmuxSession;
@@ -31,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string velkra = shellQuote(VELKRA_PATH);
 const std::string faulty = shellQuote(VELKRA_UNATTENDEDTEST_PATH);
 const std::string alternateScreen = "\x1B[?1049h";
 
@@ -78,37 +80,21 @@ void expectValidRecord(const std::string& json) {
     EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
 }
 
-// A fresh scratch directory.
-std::string scratchDirectory(const std::string& name) {
-    const std::string dir = scratchFile(name);
-    fs::remove_all(dir);
-    fs::create_directory(dir);
-    return dir;
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST(Batch, RedirectedInAPaneEndsByItselfWithTheLinesOfARedirectedRun) {
     const std::string batch = scratchFile("batch-out");
     const std::string redirected = scratchFile("redirected-out");
-    const PaneRun run = runInPane("batch", velkra + " --batch < /dev/null > " + batch);
+    const PaneRun run = runInPane("batch", E2e::velkraCommand + " --batch < /dev/null > " + batch);
     EXPECT_EQ(run.status, 0);
     // Nothing at all reached the terminal: no alternate screen, no cursor change, no text.
     EXPECT_EQ(run.bytes, "");
     EXPECT_EQ(run.bytes.find(alternateScreen), std::string::npos);
 
     int status = -1;
-    runCommand("setsid -w sh -c " + shellQuote(velkra + " > " + redirected + " < /dev/null"),
-               &status);
+    runCommand(
+        "setsid -w sh -c " + shellQuote(E2e::velkraCommand + " > " + redirected + " < /dev/null"),
+        &status);
     EXPECT_EQ(status, 0);
     const std::string batchStream = readFile(batch);
     EXPECT_EQ(withoutSeconds(batchStream), withoutSeconds(readFile(redirected)));
@@ -118,7 +104,7 @@ TEST(Batch, RedirectedInAPaneEndsByItselfWithTheLinesOfARedirectedRun) {
 }
 
 TEST(Batch, OnATerminalKeepsTheProgressToOneLine) {
-    const PaneRun run = runInPane("batch-tty", velkra + " --batch");
+    const PaneRun run = runInPane("batch-tty", E2e::velkraCommand + " --batch");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.bytes.find(alternateScreen), std::string::npos);
     ASSERT_GE(run.rows.size(), 6u);
@@ -157,7 +143,8 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
     const std::string err = scratchFile("runs-err");
     int status = -1;
     const std::string out = runCommand(
-        velkra + " --runs 3 --format json --label 'box \"a\"' < /dev/null 2> " + err, &status);
+        E2e::velkraCommand + " --runs 3 --format json --label 'box \"a\"' < /dev/null 2> " + err,
+        &status);
     EXPECT_EQ(status, 0);
     // Standard error is no terminal here: no progress line, only the warnings, the record's own.
     const std::string warnings = readFile(err);
@@ -227,8 +214,8 @@ TEST(Runs, JsonRecordHasEveryRunWithEqualDigestsAndAgreeingClocks) {
 
 TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
     const std::string dir = scratchDirectory("runs-csv");
-    const PaneRun run =
-        runInPane("runs-tty", velkra + " --runs 2 --warmup 1 --format csv > " + dir + "/out.csv");
+    const PaneRun run = runInPane(
+        "runs-tty", E2e::velkraCommand + " --runs 2 --warmup 1 --format csv > " + dir + "/out.csv");
     EXPECT_EQ(run.status, 0);
     // The progress line went to the terminal, was rewritten in place and cleared at the end.
     EXPECT_NE(run.bytes.find("\rvelkra: warm-up run 1 of 1"), std::string::npos) << run.bytes;
@@ -253,15 +240,15 @@ TEST(Runs, CsvAndTextWithWarmUpAndAProgressLineOnATerminal) {
         << lines[2];
 
     int status = -1;
-    const std::string text = runCommand(velkra + " --runs 1 < /dev/null 2>&1", &status);
+    const std::string text = runCommand(E2e::velkraCommand + " --runs 1 < /dev/null 2>&1", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("1 run of the same work\nkernel state digest "), std::string::npos) << text;
     EXPECT_NE(text.find("\nmonotonic clock s "), std::string::npos) << text;
     // The warnings come before the record.
     EXPECT_LT(text.find("velkra: warning (too-few-runs): "), text.find("1 run of the same work"));
 
-    const std::string markdown =
-        runCommand(velkra + " --runs 1 --format markdown --label 'a|b' < /dev/null", &status);
+    const std::string markdown = runCommand(
+        E2e::velkraCommand + " --runs 1 --format markdown --label 'a|b' < /dev/null", &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(markdown.starts_with("**velkra " VELKRA_VERSION "** a\\|b: 1 run of the same work"))
         << markdown;
@@ -277,7 +264,7 @@ TEST(Runs, OnABusyProcessorWarnOfABusyMachine) {
     const std::string pin = "taskset -c " + processor.substr(0, processor.find('\n')) + " ";
     int status = -1;
     const std::string out =
-        runCommand(pin + "sh -c 'while :; do :; done' & spinner=$!; " + pin + velkra +
+        runCommand(pin + "sh -c 'while :; do :; done' & spinner=$!; " + pin + E2e::velkraCommand +
                        " --runs 2 --format json < /dev/null 2>/dev/null; status=$?; kill $spinner; "
                        "exit $status",
                    &status);
@@ -295,9 +282,10 @@ TEST(Runs, OnABusyProcessorWarnOfABusyMachine) {
 TEST(Runs, OutputFileIsWrittenWholeWithTheUmasksPermissions) {
     const std::string dir = scratchDirectory("runs-output");
     int status = -1;
-    const std::string out = runCommand(
-        "umask 027; " + velkra + " --runs 2 --format json --output " + dir + "/r.json < /dev/null",
-        &status);
+    const std::string out =
+        runCommand("umask 027; " + E2e::velkraCommand + " --runs 2 --format json --output " + dir +
+                       "/r.json < /dev/null",
+                   &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.json"}));
@@ -340,8 +328,9 @@ TEST_P(RunsOutput, ThatCannotBeWrittenIsRefusedBeforeAnyRunAndLeavesNothing) {
     };
     const std::vector<std::string> before = entries(dir);
     int status = -1;
-    const std::string err =
-        runCommand(velkra + " --runs 3 --output " + shellQuote(path) + " 2>&1 >/dev/null", &status);
+    const std::string err = runCommand(
+        E2e::velkraCommand + " --runs 3 --output " + shellQuote(path) + " 2>&1 >/dev/null",
+        &status);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(std::regex_match(
         err, std::regex(

@@ -27,9 +27,9 @@ struct Admission : TestSupport::NamedCase {
     bool admitted;
 };
 
-constexpr std::uint32_t one = 0x3F800000;
-constexpr std::uint32_t thousand = 0x447A0000;
-constexpr std::uint32_t top = 0x46FFFE00;  // 32767
+constexpr std::uint32_t oneBits = 0x3F800000;
+constexpr std::uint32_t thousandBits = 0x447A0000;
+constexpr std::uint32_t topBits = 0x46FFFE00;  // 32767
 
 class CountingAdmission : public ::testing::TestWithParam<Admission> {};
 
@@ -41,21 +41,22 @@ TEST_P(CountingAdmission, AdmitsOnlyLoopsThatStayInRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, CountingAdmission,
-    ::testing::Values(Admission{"FillLoop", one, one, thousand, true},
-                      Admission{"AllAtTheTop", top, top, top, true},
-                      Admission{"NegativeLimit", one, one, 0xBF800000, true},
-                      Admission{"SmallestStep", one, 0x0D000000, thousand, true},  // field 26
-                      Admission{"StepField25", one, 0x0C800000, thousand, false},
-                      Admission{"StartField25", 0x0C800000, one, thousand, false},
-                      Admission{"NegativeStep", one, 0xBF800000, thousand, false},
-                      Admission{"NegativeStart", 0xBF800000, one, thousand, false},
-                      Admission{"StepAbove32767", one, 0x47000000, thousand, false},
-                      Admission{"StartAbove32767", 0x46FFFE01, one, thousand, false},
-                      Admission{"LimitAbove32767", one, one, 0x46FFFE01, false},
-                      Admission{"ZeroLimit", one, one, 0x00000000, false},
-                      Admission{"TinyLimit", one, one, 0x00000001, false},
-                      Admission{"AllOnesLimit", one, one, 0x7F800000, false},
-                      Admission{"AllOnesStep", one, 0x7F800000, thousand, false}),
+    ::testing::Values(Admission{"FillLoop", oneBits, oneBits, thousandBits, true},
+                      Admission{"AllAtTheTop", topBits, topBits, topBits, true},
+                      Admission{"NegativeLimit", oneBits, oneBits, 0xBF800000, true},
+                      Admission{"SmallestStep", oneBits, 0x0D000000, thousandBits,
+                                true},  // field 26
+                      Admission{"StepField25", oneBits, 0x0C800000, thousandBits, false},
+                      Admission{"StartField25", 0x0C800000, oneBits, thousandBits, false},
+                      Admission{"NegativeStep", oneBits, 0xBF800000, thousandBits, false},
+                      Admission{"NegativeStart", 0xBF800000, oneBits, thousandBits, false},
+                      Admission{"StepAbove32767", oneBits, 0x47000000, thousandBits, false},
+                      Admission{"StartAbove32767", 0x46FFFE01, oneBits, thousandBits, false},
+                      Admission{"LimitAbove32767", oneBits, oneBits, 0x46FFFE01, false},
+                      Admission{"ZeroLimit", oneBits, oneBits, 0x00000000, false},
+                      Admission{"TinyLimit", oneBits, oneBits, 0x00000001, false},
+                      Admission{"AllOnesLimit", oneBits, oneBits, 0x7F800000, false},
+                      Admission{"AllOnesStep", oneBits, 0x7F800000, thousandBits, false}),
     TestSupport::caseName);
 
 std::string hex(std::uint32_t bits) {
@@ -113,7 +114,7 @@ TEST(CountingLoop, EveryOperationOfAnAdmittedLoopIsTheModels) {
         const std::uint32_t step = pattern(26, 141);
         std::uint32_t limit = pattern(1, 141) | ((random() & 7) == 0 ? 0x80000000u : 0u);
         if ((random() & 3) == 0) {
-            limit = top;
+            limit = topBits;
         }
         if (!Numeric::countsWithinIntegers(Single{start}, Single{step}, Single{limit})) {
             continue;
@@ -124,8 +125,9 @@ TEST(CountingLoop, EveryOperationOfAnAdmittedLoopIsTheModels) {
     }
     EXPECT_GT(admitted, 1000);
     // The largest sum and the last roundings.
-    EXPECT_EQ(firstDifference(top, top, top, 3), "");
-    EXPECT_EQ(firstDifference(0x46FFFC00, one, top, 3), "");  // 32766, 32767, then 32768 > limit
+    EXPECT_EQ(firstDifference(topBits, topBits, topBits, 3), "");
+    EXPECT_EQ(firstDifference(0x46FFFC00, oneBits, topBits, 3),
+              "");  // 32766, 32767, then 32768 > limit
 }
 
 }  // namespace

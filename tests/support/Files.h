@@ -1,13 +1,16 @@
-// Files the end-to-end tests read back: a whole file's bytes, and a scratch path of this process's
-// own in the test's temporary directory.
+// Files the end-to-end tests read back: a whole file's bytes, a scratch path or directory of this
+// process's own in the test's temporary directory, and what a directory holds.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -22,6 +25,24 @@ inline std::string readFile(const std::string& path) {
 // A path named after `name` and this process, so tests running side by side never share one.
 inline std::string scratchFile(const std::string& name) {
     return ::testing::TempDir() + "velkra-" + name + "-" + std::to_string(::getpid());
+}
+
+// A fresh, empty scratch directory named as scratchFile names a file.
+inline std::string scratchDirectory(const std::string& name) {
+    const std::string dir = scratchFile(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    return dir;
+}
+
+// The names in the directory, sorted.
+inline std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace TestSupport

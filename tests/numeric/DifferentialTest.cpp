@@ -13,6 +13,7 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"
+#include "support/Sampling.h"
 #include "support/Sanitized.h"
 
 namespace {
@@ -24,9 +25,12 @@ using TestSupport::Outcome;
 
 using TestSupport::sanitized;
 
-// About 10^7 pairs over the 24 operations; under the sanitizers a twentieth of that.
-constexpr int pairsPerOperation = sanitized ? 20'000 : 420'000;
-constexpr int mismatchesShown = 10;
+// About 10^7 pairs over the 24 operations; under the sanitizers a twentieth of that, with coarse
+// sampling a quarter.
+const int pairsPerOperation = sanitized                       ? 20'000
+                              : TestSupport::coarseSampling() ? 105'000
+                                                              : 420'000;
+constexpr int differencesShown = 10;
 
 struct Disagreements {
     std::uint64_t count = 0;
@@ -55,7 +59,7 @@ Disagreements compareImplementations(Candidate candidate, Operation op, std::uin
         const auto reference = evaluate(Implementation::reference, op, operands.a, operands.b);
         if (!(fast == reference)) {
             ++found.count;
-            if (found.first.size() < mismatchesShown) {
+            if (found.first.size() < differencesShown) {
                 found.first.push_back(
                     TestSupport::describeMismatch(op, operands.a, operands.b, fast, reference));
             }

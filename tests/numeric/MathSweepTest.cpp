@@ -18,10 +18,14 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/testing/Ulps.h"
+#include "support/Sampling.h"
 
 namespace {
 
-constexpr std::uint32_t stride = 8191;  // prime, so every fraction pattern is visited in turn
+// The stride across the patterns, a prime so that every fraction pattern is visited in turn; the
+// random draws of the Power and Double sweeps. Coarse sampling takes about an eighth of each.
+std::uint32_t patternStride() { return TestSupport::coarseSampling() ? 65521 : 8191; }
+int randomDraws() { return TestSupport::coarseSampling() ? 25000 : 200000; }
 
 using TestSupport::orderOf;
 using TestSupport::roundedDouble;
@@ -35,6 +39,7 @@ float valueOf(std::uint32_t bits) {
 // threshold, in both signs.
 std::vector<std::uint32_t> inputs(std::initializer_list<std::uint32_t> thresholds) {
     std::vector<std::uint32_t> result;
+    const std::uint32_t stride = patternStride();
     for (std::uint64_t bits = 0; bits < (1ull << 32); bits += stride) {
         result.push_back(static_cast<std::uint32_t>(bits));
     }
@@ -220,7 +225,8 @@ TEST(MathSweep, PowerGeneralPath) {
     std::uniform_real_distribution<double> logMagnitude(-12.0, 8.0);
     int checked = 0;
     int failures = 0;
-    for (int i = 0; i < 200000; ++i) {
+    const int draws = randomDraws();
+    for (int i = 0; i < draws; ++i) {
         const auto b =
             static_cast<std::uint32_t>((engine() % 253 + 1) << 23 | (engine() & 0x7F'FFFFu));
         float y = static_cast<float>(std::exp2(logMagnitude(engine)));
@@ -244,7 +250,7 @@ TEST(MathSweep, PowerGeneralPath) {
                         std::bit_cast<std::uint32_t>(y), r.bits, static_cast<long long>(distance));
         }
     }
-    EXPECT_GT(checked, 10000);
+    EXPECT_GT(checked, draws / 20);
     EXPECT_EQ(failures, 0);
 }
 
@@ -254,7 +260,8 @@ void sweepDouble(const char* name, F model, G exact, std::uint32_t lowField,
                  std::uint32_t highField, bool negative) {
     std::mt19937_64 engine(lowField * 7919u + highField);
     int failures = 0;
-    for (int i = 0; i < 200000; ++i) {
+    const int draws = randomDraws();
+    for (int i = 0; i < draws; ++i) {
         const std::uint64_t field = lowField + engine() % (highField - lowField);
         const std::uint64_t bits =
             (negative && (engine() & 1u) != 0 ? 0x8000'0000'0000'0000ull : 0u) | (field << 52) |

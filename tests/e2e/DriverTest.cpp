@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Program, RedirectedWithoutTerminalEndsByItself) {
     const Scratch scratch("plain", {"", ".status"});
     const std::string& out = scratch.path;
-    const int status = runDetached(VELKRA_PATH, out);
+    const int status = runDetached(E2e::velkraPath, out);
     const std::string stream = readFile(out);
     EXPECT_EQ(status, 0);
     const std::string head = expectedStreamBeforeResult();
@@ -152,8 +152,8 @@ protected:
     void SetUp() override {
         // The terminal's modes before and after the run, to compare.
         session_ = std::make_unique<TestSupport::TmuxSession>(
-            "stty -a > " + stty_ + ".before; " + std::string(VELKRA_PATH) +
-            "; code=$?; stty -a > " + stty_ + ".after; exit $code");
+            "stty -a > " + stty_ + ".before; " + E2e::velkraPath + "; code=$?; stty -a > " + stty_ +
+            ".after; exit $code");
     }
     // The session ends before the files go, so that nothing writes them again.
     void TearDown() override { session_.reset(); }

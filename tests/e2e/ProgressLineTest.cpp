@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Programs.h"
 #include "support/Files.h"
 #include "support/Tmux.h"
 
@@ -22,7 +23,7 @@ TEST_P(ProgressLineInAPane, KeepsToOneRowAndLeavesNothingBehind) {
     const int columns = GetParam();
     const std::string out = scratchFile("progress-" + std::to_string(columns));
     // Tall enough for the warnings after the runs, so that nothing above them scrolls away.
-    TmuxSession s(shellQuote(VELKRA_PATH) + " --runs 2 > " + shellQuote(out), {columns, 40});
+    TmuxSession s(E2e::velkraCommand + " --runs 2 > " + shellQuote(out), {columns, 40});
     // The second run's line is the long one: "velkra: run 2 of 2, median so far 0.5900 s".
     const std::string cut = std::string("velkra: run 2 of 2, median so far ").substr(0, 19);
     ASSERT_TRUE(s.waitForText(cut, 60s)) << s.capture();

@@ -127,7 +127,7 @@ TEST(Batch, ErrorsEndAsInARedirectedRun) {
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.bytes, "");
     int status = -1;
-    runCommand("setsid -w sh -c " + shellQuote(shellQuote(VELKRA_ERRORTEST_PATH) + " pass 3 6 > " +
+    runCommand("setsid -w sh -c " + shellQuote(shellQuote(E2e::errorTestPath) + " pass 3 6 > " +
                                                redirected + " < /dev/null"),
                &status);
     EXPECT_EQ(status, 255);

@@ -1,49 +1,58 @@
-// The temporary is made by mkstemp in the replaced file's own directory (so the rename never
-// crosses a file system) under a name no one can predict, and is synced before the rename, so that
-// after a crash the path holds the old file or the whole new one.
+// The temporary is made in the replaced file's own directory (so the rename never crosses a file
+// system) under a name no one can predict, and is synced before the rename, so that after a crash
+// the path holds the old file or the whole new one.
 //
-// Links are followed one at a time by reading them, never by realpath: the rename then names the
-// file the last link points at, and each step applies the rule the kernel applies to a link in a
-// sticky, world-writable directory (fs.protected_symlinks), which a rename would otherwise skip,
-// since it never walks the link it replaces. Every other component of a path is walked by the
-// kernel itself, with its own checks.
+// The directory is the one the path's walk ended in, held open from before the runs to the
+// commit: the temporary is made, renamed and removed relative to it, so a directory renamed or
+// replaced meanwhile neither moves the record elsewhere nor keeps a temporary. Until the rename
+// the temporary is this process's alone (mode 0600, its owner): the replaced file's mode comes
+// once the contents are whole and synced, and its owner only once the rename has made the
+// temporary the file, so no other user ever holds a name this process is still to rename.
 #include "platform/ResultFile.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstring>
-#include <optional>
 
 #include "platform/LinuxProcess.h"
 #include "platform/RestoreStack.h"
+#include "platform/ResultPath.h"
 
 namespace Platform::ResultFile {
 
 namespace {
 
-constexpr std::string_view temporaryMark = ".velkra-tmp.XXXXXX";
-// As many links as the kernel follows in one path.
-constexpr int mostLinks = 40;
+constexpr std::string_view temporaryMark = ".velkra-tmp.";
+constexpr std::size_t uniqueLength = 6;
 
-char temporaryPath[PATH_MAX + 1] = {};
+// The temporary's name in the held directory, for the signal path as well.
+char temporaryName[NAME_MAX + 1] = {};
 volatile std::sig_atomic_t temporaryExists = 0;
+int temporaryDirectory = -1;
 int temporaryFd = -1;
-std::string targetPath;
+std::string targetName;
+bool targetExists = false;
+struct stat targetStatus {};
+mode_t newMode = 0;
 int targetFd = -1;
 
-// Async-signal-safe: unlink alone.
+// Async-signal-safe: unlinkat alone.
 void removeTemporaryFromSignal() {
     if (temporaryExists != 0) {
         temporaryExists = 0;
-        ::unlink(temporaryPath);
+        ::unlinkat(temporaryDirectory, temporaryName, 0);
     }
 }
 
@@ -55,49 +64,20 @@ void removeTemporary() {
     removeTemporaryFromSignal();
 }
 
+void forget() {
+    removeTemporary();
+    if (temporaryDirectory >= 0) {
+        ::close(temporaryDirectory);
+        temporaryDirectory = -1;
+    }
+    targetFd = -1;
+}
+
 Refusal because(int cause) { return {std::strerror(cause), {}, {}}; }
 
 std::string failure(int cause) {
     removeTemporary();
     return std::strerror(cause);
-}
-
-// The descriptor a name stands for: "-" and the names the system gives the open descriptors.
-std::optional<int> descriptorNamed(std::string_view path) {
-    if (path == "-" || path == "/dev/stdout") {
-        return STDOUT_FILENO;
-    }
-    if (path == "/dev/stderr") {
-        return STDERR_FILENO;
-    }
-    if (path == "/dev/stdin") {
-        return STDIN_FILENO;
-    }
-    for (const std::string_view directory : {"/dev/fd/", "/proc/self/fd/"}) {
-        if (!path.starts_with(directory) || path.size() == directory.size()) {
-            continue;
-        }
-        const std::string_view number = path.substr(directory.size());
-        int fd = -1;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
-        if (error == std::errc{} && end == number.data() + number.size() && number[0] != '+') {
-            return fd;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Whether the process may ignore who owns a file (CAP_FOWNER), as root usually may.
@@ -110,155 +90,148 @@ bool mayIgnoreOwnership() {
     return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
 }
 
-bool stickyAndWorldWritable(const struct stat& directory) {
-    return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-}
-
-struct Target {
-    std::string path;  // the file the rename replaces or makes
-    bool exists = false;
-    struct stat status {};
-};
-
-// Follows the links of `path`'s last component to the file they end at, or to a descriptor.
-Refusal follow(std::string path, Target& target, std::optional<int>& fd) {
-    for (int links = 0;; ++links) {
-        fd = descriptorNamed(path);
-        if (fd) {
-            return {};
-        }
-        struct stat found {};
-        if (::lstat(path.c_str(), &found) != 0) {
-            if (errno != ENOENT) {
-                return because(errno);
-            }
-            target = {path, false, {}};
-            return {};
-        }
-        if (!S_ISLNK(found.st_mode)) {
-            target = {path, true, found};
-            return {};
-        }
-        if (links == mostLinks) {
-            return because(ELOOP);
-        }
-        const std::string directory = directoryOf(path);
-        struct stat holder {};
-        if (::stat(directory.c_str(), &holder) != 0) {
-            return because(errno);
-        }
-        if (stickyAndWorldWritable(holder) && found.st_uid != ::geteuid() &&
-            found.st_uid != holder.st_uid) {
-            return {"another user's symbolic link in the sticky, world-writable directory",
-                    directory, " is not followed"};
-        }
-        char held[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), held, sizeof held);
-        if (length < 0) {
-            return because(errno);
-        }
-        if (static_cast<std::size_t>(length) == sizeof held) {
-            return because(ENAMETOOLONG);
-        }
-        const std::string next(held, static_cast<std::size_t>(length));
-        path = next.starts_with('/') ? next : directory + "/" + next;
-    }
-}
-
-// An existing file must be one the process may write and, in a sticky directory, replace.
-Refusal checkReplaceable(const Target& target, const struct stat& directory) {
-    if (S_ISDIR(target.status.st_mode)) {
-        return because(EISDIR);
-    }
-    if (!S_ISREG(target.status.st_mode)) {
-        return {"not a regular file", {}, {}};
-    }
-    if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+// A descriptor must be open for writing and, when a pipe or a socket, still have its reader.
+Refusal checkDescriptor(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) {
         return because(errno);
     }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        return because(EBADF);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
+        pollfd watch{fd, POLLOUT, 0};
+        if (::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLERR | POLLHUP)) != 0) {
+            return because(EPIPE);
+        }
+    }
+    return {};
+}
+
+// An existing file must be one the process may write and, in a sticky directory, replace. In a
+// sticky, world-writable directory another user's file is never replaced, not even by a process
+// that may ignore ownership (the rule of fs.protected_regular, whatever the sysctl says): its
+// owner could have planted it there for that process.
+Refusal checkReplaceable(const ResultPath::Place& place, const struct stat& directory) {
+    const struct stat& file = place.status;
+    if (S_ISDIR(file.st_mode)) {
+        return because(EISDIR);
+    }
+    if (!S_ISREG(file.st_mode)) {
+        return {"not a regular file", {}, {}};
+    }
     const uid_t user = ::geteuid();
-    if ((directory.st_mode & S_ISVTX) != 0 && target.status.st_uid != user &&
-        directory.st_uid != user && !mayIgnoreOwnership()) {
+    const bool sticky = (directory.st_mode & S_ISVTX) != 0;
+    if (sticky && (directory.st_mode & S_IWOTH) != 0 && file.st_uid != user &&
+        file.st_uid != directory.st_uid) {
+        return {"another user's file in the sticky, world-writable directory", place.directoryText,
+                " is not replaced"};
+    }
+    if (::faccessat(place.directory, place.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return because(errno);
+    }
+    if (sticky && file.st_uid != user && directory.st_uid != user && !mayIgnoreOwnership()) {
         return {
             "the file belongs to another user, and only they may replace it in the sticky "
             "directory",
-            directoryOf(target.path),
+            place.directoryText,
             {}};
     }
     return {};
 }
 
-// The temporary's mode and owner: those of the file it replaces (only the permission bits, and
-// the owner where the process may give it), or what a new file gets.
-int takeOver(const Target& target) {
-    if (!target.exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return ::fchmod(temporaryFd, 0666 & ~mask) == 0 ? 0 : errno;
+// A directory whose entries can be added but never removed or renamed (chattr +a) would keep
+// the temporary for good: known now, not after the runs.
+Refusal checkChangeable(const ResultPath::Place& place) {
+    const int readable = ::openat(place.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0) {
+        return {};  // a directory that cannot be read may still be written; the kernel decides
     }
-    const struct stat& old = target.status;
-    if (::fchown(temporaryFd, old.st_uid, old.st_gid) != 0 &&
-        ::fchown(temporaryFd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Neither the owner nor the group (one the process does not belong to): the new file is
-        // the process's own, as any file it makes. Not a reason to keep the record back.
+    int flags = 0;
+    const bool known = ::ioctl(readable, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(readable);
+    if (known && (flags & FS_APPEND_FL) != 0) {
+        return {"the directory", place.directoryText,
+                " is append-only, so no file made in it can be renamed"};
     }
-    return ::fchmod(temporaryFd, old.st_mode & 0777) == 0 ? 0 : errno;
+    return {};
+}
+
+// Makes ".NAME.velkra-tmp.XXXXXX" in the held directory, as mkstemp does: six characters from
+// the kernel's random source, tried again while the name is taken.
+int makeTemporary(const std::string& name) {
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The temporary's name stays within the longest name a directory takes.
+    const std::size_t kept =
+        std::min(name.size(), NAME_MAX - 1 - temporaryMark.size() - uniqueLength);
+    std::string stem = "." + name.substr(0, kept) + std::string(temporaryMark);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[uniqueLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return -1;
+        }
+        std::string candidate = stem;
+        for (const unsigned char byte : random) {
+            candidate += letters[byte % letters.size()];
+        }
+        std::memcpy(temporaryName, candidate.c_str(), candidate.size() + 1);
+        const int fd = ::openat(temporaryDirectory, temporaryName,
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
 
 Refusal prepare(const std::string& path) {
-    removeTemporary();
-    targetFd = -1;
-    Target target;
-    std::optional<int> fd;
-    if (Refusal refusal = follow(path, target, fd)) {
+    forget();
+    ResultPath::Place place;
+    if (Refusal refusal = ResultPath::walk(path, place)) {
         return refusal;
     }
-    if (fd) {
-        const int flags = ::fcntl(*fd, F_GETFL);
-        if (flags < 0) {
-            return because(errno);
-        }
-        if ((flags & O_ACCMODE) == O_RDONLY) {
-            return because(EBADF);
-        }
-        targetFd = *fd;
-        return {};
-    }
-
-    const std::string directory = directoryOf(target.path);
-    std::string name = nameOf(target.path);
-    if (name.empty()) {
-        return because(EISDIR);  // "dir/" names no file
-    }
-    if (target.exists) {
-        struct stat holder {};
-        if (::stat(directory.c_str(), &holder) != 0) {
-            return because(errno);
-        }
-        if (Refusal refusal = checkReplaceable(target, holder)) {
+    if (place.descriptor >= 0) {
+        if (Refusal refusal = checkDescriptor(place.descriptor)) {
             return refusal;
         }
+        targetFd = place.descriptor;
+        return {};
     }
-    // The temporary's name stays within the longest name a directory takes.
-    name.resize(std::min<std::size_t>(name.size(), NAME_MAX - 1 - temporaryMark.size()));
-    const std::string temporary = directory + "/." + name + std::string(temporaryMark);
-    if (temporary.size() >= sizeof temporaryPath) {
-        return because(ENAMETOOLONG);
+    temporaryDirectory = place.directory;
+    struct stat holder {};
+    if (::fstat(temporaryDirectory, &holder) != 0) {
+        const int cause = errno;
+        forget();
+        return because(cause);
     }
-    std::memcpy(temporaryPath, temporary.c_str(), temporary.size() + 1);
-    temporaryFd = ::mkstemp(temporaryPath);
+    Refusal refusal = place.exists ? checkReplaceable(place, holder) : Refusal{};
+    if (!refusal) {
+        refusal = checkChangeable(place);
+    }
+    if (refusal) {
+        forget();
+        return refusal;
+    }
+    temporaryFd = makeTemporary(place.name);
     if (temporaryFd < 0) {
-        return {"cannot make a file in", directory, std::string(": ") + std::strerror(errno)};
+        const int cause = errno;
+        forget();
+        return {"cannot make a file in", place.directoryText,
+                std::string(": ") + std::strerror(cause)};
     }
     temporaryExists = 1;
     RestoreStack::push({&removeTemporary, &removeTemporaryFromSignal, nullptr});
-    if (const int cause = takeOver(target); cause != 0) {
-        removeTemporary();
-        return because(cause);
-    }
-    targetPath = target.path;
+    targetName = place.name;
+    targetExists = place.exists;
+    targetStatus = place.status;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    newMode = 0666 & ~mask;
     return {};
 }
 
@@ -272,15 +245,25 @@ std::string commit(std::string_view contents) {
     if (temporaryExists == 0) {
         return std::strerror(EBADF);
     }
-    if (!writeAll(temporaryFd, contents.data(), contents.size()) || ::fsync(temporaryFd) != 0) {
+    // A replaced file keeps its permission bits (not set-user-ID and set-group-ID).
+    const mode_t mode = targetExists ? (targetStatus.st_mode & 0777) : newMode;
+    if (!writeAll(temporaryFd, contents.data(), contents.size()) || ::fsync(temporaryFd) != 0 ||
+        ::fchmod(temporaryFd, mode) != 0) {
         return failure(errno);
     }
-    const int fd = temporaryFd;
-    temporaryFd = -1;
-    if (::close(fd) != 0 || ::rename(temporaryPath, targetPath.c_str()) != 0) {
+    if (::renameat(temporaryDirectory, temporaryName, temporaryDirectory, targetName.c_str()) !=
+        0) {
         return failure(errno);
     }
     temporaryExists = 0;
+    if (targetExists && ::fchown(temporaryFd, targetStatus.st_uid, targetStatus.st_gid) != 0 &&
+        ::fchown(temporaryFd, static_cast<uid_t>(-1), targetStatus.st_gid) != 0) {
+        // Neither the owner nor the group (one the process does not belong to): the new file is
+        // the process's own, as any file it makes. Not a reason to keep the record back.
+    }
+    // The contents were synced before the rename: what close could still say comes too late to
+    // change where the record is.
+    forget();
     return {};
 }
 

@@ -21,18 +21,24 @@ struct Refusal {
     explicit operator bool() const { return !reason.empty(); }
 };
 
-// Makes ready to write to `path`:
-// - "-", /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name an open descriptor, which
-//   must be open for writing; the record will be written to it as it is, at its offset (or at
+// Makes ready to write to `path`, walked one component at a time:
+// - "-", /dev/stdout, /dev/stderr, /dev/fd/N and any other name of an entry of this process's
+//   descriptor directory in /proc (/proc/self/fd/N, /proc/thread-self/fd/N, /proc/PID/fd/N, in
+//   any spelling) name an open descriptor, which must be open for writing and, for a pipe or a
+//   socket, still have a reader; the record will be written to it as it is, at its offset (or at
 //   the end, when it is open for appending), never renamed over;
-// - a symbolic link is followed to the path it holds (relative to its own directory), whether or
-//   not that exists, unless it sits in a sticky, world-writable directory and belongs to neither
-//   this process's user nor the directory's owner: such a link is refused;
+// - a symbolic link, as the last component or any other, is followed to the path it holds
+//   (relative to its own directory), whether or not that exists, unless it sits in a sticky,
+//   world-writable directory and belongs to neither this process's user nor the directory's
+//   owner: such a link is refused;
 // - an existing file must be a regular file this process may write and, in a sticky directory,
 //   one it may replace (its own, in its own directory, or with the right to ignore ownership);
+//   in a sticky, world-writable directory it must be this user's or the directory owner's;
+// - the directory must not be append-only;
 // - the temporary, ".NAME.velkra-tmp.XXXXXX" in the directory of the file that will be replaced,
-//   is made now, with the mode and (where the process may) the owner of that file, or for a new
-//   file the permissions the umask leaves of 0666.
+//   is made now, this process's own with mode 0600. The commit gives it the mode of the file it
+//   replaces (or for a new file the permissions the umask leaves of 0666) once its contents are
+//   synced, and the replaced file's owner (where the process may) once renamed.
 Refusal prepare(const std::string& path);
 
 // The descriptor prepare found, or -1 when the record goes to a file.

@@ -226,8 +226,8 @@ Refusal walk(const std::string& path, Place& place) {
                         return {};
                     }
                     // An open directory as a part of the path: the kernel goes to it.
-                    directory.reset(::openat(directory.get(), part.c_str(),
-                                             O_PATH | O_DIRECTORY | O_CLOEXEC));
+                    directory.reset(
+                        ::openat(directory.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
                     if (directory.get() < 0) {
                         return because(errno);
                     }

@@ -1,10 +1,13 @@
-// The record's way to its reader, with the real binary: descriptors written as they stand, faults
-// found before the runs, a late failure that keeps the record, no link planted by another user
-// followed, and a series cut short by a signal that keeps the runs it made.
+// The record's way to its reader, with the real binary: descriptors written as they stand, by
+// whatever name, faults found before the runs (a reader already gone among them), a late failure
+// that keeps the record, no link or file planted by another user followed or replaced, a directory
+// moved during the runs that still gets the record, and a series cut short by a signal that keeps
+// the runs it made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,7 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{
             "DevStderr",
             E2e::velkraCommand + " --runs 1 --format csv --output /dev/stderr 2>> LOG >/dev/null"},
-        DescriptorCase{"Dash", E2e::velkraCommand + " --runs 1 --format csv --output - >> LOG"}),
+        DescriptorCase{"Dash", E2e::velkraCommand + " --runs 1 --format csv --output - >> LOG"},
+        // Other names of the same descriptor, which a rename would put in place of the log.
+        DescriptorCase{"ThreadSelf", E2e::velkraCommand +
+                                         " --runs 1 --format csv --output /proc/thread-self/fd/1 "
+                                         ">> LOG"},
+        DescriptorCase{
+            "DoubleSlash",
+            E2e::velkraCommand + " --runs 1 --format csv --output //proc/self/fd/1 >> LOG"},
+        DescriptorCase{"DotInTheDirectory", E2e::velkraCommand +
+                                                " --runs 1 --format csv --output /proc/self/fd/./1 "
+                                                ">> LOG"},
+        DescriptorCase{
+            "ParentOfDevFd",
+            E2e::velkraCommand + " --runs 1 --format csv --output /dev/fd/../fd/1 >> LOG"},
+        // exec: $$ is then the program's own process.
+        DescriptorCase{"OwnProcessNumber", "exec " + E2e::velkraCommand +
+                                               " --runs 1 --format csv --output /proc/$$/fd/1 >> "
+                                               "LOG"}),
     TestSupport::caseName);
 
 TEST(RecordOnStandardOutput, ClosedIsRefusedBeforeTheRuns) {
@@ -118,6 +138,33 @@ TEST(RecordOnStandardOutput, ClosedIsRefusedBeforeTheRuns) {
     const std::string err = run(E2e::velkraCommand + " --runs 50 --format json 2>&1 >&-", &status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err, "velkra: cannot write to standard output: Bad file descriptor\n");
+}
+
+// A pipe whose reader has already gone could take nothing once the runs are over.
+TEST(RecordOnStandardOutput, WhoseReaderIsGoneIsRefusedBeforeTheRuns) {
+    const std::string err = scratchFile("gone-err");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (errFd < 0 || in < 0 || ::dup2(ends[1], 1) < 0 || ::dup2(errFd, 2) < 0 ||
+            ::dup2(in, 0) < 0) {
+            ::_exit(127);
+        }
+        ::execl(E2e::velkraPath.c_str(), "velkra", "--runs", "50", "--format", "csv", nullptr);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readFile(err), "velkra: cannot write to standard output: Broken pipe\n");
+    ::unlink(err.c_str());
 }
 
 // Only the write finds a full device: the record goes to standard error, followed by the line
@@ -222,6 +269,68 @@ TEST(RecordInAFile, ALinkAnotherUserPlantedInAStickyDirectoryIsNeverFollowed) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_symlink(shared + "/own.csv"));
     EXPECT_EQ(csvRows(readFile(shared + "/mine.csv")), 2u);
+    fs::remove_all(dir);
+}
+
+// The other attack: another user's file under the name root will write, in a sticky,
+// world-writable directory. Replacing it would hand that user a file root writes (its temporary,
+// or the name it is renamed to), so it is refused before any run, and nothing is made or renamed.
+TEST(RecordInAFile, AFileAnotherUserPlantedInAStickyDirectoryIsNeverReplaced) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the attack needs root as the victim and another user to plant the file";
+    }
+    const std::string dir = scratchDirectory("planted");
+    const std::string shared = dir + "/shared";
+    fs::create_directory(shared);
+    ::chmod(dir.c_str(), 0755);
+    if (!nobodyReaches(dir)) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "user nobody cannot reach " << dir << " to plant the file";
+    }
+    ::chmod(shared.c_str(), 01777);
+    int status = -1;
+    run(asNobody + "sh -c 'echo planted > " + shared + "/x.json && chmod 666 " + shared +
+            "/x.json'",
+        &status);
+    ASSERT_EQ(status, 0) << "setpriv could not plant the file";
+    ASSERT_EQ(statusOf(shared + "/x.json").st_uid, nobody);
+    const std::string err =
+        run(E2e::velkraCommand + " --runs 50 --format json --output " + shared + "/x.json 2>&1",
+            &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "velkra: cannot write '" + shared +
+                       "/x.json': another user's file in the sticky, world-writable directory '" +
+                       shared + "' is not replaced\n");
+    EXPECT_EQ(readFile(shared + "/x.json"), "planted\n");
+    EXPECT_EQ(statusOf(shared + "/x.json").st_uid, nobody);
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"x.json"}));
+    fs::remove_all(dir);
+}
+
+// The directory is held from before the runs: moved during them, and another made at its old
+// name, the record still replaces the file in the directory it was found in, and no temporary
+// stays anywhere.
+TEST(RecordInAFile, InADirectoryMovedDuringTheRunsReplacesTheFileItWasFoundIn) {
+    const std::string dir = scratchDirectory("moved");
+    fs::create_directory(dir + "/a");
+    std::ofstream(dir + "/a/r.json") << "old\n";
+    int status = -1;
+    const std::string a = shellQuote(dir + "/a");
+    // The temporary is there from before the first run: the move comes during the runs.
+    const std::string waitForTheTemporary = "tries=0; until ls " + a +
+                                            "/.r.json.velkra-tmp.* > /dev/null 2>&1 || "
+                                            "[ $tries -gt 3000 ]; do sleep 0.01; "
+                                            "tries=$((tries + 1)); done; ";
+    run(E2e::velkraCommand + " --runs 6 --format json --output " + a + "/r.json 2>" + a +
+            ".err < /dev/null & program=$!; " + waitForTheTemporary + "mv " + a + " " +
+            shellQuote(dir + "/b") + " && mkdir " + a + "; wait $program",
+        &status);
+    EXPECT_EQ(status, 0) << readFile(dir + "/a.err");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"a", "a.err", "b"}));
+    EXPECT_TRUE(fs::is_empty(dir + "/a"));
+    EXPECT_EQ(entries(dir + "/b"), (std::vector<std::string>{"r.json"}));
+    const nlohmann::json j = nlohmann::json::parse(readFile(dir + "/b/r.json"));
+    EXPECT_EQ(j["runs"].size(), 6u) << readFile(dir + "/b/r.json");
     fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "errors/ExitStatus.h"
+#include "platform/ShownText.h"
 
 #ifndef VELKRA_VERSION
 #error "VELKRA_VERSION is set by the build"
@@ -96,7 +97,7 @@ std::string helpText() { return std::string(help); }
 std::string versionText() { return std::string("velkra ") + VELKRA_VERSION + "\n"; }
 
 std::string refusalText(std::string_view argument) {
-    return "velkra: unrecognised argument '" + shownValue(argument) + "'\n" +
+    return "velkra: unrecognised argument '" + Platform::ShownText::of(argument) + "'\n" +
            "Try 'velkra --help' for more information.\n";
 }
 

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/ShownText.h"
-
 namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
@@ -68,8 +66,8 @@ std::span<const char* const> argumentsOf(int argc, const char* const* argv);
 
 std::string helpText();
 std::string versionText();
-// The two lines on standard error for a refused argument, the argument shown as shownValue shows
-// it.
+// The two lines on standard error for a refused argument, the argument shown as
+// Platform::ShownText shows it.
 std::string refusalText(std::string_view argument);
 // The two lines on standard error for a misuse.
 std::string misuseText(std::string_view problem);

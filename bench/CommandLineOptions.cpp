@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "platform/ShownText.h"
 
 namespace CommandLine {
 
@@ -21,7 +22,8 @@ struct Option {
     Apply apply;
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A value as the message shows it, between quotes.
+std::string quoted(std::string_view value) { return "'" + Platform::ShownText::of(value) + "'"; }
 
 // A whole number of runs from `least` to maximumRuns, digits only.
 std::optional<std::uint32_t> runCount(std::string_view value, std::uint32_t least) {
@@ -44,7 +46,7 @@ std::optional<std::uint32_t> runCount(std::string_view value, std::uint32_t leas
 
 std::string countProblem(std::string_view option, std::uint32_t least, std::string_view value) {
     return "option " + quoted(option) + " takes a whole number from " + std::to_string(least) +
-           " to " + std::to_string(maximumRuns) + ", not " + quoted(shownValue(value));
+           " to " + std::to_string(maximumRuns) + ", not " + quoted(value);
 }
 
 std::optional<std::string> setBatch(RunOptions& options, std::string_view) {
@@ -91,7 +93,7 @@ std::optional<std::string> setFormat(RunOptions& options, std::string_view value
         options.format = *format;
         return std::nullopt;
     }
-    return "option '--format' takes text, json, csv or markdown, not " + quoted(shownValue(value));
+    return "option '--format' takes text, json, csv or markdown, not " + quoted(value);
 }
 
 std::optional<std::string> setOutput(RunOptions& options, std::string_view value) {
@@ -105,9 +107,10 @@ std::optional<std::string> setOutput(RunOptions& options, std::string_view value
 // A label goes into JSON, Markdown and a terminal: printable UTF-8 only, of a length a heading
 // shows.
 std::optional<std::string> setLabel(RunOptions& options, std::string_view value) {
-    if (value.empty() || value.size() > maximumLabelBytes || !isPrintableText(value)) {
+    if (value.empty() || value.size() > maximumLabelBytes ||
+        !Platform::ShownText::isPrintable(value)) {
         return "option '--label' takes printable text of 1 to " +
-               std::to_string(maximumLabelBytes) + " bytes, not " + quoted(shownValue(value));
+               std::to_string(maximumLabelBytes) + " bytes, not " + quoted(value);
     }
     options.label = std::string(value);
     return std::nullopt;
@@ -156,8 +159,7 @@ std::optional<std::string> setCompareFormat(CompareRequest& request, std::string
         request.format = *format;
         return std::nullopt;
     }
-    return "option '--format' of compare takes text, json, csv or markdown, not " +
-           quoted(shownValue(value));
+    return "option '--format' of compare takes text, json, csv or markdown, not " + quoted(value);
 }
 
 struct CompareOption {

@@ -10,6 +10,7 @@
 #include "bench/ComparisonReport.h"
 #include "bench/RecordReader.h"
 #include "errors/ExitStatus.h"
+#include "platform/ShownText.h"
 
 namespace Compare {
 
@@ -20,7 +21,8 @@ void say(std::FILE* err, const std::string& line) {
     std::fwrite(text.data(), 1, text.size(), err);
 }
 
-std::string named(const std::string& file) { return ComparisonReport::printable(file, 200); }
+// A file name from the command line or a record, as a message shows it.
+std::string named(const std::string& file) { return Platform::ShownText::of(file); }
 
 }  // namespace
 

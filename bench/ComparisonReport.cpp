@@ -1,5 +1,6 @@
 // Times are shown in seconds to four decimals in text and Markdown, and as full doubles in JSON and
-// CSV. Every text that comes from a record passes through printable() before it reaches a person.
+// CSV. Every text that comes from a record or the command line is shown as Platform::ShownText
+// shows it in text, Markdown and CSV, and JSON writes the characters that would hide as escapes.
 #include "bench/ComparisonReport.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bench/Histogram.h"
+#include "platform/ShownText.h"
 
 namespace ComparisonReport {
 
@@ -15,6 +17,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Comparison::Verdict;
+
+std::string shown(std::string_view text, std::size_t longest = Platform::ShownText::longestShown) {
+    return Platform::ShownText::of(text, longest);
+}
+
+// A build or host value, given as JSON text: a string shown between its quotes, so that what it
+// starts with is seen as the start of a value (a combining mark would join the quote), anything
+// else as it is written.
+std::string shownDescribed(const std::string& jsonText, std::size_t longest) {
+    const Json value = Json::parse(jsonText, nullptr, false);
+    if (value.is_string()) {
+        return "\"" + shown(value.get<std::string>(), longest) + "\"";
+    }
+    return shown(jsonText, longest);
+}
 
 std::string printed(const char* format, double value) {
     char text[64];
@@ -59,30 +76,53 @@ const char* verdictName(Verdict v) {
     return "no-difference";
 }
 
-// Wraps `text` to lines of at most `width` columns after `indent`, at blanks, cutting a word that
-// is longer than a line.
-std::string wrapped(const std::string& text, const std::string& indent, std::size_t width) {
+// The columns of `text`: one a character (shown text is well-formed UTF-8).
+std::size_t columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Wraps `text` to lines of at most `width` columns after `indent` (`first` on the first line, of
+// the same width), at blanks, cutting a word that is longer than a line between two characters.
+std::string wrapped(const std::string& text, const std::string& indent, std::size_t width,
+                    const std::string& first) {
     const std::size_t room = width - indent.size();
     std::vector<std::string> words;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(' ', start);
         end = end == std::string::npos ? text.size() : end;
-        for (std::size_t at = start; at < end; at += room) {
-            words.push_back(text.substr(at, std::min(room, end - at)));
+        std::size_t at = start;
+        std::size_t taken = 0;  // columns from `at`
+        for (std::size_t i = start; i < end; ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && taken++ == room) {
+                words.push_back(text.substr(at, i - at));
+                at = i;
+                taken = 1;
+            }
+        }
+        if (at < end) {
+            words.push_back(text.substr(at, end - at));
         }
         start = end + 1;
     }
     std::string out;
     std::string line;
+    const std::string* before = &first;
     for (const std::string& word : words) {
-        if (!line.empty() && line.size() + 1 + word.size() > room) {
-            out += indent + line + "\n";
+        if (!line.empty() && columns(line) + 1 + columns(word) > room) {
+            out += *before + line + "\n";
+            before = &indent;
             line.clear();
         }
         line += (line.empty() ? "" : " ") + word;
     }
-    return line.empty() ? out : out + indent + line + "\n";
+    return line.empty() ? out : out + *before + line + "\n";
+}
+
+std::string wrapped(const std::string& text, const std::string& indent, std::size_t width) {
+    return wrapped(text, indent, width, indent);
 }
 
 std::string text(const Comparison::Result& result, const std::vector<RecordReader::Record>& records,
@@ -95,16 +135,17 @@ std::string text(const Comparison::Result& result, const std::vector<RecordReade
         const Comparison::Summary& s = result.records[i];
         const RecordReader::Record& r = records[i];
         axis = Histogram::joined(axis, Histogram::axisOf(s.sorted));
-        out += s.name + "  " + printable(r.file, 74) + "\n";
-        out += wrapped(printable(s.label, 200), "   ", 79);
+        // A cut name goes on with its length on the next line.
+        out += wrapped(shown(r.file, 74), "   ", 79, s.name + "  ");
+        out += wrapped(shown(s.label, 200), "   ", 79);
         out += wrapped(medianLine(s), "   ", 79);
         if (!r.complete) {
             out += "   incomplete: interrupted" +
-                   (r.interruptedBy ? " by " + printable(*r.interruptedBy, 20) : "") + "\n";
+                   (r.interruptedBy ? " by " + shown(*r.interruptedBy, 20) : "") + "\n";
         }
         for (const RecordReader::Warning& w : r.warnings) {
-            out += wrapped("warning " + printable(w.code, 40) + ": " + printable(w.message, 300),
-                           "   ", 79);
+            out +=
+                wrapped("warning " + shown(w.code, 40) + ": " + shown(w.message, 300), "   ", 79);
         }
     }
     out += "\nThe runs from " + seconds(axis.lowest) + " to " + seconds(axis.highest) + " s in " +
@@ -135,8 +176,8 @@ std::string text(const Comparison::Result& result, const std::vector<RecordReade
         }
         out += "   build and host, " + first.name + " -> " + s.name + ":\n";
         for (const Comparison::Difference& d : v.differences) {
-            out += "     " + printable(d.field, 40) + ": " + printable(d.first, 30) + " -> " +
-                   printable(d.other, 30) + "\n";
+            out += "     " + shown(d.field, 40) + ": " + shownDescribed(d.first, 30) + " -> " +
+                   shownDescribed(d.other, 30) + "\n";
         }
     }
     return out;
@@ -201,7 +242,8 @@ std::string json(const Comparison::Result& result,
              {"differences", differences}});
     }
     j["comparisons"] = versus;
-    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return Platform::ShownText::jsonVisible(j.dump(2, ' ', false, Json::error_handler_t::replace)) +
+           "\n";
 }
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
@@ -226,8 +268,8 @@ std::string csv(const Comparison::Result& result,
         "mannWhitneyU,p,pMethod,verdict\n";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Comparison::Summary& s = result.records[i];
-        out += s.name + "," + csvField(records[i].file) + "," + csvField(s.label) + "," +
-               std::to_string(s.sorted.size()) + "," + full(s.median) + "," +
+        out += s.name + "," + csvField(shown(records[i].file)) + "," + csvField(shown(s.label)) +
+               "," + std::to_string(s.sorted.size()) + "," + full(s.median) + "," +
                full(s.medianInterval.lower) + "," + full(s.medianInterval.upper) + "," +
                full(s.medianInterval.coverage);
         if (i == 0) {
@@ -243,17 +285,21 @@ std::string csv(const Comparison::Result& result,
     return out;
 }
 
-// A text in a Markdown table cell: printable, and the characters Markdown or the table would read
-// as markup escaped.
-std::string cell(std::string_view value, std::size_t longest) {
+// Shown text in a Markdown table cell: the characters Markdown or the table would read as markup
+// escaped.
+std::string markup(const std::string& shownText) {
     std::string out;
-    for (const char c : printable(value, longest)) {
+    for (const char c : shownText) {
         if (std::string_view("\\|*_`<>[]#~").find(c) != std::string_view::npos) {
             out += '\\';
         }
         out += c;
     }
     return out;
+}
+
+std::string cell(std::string_view value, std::size_t longest) {
+    return markup(shown(value, longest));
 }
 
 std::string markdown(const Comparison::Result& result,
@@ -293,8 +339,8 @@ std::string markdown(const Comparison::Result& result,
         if (!v.differences.empty()) {
             out += "\n" + name + " differs from " + a + " in:\n";
             for (const Comparison::Difference& d : v.differences) {
-                out += "- " + cell(d.field, 60) + ": " + cell(d.first, 60) + " → " +
-                       cell(d.other, 60) + "\n";
+                out += "- " + cell(d.field, 60) + ": " + markup(shownDescribed(d.first, 60)) +
+                       " → " + markup(shownDescribed(d.other, 60)) + "\n";
             }
         }
     }
@@ -302,33 +348,6 @@ std::string markdown(const Comparison::Result& result,
 }
 
 }  // namespace
-
-std::string printable(std::string_view text, std::size_t longest) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80 && ++characters > longest) {
-            return out + "...";
-        }
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 0x0F];
-        } else if (byte == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            const auto second = static_cast<unsigned char>(text[++i]);
-            out += "\\u00";
-            out += digits[second >> 4];
-            out += digits[second & 0x0F];
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
-}
 
 std::string render(const Comparison::Result& result,
                    const std::vector<RecordReader::Record>& records,

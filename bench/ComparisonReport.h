@@ -18,9 +18,4 @@ std::string render(const Comparison::Result& result,
                    const std::vector<RecordReader::Record>& records,
                    CommandLine::OutputFormat format, bool utf8);
 
-// A text from a record as the text and Markdown forms show it: every C0 and C1 control and DEL as
-// \xHH (or \u0085 for a C1 one), so that no record can send the terminal an escape sequence, and
-// at most `longest` characters, with "..." when cut.
-std::string printable(std::string_view text, std::size_t longest);
-
 }  // namespace ComparisonReport

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "bench/CommandLine.h"
+#include "platform/ShownText.h"
 
 namespace RecordReader {
 
@@ -20,13 +20,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A text from the record as a message shows it: printable ASCII as it is, other bytes as \xHH, at
-// most `longest` of them.
+// A text from the record as a message shows it, at most `longest` bytes of it.
 std::string shown(std::string_view text, std::size_t longest = 60) {
-    if (text.size() > longest) {
-        return CommandLine::shownValue(text.substr(0, longest)) + "...";
-    }
-    return CommandLine::shownValue(text);
+    return Platform::ShownText::of(text, longest);
 }
 
 // The line and the column (both from 1) of the last of the `consumed` bytes of `text`: the byte at

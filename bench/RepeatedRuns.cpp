@@ -26,6 +26,7 @@
 #include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
+#include "platform/ShownText.h"
 #include "platform/Signals.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Startup.h"
@@ -156,13 +157,13 @@ Series series;
 std::string destinationText() {
     const std::string& output = configuration.options.output;
     return output.empty() || output == "-" ? "to standard output"
-                                           : "'" + CommandLine::shownValue(output) + "'";
+                                           : "'" + Platform::ShownText::of(output) + "'";
 }
 
 std::string refusalText(const Platform::ResultFile::Refusal& refusal) {
     std::string text = refusal.reason;
     if (!refusal.about.empty()) {
-        text += " '" + CommandLine::shownValue(refusal.about) + "'" + refusal.rest;
+        text += " '" + Platform::ShownText::of(refusal.about) + "'" + refusal.rest;
     }
     return text;
 }

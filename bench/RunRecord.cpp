@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 
@@ -15,6 +16,7 @@
 #include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
+#include "platform/ShownText.h"
 
 namespace RunRecord {
 
@@ -203,7 +205,10 @@ std::string json(const Record& record, const std::vector<Warning>& warnings) {
         list.push_back({{"code", w.code}, {"message", w.message}});
     }
     j["warnings"] = list;
-    return j.dump(2) + "\n";
+    // A label, host or build text cannot throw the record away, nor hide on a terminal that shows
+    // the file: bytes that are not UTF-8 become U+FFFD, the invisible characters \u escapes.
+    return Platform::ShownText::jsonVisible(j.dump(2, ' ', false, Json::error_handler_t::replace)) +
+           "\n";
 }
 
 // An absent value is an empty field.
@@ -283,8 +288,8 @@ std::string trustLines(const Record& record) {
 std::string text(const Record& record) {
     const Summaries s = summarise(record);
     const std::size_t n = record.runs.size();
-    std::string out = "velkra " + record.build.version + ": " + std::to_string(n) +
-                      (n == 1 ? " run" : " runs") + " of the same work";
+    std::string out = "velkra " + Platform::ShownText::of(record.build.version) + ": " +
+                      std::to_string(n) + (n == 1 ? " run" : " runs") + " of the same work";
     if (record.warmupRuns > 0) {
         out += ", after " + std::to_string(record.warmupRuns) + " warm-up " +
                (record.warmupRuns == 1 ? "run" : "runs");
@@ -328,19 +333,16 @@ std::string text(const Record& record) {
     return out;
 }
 
-// Text safe in a Markdown table cell or line: the characters Markdown and tables give a meaning to
-// are escaped, controls become spaces.
-std::string markdownText(std::string_view text) {
+// Text safe in a Markdown table cell or line: shown as Platform::ShownText shows it (at most
+// `longest` bytes), and the characters Markdown and tables give a meaning to escaped.
+std::string markdownText(std::string_view text,
+                         std::size_t longest = Platform::ShownText::longestShown) {
     std::string out;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            out += ' ';
-        } else {
-            if (std::string_view("\\`*_[]<>|#~").find(c) != std::string_view::npos) {
-                out += '\\';
-            }
-            out += c;
+    for (const char c : Platform::ShownText::of(text, longest)) {
+        if (std::string_view("\\`*_[]<>|#~").find(c) != std::string_view::npos) {
+            out += '\\';
         }
+        out += c;
     }
     return out;
 }
@@ -367,10 +369,9 @@ std::string markdown(const Record& record, const std::vector<Warning>& warnings)
                (record.warmupRuns == 1 ? " warm-up run" : " warm-up runs");
     }
     out += ", kernel state digest `" + KernelDigest::hex(record.runs.front().kernelStateDigest) +
-           "`, " + markdownText(record.host.cpuModel) + ", " +
-           markdownText(record.build.compiler + " " + record.build.compilerVersion + " " +
-                        record.build.buildType) +
-           ", started " + record.started + "\n\n";
+           "`, " + markdownText(record.host.cpuModel) + ", " + markdownText(record.build.compiler) +
+           " " + markdownText(record.build.compilerVersion) + " " +
+           markdownText(record.build.buildType) + ", started " + record.started + "\n\n";
     out += "| | median | min | max | mean | std. dev. |\n";
     out += "|:--|--:|--:|--:|--:|--:|\n";
     out += markdownRow("monotonic clock s", s.monotonic, "%.4f");
@@ -383,7 +384,9 @@ std::string markdown(const Record& record, const std::vector<Warning>& warnings)
         out += "\n";
     }
     for (const Warning& w : warnings) {
-        out += "- warning **" + w.code + "**: " + markdownText(w.message) + "\n";
+        // A warning is the program's own sentence: shown whole, never cut.
+        out += "- warning **" + w.code +
+               "**: " + markdownText(w.message, std::numeric_limits<std::size_t>::max()) + "\n";
     }
     return out;
 }

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ShownText.h"
+
 namespace Platform {
 
 namespace {
@@ -140,7 +142,7 @@ ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName)
     }
     if (!info.known && (info.stackNeeded != 0 || info.loadError != 0)) {
         note += "velkra: the description of terminal type \"";
-        note += terminalName;
+        ShownText::appendTo(note, terminalName);
         note += "\" could not be loaded (";
         if (info.stackNeeded != 0) {
             // What was checked, for this run: the margin beyond the part of the stack in use. The
@@ -172,7 +174,7 @@ ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName)
         return note;
     }
     note += "velkra: terminal type \"";
-    note += terminalName;
+    ShownText::appendTo(note, terminalName);
     note += "\"";
     const bool colours = info.colours >= 8 && !info.foreground.empty();
     if (!info.known) {

@@ -54,8 +54,9 @@ TerminalInfo probeTerminal(int fd, const char* terminalName);
 
 // The line for standard error after the program's screen could not be shown on this terminal: what
 // the terminal lacks, or why its description could not be loaded, and what to do, ending in a line
-// feed. Empty when it lacks nothing. Made without allocating: it is needed when memory ran out.
-using ScreenNote = FixedText<512>;
+// feed, TERM shown as Platform::ShownText shows it (up to 800 bytes for its 200 escaped). Empty when
+// it lacks nothing. Made without allocating: it is needed when memory ran out.
+using ScreenNote = FixedText<1024>;
 ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName);
 
 // Drops terminfo padding marks ("$<5>", "$<2*/>") from a capability string.

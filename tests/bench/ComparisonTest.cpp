@@ -151,7 +151,7 @@ TEST(ComparisonReport, TextFitsEightyColumnsAndDrawsEveryRecordOnOneAxis) {
             EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
             EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
         }
-        EXPECT_NE(text.find("laptop | \\x1B[2J *fast*, \\u009B"), std::string::npos) << text;
+        EXPECT_NE(text.find("laptop | \\x1B[2J *fast*, \\xC2\\x9B"), std::string::npos) << text;
         EXPECT_NE(text.find("B against A: B is 8.0 % faster than A"), std::string::npos) << text;
         EXPECT_NE(text.find("incomplete: interrupted by SIGINT"), std::string::npos) << text;
         EXPECT_NE(text.find("   warning busy-machine:"), std::string::npos) << text;
@@ -194,7 +194,7 @@ TEST(ComparisonReport, CsvHasARowPerRecordWithTheLabelQuoted) {
         Comparison::compare(records), records, CommandLine::OutputFormat::csv, false));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_TRUE(rows[0].starts_with("record,file,label,runs,medianSeconds,")) << rows[0];
-    EXPECT_TRUE(rows[2].starts_with("B,b.json,\"laptop | \x1b[2J *fast*, \xc2\x9b\",20,"))
+    EXPECT_TRUE(rows[2].starts_with("B,b.json,\"laptop | \\x1B[2J *fast*, \\xC2\\x9B\",20,"))
         << rows[2];
     // RFC 4180 fields: every row has the header's.
     const auto fields = [](const std::string& row) {
@@ -218,7 +218,7 @@ TEST(ComparisonReport, MarkdownIsATableWithTheRatioColumnAndNoMarkupFromARecord)
     ASSERT_GE(rows.size(), 5u);
     EXPECT_NE(rows[0].find("| Ratio to A |"), std::string::npos) << rows[0];
     EXPECT_TRUE(rows[1].starts_with("|---|")) << rows[1];
-    EXPECT_NE(rows[3].find("laptop \\| \\\\x1B\\[2J \\*fast\\*, \\\\u009B"), std::string::npos)
+    EXPECT_NE(rows[3].find("laptop \\| \\\\x1B\\[2J \\*fast\\*, \\\\xC2\\\\x9B"), std::string::npos)
         << rows[3];
     EXPECT_NE(rows[3].find("B is 8.0 % faster than A"), std::string::npos) << rows[3];
     // Every row of the table has the header's cells.

@@ -368,7 +368,7 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     EXPECT_TRUE(
         md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
         << md;
-    EXPECT_NE(md.find(", CPU with a tab, "), std::string::npos) << md;
+    EXPECT_NE(md.find(", CPU\\\\x09with a tab, "), std::string::npos) << md;
     // A single run has no deviation, and no warning leaves no list.
     EXPECT_NE(md.find("| 0.0000 |\n"), std::string::npos) << md;
     EXPECT_EQ(md.find("- warning"), std::string::npos) << md;

@@ -36,26 +36,33 @@ const std::vector<Hostile>& hostileValues() {
         {"Escape", "\x1b[2Jx", "\\x1B[2Jx"},
         {"WindowTitle", "\x1b]0;pwn\x07", "\\x1B]0;pwn\\x07"},
         {"RightToLeftOverride", "\xE2\x80\xAEgpj.exe", "\\xE2\\x80\\xAEgpj.exe"},
-        {"ZeroWidthSpace", "a\xE2\x80\x8B"
-                           "b",
+        {"ZeroWidthSpace",
+         "a\xE2\x80\x8B"
+         "b",
          "a\\xE2\\x80\\x8Bb"},
-        {"LineSeparator", "a\xE2\x80\xA8"
-                          "b",
+        {"LineSeparator",
+         "a\xE2\x80\xA8"
+         "b",
          "a\\xE2\\x80\\xA8b"},
-        {"ByteOrderMark", "\xEF\xBB\xBF"
-                          "a",
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "a",
          "\\xEF\\xBB\\xBFa"},
-        {"LeadingCombiningMark", "\xCC\x81"
-                                 "a",
+        {"LeadingCombiningMark",
+         "\xCC\x81"
+         "a",
          "\\xCC\\x81a"},
-        {"ByteFF", "a\xFF"
-                   "b",
+        {"ByteFF",
+         "a\xFF"
+         "b",
          "a\\xFFb"},
-        {"RawC1", "\x9B"
-                  "2J",
+        {"RawC1",
+         "\x9B"
+         "2J",
          "\\x9B2J"},
-        {"EncodedC1", "\xC2\x9B"
-                      "2J",
+        {"EncodedC1",
+         "\xC2\x9B"
+         "2J",
          "\\xC2\\x9B2J"},
         {"Long", std::string(99'999, 'x') + "\x1b", ""},
     };
@@ -166,7 +173,8 @@ std::string comparedLabel(const std::string& value, OutputFormat format) {
 std::string comparedHost(const std::string& value, OutputFormat format) {
     std::vector<RecordReader::Record> records{comparedRecord("a.json", 0.5),
                                               comparedRecord("b.json", 0.5)};
-    records[0].described[1].second = Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    records[0].described[1].second =
+        Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
     return compared(records, format);
 }
 
@@ -215,7 +223,8 @@ const std::vector<Place>& places() {
          [](auto& v) { return comparedLabel(v, F::markdown); }},
         {"CompareCsvLabel", Shows::escaped, [](auto& v) { return comparedLabel(v, F::csv); }},
         {"CompareJsonLabel", Shows::json, [](auto& v) { return comparedLabel(v, F::json); }},
-        {"CompareTextHost", Shows::nothingToCheck, [](auto& v) { return comparedHost(v, F::text); }},
+        {"CompareTextHost", Shows::nothingToCheck,
+         [](auto& v) { return comparedHost(v, F::text); }},
         {"CompareMarkdownHost", Shows::nothingToCheck,
          [](auto& v) { return comparedHost(v, F::markdown); }},
         {"CompareCsvHost", Shows::nothingToCheck, [](auto& v) { return comparedHost(v, F::csv); }},
@@ -247,8 +256,7 @@ const std::vector<Place>& places() {
          [](auto& v) { return recordWith(v, F::json, "host"); }},
         {"UnknownTerm", Shows::escaped, [](auto& v) { return terminalNote(v, true); }},
         {"UnloadedTerm", Shows::escaped, [](auto& v) { return terminalNote(v, false); }},
-        {"RefusedArgument", Shows::escaped,
-         [](auto& v) { return CommandLine::refusalText(v); }},
+        {"RefusedArgument", Shows::escaped, [](auto& v) { return CommandLine::refusalText(v); }},
         {"FormatValue", Shows::escaped,
          [](auto& v) {
              const char* arguments[] = {"--runs", "2", "--format", v.c_str()};
@@ -327,11 +335,12 @@ TEST_P(ShownEverywhere, NothingComesOutThatATerminalWouldTakeAsOtherThanText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlacesAndValues, ShownEverywhere,
-    ::testing::Combine(::testing::ValuesIn(places()), ::testing::ValuesIn(hostileValues())),
-    [](const ::testing::TestParamInfo<std::tuple<Place, Hostile>>& p) {
-        return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(PlacesAndValues, ShownEverywhere,
+                         ::testing::Combine(::testing::ValuesIn(places()),
+                                            ::testing::ValuesIn(hostileValues())),
+                         [](const ::testing::TestParamInfo<std::tuple<Place, Hostile>>& p) {
+                             return std::string(std::get<0>(p.param).name) + "_" +
+                                    std::get<1>(p.param).name;
+                         });
 
 }  // namespace

@@ -120,6 +120,30 @@ TEST_F(Compare, SaysInWordsWhichIsFasterInEveryFormat) {
     }
 }
 
+// A record's label and a file's name that would set the window title or turn the line around reach
+// the terminal escaped in the CSV form too, and the JSON form escapes them its own way.
+TEST_F(Compare, ShowsAHostileLabelAndFileNameEscapedInCsvAndJson) {
+    const std::string hostile = dir_ + "/\x1b]0;pwn\x07\xe2\x80\xae.json";
+    writeRecord(hostile, 20, 0.46, "31b26b3b9a8d93f7");
+    auto j = nlohmann::ordered_json::parse(TestSupport::readFile(hostile));
+    j["label"] = "\x1b[2J\xe2\x80\x8b";
+    std::ofstream(hostile) << j.dump(2) << "\n";
+    const std::string name = shellQuote(hostile.substr(dir_.size() + 1));
+
+    const Ran csv = run("--format csv a.json " + name);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.find('\x1b'), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\nB,\\x1B]0;pwn\\x07\\xE2\\x80\\xAE.json,\\x1B[2J\\xE2\\x80\\x8B,20,"),
+              std::string::npos)
+        << csv.out;
+
+    const Ran json = run("--format json a.json " + name);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"label\": \"\\u001b[2J\\u200b\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"file\": \"\\u001b]0;pwn\\u0007\\u202e.json\""), std::string::npos)
+        << json.out;
+}
+
 TEST_F(Compare, ReportsAComparisonItCannotWriteWith255) {
     int status = -1;
     const std::string err = runCommand(shellQuote(E2e::velkraPath) + " compare " + shellQuote(a_) +

@@ -491,6 +491,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Illegal function call in module VELKRA   at address",
                         "velkra: terminal type \"dumb\" has no cursor addressing or colours; run "
                         "it in a colour terminal (TERM such as xterm-256color)"}},
+        // A TERM that would set the window title is named escaped, and sets nothing.
+        AfterwardsCase{
+            "UnknownHostileTerminal",
+            "env TERM=\"$(printf 'x\\033]0;pwn\\007')\" " + E2e::velkraPath,
+            E2e::promptText.c_str(),
+            false,
+            255,
+            {"velkra: terminal type \"x\\x1B]0;pwn\\x07\" is not known here (no terminfo "
+             "entry); run it in a colour terminal (TERM such as xterm-256color)"}},
         // A pipe's reader prints on this terminal: nothing of it is drawn over or erased.
         AfterwardsCase{"TeeOfThePipeline",
                        "bash -o pipefail -c " + shellQuote(E2e::velkraPath + " | tee /dev/null"),

@@ -109,7 +109,11 @@ int terminalColour(std::uint8_t colour, Depth depth) {
 int terminalBlack(Depth depth) { return depth == Depth::indexed256 ? 16 : 0; }
 
 Depth depthFor(int colours, bool directFlag, bool directAnnounced) {
-    if ((directFlag && colours >= 0x1000000) || directAnnounced) {
+    // COLORTERM is inherited: GNU screen passes it on to its windows (TERM=screen, 8 colours), and
+    // a console login keeps whatever the session exported. Only a description of 256 colours or
+    // more is taken to stand for a terminal that may know direct colour; one of fewer colours
+    // would drop the sequences, or show them as text.
+    if ((directFlag && colours >= 0x1000000) || (directAnnounced && colours >= 256)) {
         return Depth::direct;
     }
     if (colours >= 256) {

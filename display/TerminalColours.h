@@ -33,7 +33,8 @@ Rgb paletteRgb(int index, Depth depth);
 
 // The depth a terminal offers: direct colour, else 256, else 16, else 8 colours. `colours` is the
 // terminal's colour count, `directFlag` whether its description says it takes RGB values, and
-// `directAnnounced` whether the terminal announces direct colour whatever its description says.
+// `directAnnounced` whether COLORTERM announces direct colour, which counts only where the
+// description gives 256 colours or more.
 Depth depthFor(int colours, bool directFlag, bool directAnnounced = false);
 
 // Whether the value of COLORTERM announces direct colour: "truecolor" or "24bit" (null: unset).

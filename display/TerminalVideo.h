@@ -22,8 +22,8 @@ public:
     // The terminal open on `fd` (kept open by the caller; writing is all it needs), of the terminfo
     // type `terminalName` (null, empty or unknown: a terminal that cannot show the graphics mode;
     // kept by the caller, too). `colourTerm` is what the terminal announces in COLORTERM (null:
-    // nothing): "truecolor" or "24bit" gives direct colour on a terminal whose description says
-    // less.
+    // nothing): "truecolor" or "24bit" gives direct colour on a terminal whose description gives
+    // 256 colours or more, never on one of fewer.
     TerminalVideo(int fd, const char* terminalName, const char* colourTerm = nullptr);
     ~TerminalVideo() override;
     TerminalVideo(const TerminalVideo&) = delete;

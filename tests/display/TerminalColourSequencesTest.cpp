@@ -1,6 +1,6 @@
 // The colour sequences the program's screen sends, by terminal type and COLORTERM, read from the
 // bytes as a pseudo-terminal receives them, and the colour each cell then has: the exact RGB value
-// on a terminal that describes or announces direct colour, the nearest of the fixed 256-colour set
+// on a terminal that describes direct colour, or announces it with 256 colours or more, the nearest of the fixed 256-colour set
 // on a 256-colour terminal, a palette index (the user's theme decides its RGB) on 8 and 16 colours.
 #include <gtest/gtest.h>
 
@@ -93,13 +93,16 @@ struct TerminalCase {
 };
 
 const TerminalCase terminals[] = {
-    {"xterm", eightColours, standardDirect},
+    {"xterm", eightColours, eightColours},
     {"xterm-256color", nearest256, standardDirect},
     {"tmux-256color", nearest256, standardDirect},
     {"screen-256color", nearest256, standardDirect},
     {"xterm-direct", describedDirect, describedDirect, true},
-    {"linux", eightColours, standardDirect},
-    {"rxvt-unicode", sixteenOf88, standardDirect},
+    // Fewer than 256 colours: COLORTERM is not the terminal's own word there (GNU screen 4 passes
+    // it on to its windows and drops direct-colour sequences; the Linux console has none).
+    {"screen", eightColours, eightColours},
+    {"linux", eightColours, eightColours},
+    {"rxvt-unicode", sixteenOf88, sixteenOf88},
 };
 
 struct ColourTermCase {

@@ -68,9 +68,15 @@ TEST(TerminalColours, TheBestFormTheTerminalOffersIsChosen) {
         {88, false, false, Depth::sixteen},
         {16, false, false, Depth::sixteen},
         {8, false, false, Depth::eight},
-        // Announced direct colour counts whatever the description says.
+        // Announced direct colour counts where the description gives 256 colours or more; with
+        // fewer (GNU screen passes COLORTERM on under TERM=screen; the Linux console) it would
+        // lose every colour.
         {256, false, true, Depth::direct},
-        {8, false, true, Depth::direct},
+        {0x1000000, false, true, Depth::direct},
+        {88, false, true, Depth::sixteen},
+        {16, false, true, Depth::sixteen},
+        {8, false, true, Depth::eight},
+        {0, false, true, Depth::eight},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::TerminalColours::depthFor(c.colours, c.direct, c.announced), c.depth)

@@ -12,10 +12,12 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/ShownText.h"
 
@@ -107,7 +109,57 @@ std::string stringCapability(const char* name) {
     return present(value) ? withoutPadding(value) : std::string();
 }
 
+// Whether a sequence holds a DEC private mode set (`final` 'h') or reset ('l') of one of the
+// alternate-screen modes 47, 1047 and 1049, alone or among other modes of the same sequence
+// ("\e[?1049h", "\e7\e[?47h", "\e[?1048h\e[?1047h"), with the 7-bit or the 8-bit introducer.
+bool setsAlternateScreenMode(std::string_view sequence, char final) {
+    for (std::size_t at = 0; at < sequence.size(); ++at) {
+        std::size_t p = at;
+        if (sequence[p] == '\x1b' && p + 1 < sequence.size() && sequence[p + 1] == '[') {
+            p += 2;
+        } else if (static_cast<unsigned char>(sequence[p]) == 0x9B) {
+            p += 1;
+        } else {
+            continue;
+        }
+        if (p >= sequence.size() || sequence[p] != '?') {
+            continue;
+        }
+        ++p;
+        bool alternate = false;
+        unsigned mode = 0;
+        bool digits = false;
+        for (; p < sequence.size(); ++p) {
+            const char c = sequence[p];
+            if (c >= '0' && c <= '9') {
+                mode = std::min(mode * 10 + static_cast<unsigned>(c - '0'), 100000U);
+                digits = true;
+                continue;
+            }
+            alternate = alternate || (digits && (mode == 47 || mode == 1047 || mode == 1049));
+            mode = 0;
+            digits = false;
+            if (c != ';') {
+                break;
+            }
+        }
+        if (p < sequence.size() && sequence[p] == final && alternate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool switchesAlternateScreen(std::string_view enter, std::string_view leave) {
+    // Many descriptions fill smcup and rmcup with something else: the window title saved and
+    // restored (xterm-direct2), the automatic margins switched off, a page or a window selected on
+    // old terminals. Only a pair that really sets and resets an alternate-screen mode gives the
+    // user's screen back by itself; with anything else the program's screen is drawn over the
+    // user's, which must then be cleared at the end.
+    return setsAlternateScreenMode(enter, 'h') && setsAlternateScreenMode(leave, 'l');
+}
 
 std::string withoutPadding(const char* capability) {
     std::string out;
@@ -238,18 +290,21 @@ TerminalInfo probeTerminal(int fd, const char* terminalName) {
     info.resetAttributes = stringCapability("sgr0");
     info.bellSequence = stringCapability("bel");
     info.resetColours = stringCapability("op");
-    const std::string enterAlternate = stringCapability("smcup");
-    const std::string leaveAlternate = stringCapability("rmcup");
-    info.alternateScreen = !enterAlternate.empty() && !leaveAlternate.empty();
+    const std::string enterCursorMode = stringCapability("smcup");
+    const std::string leaveCursorMode = stringCapability("rmcup");
+    info.alternateScreen = switchesAlternateScreen(enterCursorMode, leaveCursorMode);
     // Without an alternate screen the program draws on the user's own screen. What it showed
     // before cannot come back, but no colour of the program may stay on a cell: the screen is
-    // cleared once attributes and colours are the terminal's own again.
+    // cleared once attributes and colours are the terminal's own again. A pair that switches no
+    // screen is still sent around the program's screen, as the description asks of a program that
+    // addresses the cursor (xterm-direct2's saves and restores the window title), and is left only
+    // after the clear.
     info.leaveSequence =
         info.resetAttributes +
-        (info.alternateScreen ? leaveAlternate : info.resetColours + info.clearScreen) +
+        (info.alternateScreen ? leaveCursorMode
+                              : info.resetColours + info.clearScreen + leaveCursorMode) +
         stringCapability("cnorm");
-    info.enterSequence =
-        (info.alternateScreen ? enterAlternate : std::string()) + stringCapability("civis");
+    info.enterSequence = enterCursorMode + stringCapability("civis");
     TERMINAL* probed = cur_term;
     set_curterm(previous);
     del_curterm(probed);

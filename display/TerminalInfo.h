@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/FixedText.h"
 
@@ -32,12 +33,14 @@ struct TerminalInfo {
     std::string resetAttributes;  // sgr0
     std::string bellSequence;  // bel
     std::string resetColours;  // op
-    bool alternateScreen = false;  // smcup and rmcup: a screen of the program's own
+    // smcup and rmcup switch to a screen of the program's own and back (switchesAlternateScreen).
+    bool alternateScreen = false;
     // Give the program's screen back, cursor visible: attributes reset and the alternate screen
     // left (sgr0, rmcup, cnorm); without an alternate screen, attributes and colours reset and the
-    // screen cleared on the terminal's own colours (sgr0, op, clear, cnorm).
+    // screen cleared on the terminal's own colours (sgr0, op, clear, rmcup, cnorm).
     std::string leaveSequence;
-    // Enter the alternate screen (where there is one), cursor hidden (smcup, civis).
+    // The description's smcup (the alternate screen, where it switches one), cursor hidden
+    // (smcup, civis); the rmcup of an smcup that switches no screen follows the clear above.
     std::string enterSequence;
 
     // Cursor addressing and at least 8 colours (and a way to select them) on a screen.
@@ -58,6 +61,10 @@ TerminalInfo probeTerminal(int fd, const char* terminalName);
 // it lacks nothing. Made without allocating: it is needed when memory ran out.
 using ScreenNote = FixedText<1024>;
 ScreenNote missingScreenNote(const TerminalInfo& info, const char* terminalName);
+
+// Whether an smcup and rmcup pair (padding dropped) switches to an alternate screen and back: the
+// first sets one of the private modes 47, 1047 or 1049, the second resets one.
+bool switchesAlternateScreen(std::string_view enter, std::string_view leave);
 
 // Drops terminfo padding marks ("$<5>", "$<2*/>") from a capability string.
 std::string withoutPadding(const char* capability);

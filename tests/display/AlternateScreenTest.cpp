@@ -62,7 +62,7 @@ TEST(AlternateScreen, OnlyASetAndResetOfMode47Or1047Or1049Counts) {
     } const cases[] = {
         {"\x1b[?1049h", "\x1b[?1049l", true},
         {"\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t", true},
-        {"\x1b" "7\x1b[?47h", "\x1b[2J\x1b[?47l\x1b" "8", true},
+        {"\0337\x1b[?47h", "\x1b[2J\x1b[?47l\0338", true},  // octal: ESC 7, ESC 8
         {"\x1b[?1048h\x1b[?1047h", "\x1b[?1047l\x1b[?1048l", true},
         {"\x1b[?1;1049h", "\x1b[?1049;1l", true},  // among other modes
         {"\x9b?1049h", "\x9b?1049l", true},  // the 8-bit introducer

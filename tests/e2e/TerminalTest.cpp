@@ -294,9 +294,9 @@ TEST(TerminalRedirected, OutputToAFileShowsTheBlankProgramScreenAndWaitsForAKey)
 }
 
 // The screen a run leaves after its key, by terminal and pane size. With an alternate screen the
-// screen found at start comes back; without one (the Linux console) the program's screen is
-// cleared, the cursor at the top-left corner. A pane too small for the 80 x 25 grid gets the
-// result line on the normal screen. No cell keeps a colour of the program.
+// screen found at start comes back; without one (the Linux console, an smcup that switches none)
+// the program's screen is cleared, the cursor at the top-left corner. A pane too small for the
+// 80 x 25 grid gets the result line on the normal screen. No cell keeps a colour of the program.
 struct ScreenCase : TestSupport::NamedCase {
     Pane pane;
     std::vector<std::string> visibleAfterwards;
@@ -335,6 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"Xterm", {.lineBefore = lineBefore}, {lineBefore}, {"Velkra", "Result:"}, "0,1"},
         ScreenCase{"LinuxConsole",
                    {.terminal = "linux", .lineBefore = lineBefore},
+                   {},
+                   {lineBefore, "Velkra", "Result:"},
+                   "0,0"},
+        // Its smcup saves the window title and switches no screen: as on the Linux console.
+        ScreenCase{"XtermDirect2",
+                   {.terminal = "xterm-direct2", .lineBefore = lineBefore},
                    {},
                    {lineBefore, "Velkra", "Result:"},
                    "0,0"},

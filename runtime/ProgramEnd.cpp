@@ -132,6 +132,13 @@ ReportText reportText(ErrorCode code) {
     return text;
 }
 
+// Whether a key can come to answer the prompt: a terminal to read it from (the controlling one,
+// not hung up). Without one the prompt would ask for what cannot be given.
+bool keyCanCome() {
+    Platform::Keyboard* keyboard = Platform::devices().keyboard;
+    return keyboard != nullptr && keyboard->present();
+}
+
 void writeReport(ErrorCode code) {
     SystemOutput out;
     out.write(reportText(code));
@@ -140,9 +147,8 @@ void writeReport(ErrorCode code) {
     // holds it there, or no key can answer one): written again once the normal screen is back. A
     // report on the normal screen (the program's screen could not be shown) is already where it
     // stays.
-    Platform::Keyboard* keyboard = Platform::devices().keyboard;
-    const bool noPrompt = code >= ErrorCodes::firstWithoutLocation || !promptAllowed() ||
-                          keyboard == nullptr || !keyboard->present();
+    const bool noPrompt =
+        code >= ErrorCodes::firstWithoutLocation || !promptAllowed() || !keyCanCome();
     state.repeatReport = noPrompt && !out.redirected() && onProgramScreen();
 }
 
@@ -169,6 +175,10 @@ void pause() {
     }
 }
 
+// Said on standard error, once the terminal is given back, instead of a prompt no key can answer.
+constexpr std::string_view noKeyNote =
+    "velkra: no terminal to read a key from; the program ends without waiting for one\n";
+
 void prompt() {
     SystemOutput out;
     out.write("\r\n");
@@ -189,11 +199,16 @@ void prompt() {
 
 [[noreturn]] void terminate(bool withPrompt) {
     state.terminating = true;
+    bool keyMissed = false;
     if (!state.consoleStepDone) {
         state.consoleStepDone = true;
         if (state.current < ErrorCodes::firstWithoutLocation) {
             if (withPrompt && state.current != 0 && promptAllowed()) {
-                prompt();
+                if (keyCanCome()) {
+                    prompt();
+                } else {
+                    keyMissed = true;
+                }
             }
             if (screen.giveBack != nullptr) {
                 screen.giveBack();
@@ -208,6 +223,9 @@ void prompt() {
         state.repeatReport = false;
         const ReportText report = reportText(state.current);
         Platform::process().writeError(report.data(), report.size());
+    }
+    if (keyMissed) {
+        Platform::process().writeError(noKeyNote.data(), noKeyNote.size());
     }
     Platform::process().exit(state.exitCode);
     // A process device whose exit came back must still not return into the failed operation.

@@ -154,11 +154,32 @@ TEST_F(RunEnd, AReportIsRepeatedOnlyWhenTheProgramsScreenTakesItAway) {
     }
 }
 
-TEST_F(RunEnd, PromptWithoutKeyboardDoesNotWaitForAKey) {
+// With no terminal to read a key from (no controlling terminal: setsid, a service) the prompt
+// would ask for what cannot come: standard error says so instead, after the report repeated there
+// (the program's screen that showed it is gone), and the program ends at once with the error's
+// status.
+TEST_F(RunEnd, WithoutAKeyboardThereIsNoPromptAndStandardErrorSaysWhy) {
+    const std::string note =
+        "velkra: no terminal to read a key from; the program ends without waiting for one\n";
     keyboard.isPresent = false;
-    EXPECT_EQ(run(), 255);
-    EXPECT_NE(video.teletypeBytes.find("Hit any key to return to system"), std::string::npos);
-    EXPECT_FALSE(logged("readKey"));
+    for (const bool useScreen : {false, true}) {
+        SCOPED_TRACE(useScreen ? "after screen use" : "before screen use");
+        log.clear();
+        video.teletypeBytes.clear();
+        process.errors.clear();
+        resetRunState();
+        script.useScreen = useScreen;
+        EXPECT_EQ(run(), 255);
+        EXPECT_NE(video.teletypeBytes.find("Out of memory"), std::string::npos);
+        EXPECT_EQ(video.teletypeBytes.find("Hit any key"), std::string::npos)
+            << video.teletypeBytes;
+        EXPECT_FALSE(logged("readKey"));
+        EXPECT_FALSE(logged("tick")) << "no pause for a key";
+        const std::string repeated =
+            useScreen ? video.teletypeBytes.substr(0, video.teletypeBytes.find("\r\n", 2) + 2) : "";
+        EXPECT_EQ(process.errors, repeated + note);
+        EXPECT_EQ(log.back(), "exit 255");
+    }
 }
 
 TEST_F(RunEnd, FailedOutputReportsDeviceErrorOnStandardError) {

@@ -49,12 +49,12 @@ TEST_P(ErrorWithoutAKey, ShowsNoPromptSaysSoOnStandardErrorAndEndsAtOnce) {
     ::unlink(errors.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, ErrorWithoutAKey,
-    ::testing::Values(
-        NoKeyCase{"DumbTerminal", E2e::velkraCommand, "dumb", "Illegal function call in module"},
-        NoKeyCase{"ProgramScreen", E2e::errorTestPath + " pass 2 6", "xterm-256color",
-                  "Overflow in module"}),
-    TestSupport::caseName);
+INSTANTIATE_TEST_SUITE_P(Ends, ErrorWithoutAKey,
+                         ::testing::Values(NoKeyCase{"DumbTerminal", E2e::velkraCommand, "dumb",
+                                                     "Illegal function call in module"},
+                                           NoKeyCase{"ProgramScreen",
+                                                     E2e::errorTestPath + " pass 2 6",
+                                                     "xterm-256color", "Overflow in module"}),
+                         TestSupport::caseName);
 
 }  // namespace

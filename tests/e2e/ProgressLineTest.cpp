@@ -1,8 +1,10 @@
 // The progress line of repeated runs in narrow tmux panes: one row while the runs go on, cut to the
-// pane's width less one column, and nothing of it left once the program has ended.
+// pane's width less one column, and nothing of it left once the program has ended; also when the
+// pane narrows during the series and tmux wraps the wider line over several rows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,5 +49,55 @@ INSTANTIATE_TEST_SUITE_P(Widths, ProgressLineInAPane, ::testing::Values(30, 20),
                          [](const ::testing::TestParamInfo<int>& p) {
                              return std::to_string(p.param) + "Columns";
                          });
+
+// The rows of the pane with text, its history included: tmux moves rows there when it wraps a line
+// anew.
+std::vector<std::string> rowsWithText(TmuxSession& s) {
+    std::vector<std::string> rows;
+    std::istringstream in(s.tmux("capture-pane -p -S - -t 0"));
+    for (std::string row; std::getline(in, row);) {
+        if (row.find_first_not_of(' ') != std::string::npos) {
+            rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+        }
+    }
+    return rows;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row + "\n";
+    }
+    return text;
+}
+
+// tmux wraps the wider line anew over two rows and keeps the cursor where it was in the text. (A
+// line on the pane's top row would lose its first row to the history as it wraps, where nothing can
+// clear it: here, as after a shell's prompt, a line stands above it.)
+TEST(ProgressLineInAPane, NarrowedFrom80To30ColumnsMidSeriesLeavesNoRowOfTheWiderLine) {
+    const std::string out = scratchFile("progress-narrowed");
+    TmuxSession s("echo before; " + E2e::velkraCommand + " --runs 12 > " + shellQuote(out),
+                  {80, 40});
+    // Whole at 80 columns: "velkra: run 2 of 12, median so far 0.5900 s", 43 characters.
+    ASSERT_TRUE(s.waitForText("velkra: run 2 of 12, median so far ", 60s)) << s.capture();
+    s.resize(30, 40);
+    // A line written after the narrowing: cut to 29 columns.
+    std::vector<std::string> during;
+    ASSERT_TRUE(s.waitFor(
+        [&](const std::string&) {
+            during = rowsWithText(s);
+            return !during.empty() && during.back().starts_with("velkra: run ") &&
+                   during.back().size() == 29;
+        },
+        60s))
+        << joined(during);
+    EXPECT_EQ(during, (std::vector<std::string>{"before", during.back()})) << joined(during);
+    EXPECT_EQ(s.waitForExit(60s), 0);
+    const std::string after = joined(rowsWithText(s));
+    EXPECT_EQ(after.find("before\n"), 0u) << after;
+    EXPECT_EQ(after.find("velkra: run "), std::string::npos) << after;
+    EXPECT_EQ(after.find("median so"), std::string::npos) << after;
+    ::unlink(out.c_str());
+}
 
 }  // namespace

@@ -272,6 +272,7 @@ void answerSignal() {
     }
     // A signal during the last run or the writing ends the process once the record is out.
     answerSignal();
+    Platform::Signals::beginEnding();
     record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
                        outcome.runs.end());
     describeTheEnd(record);
@@ -291,8 +292,16 @@ void answerSignal() {
 
 int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
     configuration.options = options;
-    if (const Platform::ResultFile::Refusal refusal =
-            Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output)) {
+    // The handlers come before the temporary, and no signal can come between its making and the
+    // registering of its removal: a signal at any moment of the start-up leaves no temporary.
+    Platform::Signals::installFatalHandlers();
+    Platform::Signals::interruptEndsTheProcess();
+    Platform::ResultFile::Refusal refusal;
+    {
+        const Platform::Signals::EndingDeferred deferred;
+        refusal = Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output);
+    }
+    if (refusal) {
         const std::string text =
             "velkra: cannot write " + destinationText() + ": " + refusalText(refusal) + "\n";
         std::fputs(text.c_str(), stderr);

@@ -41,8 +41,10 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
 // written, 3 when the runs did not all do the same work (nothing is written then), 255 when the
 // record could not be written where it was to go (it is then on standard output or standard
 // error), and by the signal after SIGINT, SIGTERM or SIGHUP (with the record of the runs made, once
-// there is one). Returns only when the destination is refused before the runs, with 2, after
-// saying why on standard error.
+// there is one, whatever ending signals follow while it is written; only a write stuck for
+// Platform::Signals::stuckEndingMilliseconds gives way to a further one, which leaves the old file
+// and no temporary). Every handler is in place before the temporary is made. Returns only when the
+// destination is refused before the runs, with 2, after saying why on standard error.
 int start(const CommandLine::RunOptions& options,
           TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
 

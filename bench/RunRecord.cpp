@@ -285,6 +285,12 @@ std::string trustLines(const Record& record) {
     return out;
 }
 
+// How far a series a signal cut short came: "4 of 10 runs, interrupted by SIGINT".
+std::string interruptedLine(const Record& record) {
+    return std::to_string(record.runs.size()) + " of " + std::to_string(record.runsRequested) +
+           " runs, interrupted by " + record.interruptedBy;
+}
+
 std::string text(const Record& record) {
     const Summaries s = summarise(record);
     const std::size_t n = record.runs.size();
@@ -295,8 +301,7 @@ std::string text(const Record& record) {
                (record.warmupRuns == 1 ? "run" : "runs");
     }
     if (!record.complete) {
-        out += "\ninterrupted by " + record.interruptedBy + " after " + std::to_string(n) + " of " +
-               std::to_string(record.runsRequested) + " runs";
+        out += "\n" + interruptedLine(record);
     }
     out += "\nkernel state digest " + KernelDigest::hex(record.runs.front().kernelStateDigest) +
            "\n\n";
@@ -372,6 +377,9 @@ std::string markdown(const Record& record, const std::vector<Warning>& warnings)
            "`, " + markdownText(record.host.cpuModel) + ", " + markdownText(record.build.compiler) +
            " " + markdownText(record.build.compilerVersion) + " " +
            markdownText(record.build.buildType) + ", started " + record.started + "\n\n";
+    if (!record.complete) {
+        out += "**" + markdownText(interruptedLine(record)) + "**\n\n";
+    }
     out += "| | median | min | max | mean | std. dev. |\n";
     out += "|:--|--:|--:|--:|--:|--:|\n";
     out += markdownRow("monotonic clock s", s.monotonic, "%.4f");

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "platform/LateReports.h"
 #include "platform/RestoreStack.h"
@@ -19,6 +20,11 @@ volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t redrawPending = 0;
 volatile std::sig_atomic_t endingHeld = 0;
 volatile std::sig_atomic_t endingNoted = 0;
+// The ending's start in milliseconds after holdingSince, plus one; 0 while it has not begun. Kept
+// in a sig_atomic_t, which every host reads and writes whole, unlike a 64-bit count on some.
+volatile std::sig_atomic_t endingBegan = 0;
+timespec holdingSince{};
+int stuckLimit = stuckEndingMilliseconds;
 
 // Signals whose default action does not end the process (they stop it, continue it or do nothing),
 // the two the program handles by design (the interrupt is ignored, a closed pipe shows up as a
@@ -51,6 +57,9 @@ struct sigaction previousBrokenPipe {};
 bool brokenPipeIsIgnored = false;
 struct sigaction previousFatal[signalLimit] {};
 bool fatalInstalled[signalLimit] = {};
+bool fatalHandlersInstalled = false;
+struct sigaction previousInterruptEnding {};
+bool interruptEnds = false;
 struct sigaction previousStop {
 }, previousContinue{}, previousResize{};
 bool jobControlInstalled = false;
@@ -70,9 +79,29 @@ void setDefaultAndRaise(int signal) {
 
 bool mayBeHeld(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGHUP; }
 
+// Milliseconds since holding began, plus one (never 0); async-signal-safe.
+std::sig_atomic_t holdingMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long milliseconds = (now.tv_sec - holdingSince.tv_sec) * 1000LL +
+                                   (now.tv_nsec - holdingSince.tv_nsec) / 1'000'000;
+    return static_cast<std::sig_atomic_t>(milliseconds < 0 ? 1 : milliseconds + 1);
+}
+
+void beginEndingNow() {
+    if (endingBegan == 0) {
+        endingBegan = holdingMilliseconds();
+    }
+}
+
+bool endingStuck() { return endingBegan != 0 && holdingMilliseconds() - endingBegan >= stuckLimit; }
+
 void onFatal(int signal) {
-    if (endingHeld != 0 && endingNoted == 0 && mayBeHeld(signal)) {
-        endingNoted = signal;
+    if (endingHeld != 0 && mayBeHeld(signal) && !endingStuck()) {
+        if (endingNoted == 0) {
+            endingNoted = signal;
+        }
+        beginEndingNow();
         return;
     }
     RestoreStack::runAllFromSignal();
@@ -130,6 +159,29 @@ void putFatalBack() {
             fatalInstalled[signal] = false;
         }
     }
+    fatalHandlersInstalled = false;
+}
+
+void putInterruptEndingBack() {
+    sigaction(SIGINT, &previousInterruptEnding, nullptr);
+    interruptEnds = false;
+}
+
+// The signals a fault of the process itself raises: held back, the kernel would end the process
+// without a handler at all.
+bool raisedByAFault(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGABRT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void putJobControlBack() {
@@ -167,6 +219,10 @@ void ignoreBrokenPipe() {
 bool brokenPipeIgnored() { return brokenPipeIsIgnored; }
 
 void installFatalHandlers() {
+    if (fatalHandlersInstalled) {
+        return;
+    }
+    fatalHandlersInstalled = true;
     struct sigaction action {};
     action.sa_handler = &onFatal;
     sigfillset(&action.sa_mask);
@@ -186,7 +242,52 @@ void installFatalHandlers() {
     RestoreStack::push({&putFatalBack, nullptr, nullptr});
 }
 
-void holdEndingSignals(bool hold) { endingHeld = hold ? 1 : 0; }
+void interruptEndsTheProcess() {
+    struct sigaction found {};
+    if (interruptEnds || !fatalHandlersInstalled || sigaction(SIGINT, nullptr, &found) != 0 ||
+        found.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = &onFatal;
+    sigfillset(&action.sa_mask);
+    if (sigaction(SIGINT, &action, &previousInterruptEnding) == 0) {
+        interruptEnds = true;
+        RestoreStack::push({&putInterruptEndingBack, nullptr, nullptr});
+    }
+}
+
+EndingDeferred::EndingDeferred() {
+    sigset_t deferred;
+    sigfillset(&deferred);
+    for (int signal = 1; signal < signalLimit; ++signal) {
+        if (raisedByAFault(signal)) {
+            sigdelset(&deferred, signal);
+        }
+    }
+    pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+}
+
+EndingDeferred::~EndingDeferred() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void holdEndingSignals(bool hold, int stuckLimitMilliseconds) {
+    if (!hold) {
+        endingHeld = 0;
+        return;
+    }
+    endingHeld = 0;
+    endingNoted = 0;
+    endingBegan = 0;
+    stuckLimit = stuckLimitMilliseconds;
+    ::clock_gettime(CLOCK_MONOTONIC, &holdingSince);
+    endingHeld = 1;
+}
+
+void beginEnding() {
+    if (endingHeld != 0) {
+        beginEndingNow();
+    }
+}
 
 int endingSignal() { return endingNoted; }
 

@@ -22,14 +22,46 @@ bool brokenPipeIgnored();
 // XFSZ, the crash signals, the real-time signals and the rest): the restore stack's signal-safe
 // steps, then the signal again with its default action, so the process still dies by it. INT and
 // PIPE (ignored), and the stop, continue, child and window signals keep their own behaviour. A
-// signal the process inherited as ignored stays ignored.
+// signal the process inherited as ignored stays ignored. Installing them again changes nothing.
 void installFatalHandlers();
 
-// A series that can keep what it measured. While held, the first SIGINT, SIGTERM or SIGHUP that
-// reaches the handler of installFatalHandlers is only noted, for the main flow to take with
-// endingSignal() and answer with endBy(); another one after it, or one while not held, ends the
-// process at once as any fatal signal does.
-void holdEndingSignals(bool hold);
+// SIGINT ends the process as SIGTERM does, through the handler of installFatalHandlers (which
+// must be installed), unless the process inherited it as ignored (a background job); the previous
+// action comes back with the restore stack.
+void interruptEndsTheProcess();
+
+// While one lasts, the signals that can end the process from outside (all but the crash signals)
+// wait; one that came meanwhile is answered when it ends. Around a step that makes something the
+// restore stack must take away, so that no signal can come between the making and the
+// registering of its undo.
+class EndingDeferred {
+public:
+    EndingDeferred();
+    ~EndingDeferred();
+    EndingDeferred(const EndingDeferred&) = delete;
+    EndingDeferred& operator=(const EndingDeferred&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// How long the ending of a series (the record being written and synced) may take before a further
+// ending signal ends the process at once: only a write that is stuck (a reader that takes nothing,
+// a file system that does not answer) lasts that long.
+inline constexpr int stuckEndingMilliseconds = 2000;
+
+// A series that can keep what it measured. While held, the ending signals SIGINT, SIGTERM and
+// SIGHUP that reach the handler of installFatalHandlers are only noted: the first for the main
+// flow to take with endingSignal() and answer with endBy(), every later one, of the same kind or
+// another (`timeout` signals the child and then its process group; a closed terminal sends SIGHUP
+// twice), held back with it, so that the record of the runs made is still written. Once the
+// ending (from the first noted signal, or from beginEnding) has lasted `stuckLimitMilliseconds`,
+// a further one ends the process at once as any fatal signal does, which takes away an unfinished
+// results file; so does one while not held. Holding anew forgets a signal noted before.
+void holdEndingSignals(bool hold, int stuckLimitMilliseconds = stuckEndingMilliseconds);
+// The record is being written: the time the ending may take runs from now, unless a noted signal
+// started it earlier.
+void beginEnding();
 // The signal noted while held, or 0.
 int endingSignal();
 // Ends the process by the signal from ordinary code: the restore stack (which puts its previous

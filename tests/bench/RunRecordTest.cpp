@@ -145,10 +145,14 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     EXPECT_EQ(cut["interruptedBy"], "SIGINT");
     const std::string head =
         "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
-        "interrupted by SIGINT after 4 of 50 runs\n"
+        "4 of 50 runs, interrupted by SIGINT\n"
         "kernel state digest ";
     const std::string text = RunRecord::render(r, OutputFormat::text);
     EXPECT_EQ(text.substr(0, head.size()), head);
+    const std::string markdown = RunRecord::render(r, OutputFormat::markdown);
+    EXPECT_NE(markdown.find("\n\n**4 of 50 runs, interrupted by SIGINT**\n\n| |"),
+              std::string::npos)
+        << markdown;
 }
 
 TEST(RunRecordJson, SaysHowFarTheTimesCanBeTrusted) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "bench/Comparison.h"
 #include "bench/ComparisonReport.h"
@@ -29,15 +30,34 @@ std::string named(const std::string& file) { return Platform::ShownText::of(file
 int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
         std::FILE* out, std::FILE* err) {
     std::vector<RecordReader::Record> records;
+    std::vector<std::optional<Platform::RecordFile::Identity>> identities;  // one a record
+    // Standard input can be read once: named again, it gives what it gave the first time.
+    std::optional<RecordReader::Outcome> standardInput;
     bool refused = false;
     for (const std::string& file : files) {
-        RecordReader::Outcome outcome = RecordReader::readFile(file);
+        RecordReader::Outcome outcome =
+            file == "-" && standardInput ? *standardInput : RecordReader::readFile(file);
+        if (file == "-" && !standardInput) {
+            standardInput = outcome;
+        }
         if (!outcome.record) {
             say(err, named(file) + ": " + outcome.problem);
             refused = true;
             continue;
         }
+        // The same file twice is compared all the same (a record against itself is a fair check
+        // of the comparison), but said, since it is more often a slip of the hand.
+        const auto same = std::find(identities.begin(), identities.end(), outcome.identity);
+        if (outcome.identity && same != identities.end()) {
+            const std::string& earlier =
+                records[static_cast<std::size_t>(same - identities.begin())].file;
+            say(err, file == "-" && earlier == "-"
+                         ? "- is named twice: standard input is read once, and compared with itself"
+                         : named(file) + " is the same file as " + named(earlier) +
+                               ": it is compared with itself");
+        }
         records.push_back(std::move(*outcome.record));
+        identities.push_back(outcome.identity);
     }
     if (refused) {
         std::fflush(err);

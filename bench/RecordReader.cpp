@@ -3,22 +3,19 @@
 // little memory) and refuses duplicate keys, then a check of the fields compare uses.
 #include "bench/RecordReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/RecordFile.h"
 #include "platform/ShownText.h"
 
 namespace RecordReader {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // A text from the record as a message shows it, at most `longest` bytes of it.
 std::string shown(std::string_view text, std::size_t longest = 60) {
@@ -55,14 +52,48 @@ std::string parserMessage(const std::string& what) {
     return message;
 }
 
-// Builds the document from the parser's events. A container is kept unless it lies inside a run
-// of the runs array under a key other than monotonicNanoseconds; what is not kept is still
-// parsed, counted and checked for duplicate keys.
+// The keys of one object, for refusing a repeated one: the first few are looked through, the rest
+// kept in order, so that a wide object costs its width times a logarithm. (No hash: a hostile
+// record could choose keys of one hash.)
+class KeySet {
+public:
+    bool insert(const std::string& key) {
+        if (std::find(few_.begin(), few_.end(), key) != few_.end()) {
+            return false;
+        }
+        if (few_.size() < fewest) {
+            few_.push_back(key);
+            return true;
+        }
+        return many_.insert(key).second;
+    }
+
+    void clear() {
+        few_.clear();
+        many_.clear();
+    }
+
+private:
+    static constexpr std::size_t fewest = 8;
+    std::vector<std::string> few_;
+    std::set<std::string> many_;
+};
+
+using Described = std::vector<std::pair<std::string, std::string>>;
+
+// Builds the document from the parser's events, keeping what the checks read: the top level's
+// own fields, and in each run of the runs array only its monotonicNanoseconds. What is not kept
+// is still parsed, counted and checked for duplicate keys. build and host are kept as empty
+// containers of their type, and their leaves listed as they come, each with its path: scalars and
+// arrays of scalars as one value each, objects and arrays holding a container by their members.
+// Objects are maps, so that no member is placed in more than logarithmic time.
 class Builder {
 public:
     explicit Builder(std::string_view text) : text_(text) {}
 
     Json root;
+    Described build;
+    Described host;
     std::string problem;
 
     bool null() { return value(Json(nullptr)); }
@@ -78,8 +109,8 @@ public:
     bool end_array() { return close(); }
 
     bool key(Json::string_t& name) {
-        Frame& frame = frames_.back();
-        if (!frame.keys.insert(name).second) {
+        Frame& frame = frames_[depth_ - 1];
+        if (!frame.keys.insert(name)) {
             return fail("duplicate key \"" + shown(name) + "\" in " + path());
         }
         frame.key = name;
@@ -95,15 +126,21 @@ public:
     }
 
 private:
-    enum class Role { other, runs, run };
+    enum class Role { other, runs, run, described };
 
     struct Frame {
-        Json* container;  // null when the container is not kept
-        Role role;
-        bool object;
-        std::set<std::string> keys;
+        Json* container = nullptr;  // null when the container is not kept
+        Role role = Role::other;
+        bool object = false;
+        KeySet keys;
         std::string key;
         std::size_t index = 0;
+        // Of a container in build or host: its path, the list its leaves go to, and for an array
+        // whether it has held a container, and until it does the text of each of its values.
+        std::string path;
+        Described* leaves = nullptr;
+        bool structured = false;
+        std::vector<std::string> scalars;
     };
 
     bool fail(std::string what) {
@@ -118,39 +155,116 @@ private:
         return true;
     }
 
+    // Every path and value listed is charged, before it is made: a long key above many members
+    // would otherwise be copied into every member's path.
+    bool charged(std::size_t bytes) {
+        if (bytes > describedLeft_) {
+            return fail("build and host take more than " +
+                        std::to_string(maximumDescribedBytes / (1024 * 1024)) +
+                        " MiB with every field named by its whole path");
+        }
+        describedLeft_ -= bytes;
+        return true;
+    }
+
+    // The path of the parent's next member or element.
+    static std::string pathIn(const Frame& parent) {
+        return parent.object ? parent.path + "." + parent.key
+                             : parent.path + "[" + std::to_string(parent.index) + "]";
+    }
+
+    bool listed(Frame& parent, std::string path, std::string text) {
+        if (!charged(path.size() + text.size())) {
+            return false;
+        }
+        parent.leaves->emplace_back(std::move(path), std::move(text));
+        return true;
+    }
+
+    static std::string text(const Json& value) {
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+    // A scalar in build or host: a leaf of its own, or a value of an array that may yet turn out
+    // to hold only scalars.
+    bool describedScalar(Frame& parent, const Json& value) {
+        if (!parent.object && !parent.structured) {
+            if (!charged(parent.scalars.empty() ? 2 : 1)) {
+                return false;
+            }
+            parent.scalars.push_back(text(value));
+            return charged(parent.scalars.back().size());
+        }
+        return listed(parent, pathIn(parent), text(value));
+    }
+
+    // A container opens in the array `parent`: its scalars so far become leaves of their own.
+    bool structuredNow(Frame& parent) {
+        parent.structured = true;
+        for (std::size_t i = 0; i < parent.scalars.size(); ++i) {
+            std::string path = parent.path + "[" + std::to_string(i) + "]";
+            if (!listed(parent, std::move(path), std::move(parent.scalars[i]))) {
+                return false;
+            }
+        }
+        parent.scalars.clear();
+        return true;
+    }
+
     // Where the next value goes: its place in the document (null when it is not kept) and its role.
-    std::pair<Json*, Role> place(const Json& value) {
-        if (frames_.empty()) {
-            root = value;
+    std::pair<Json*, Role> place(Json&& value) {
+        if (depth_ == 0) {
+            root = std::move(value);
             return {&root, Role::other};
         }
-        Frame& parent = frames_.back();
+        Frame& parent = frames_[depth_ - 1];
         Role role = Role::other;
         bool kept = parent.container != nullptr;
         if (parent.role == Role::run) {
             kept = kept && parent.key == "monotonicNanoseconds";
         }
-        if (frames_.size() == 1 && parent.object && parent.key == "runs" && value.is_array()) {
-            role = Role::runs;
+        if (depth_ == 1) {
+            kept = kept && parent.object && isCheckedField(parent.key);
+            if (parent.key == "runs" && value.is_array()) {
+                role = Role::runs;
+            } else if ((parent.key == "build" || parent.key == "host") && value.is_structured()) {
+                role = Role::described;
+            }
         } else if (parent.role == Role::runs) {
             role = Role::run;
         }
         Json* placed = nullptr;
         if (kept && parent.object) {
-            placed = &((*parent.container)[parent.key] = value);
+            // The key set has refused a repeated key already.
+            placed = &parent.container->get_ref<Json::object_t&>()
+                          .emplace(parent.key, std::move(value))
+                          .first->second;
         } else if (kept) {
-            parent.container->push_back(value);
+            parent.container->push_back(std::move(value));
             placed = &parent.container->back();
         }
         ++parent.index;
         return {placed, role};
     }
 
+    static bool isCheckedField(const std::string& key) {
+        static constexpr std::string_view fields[] = {
+            "schemaVersion",     "label", "program",  "build",         "host",    "started",
+            "kernelStateDigest", "runs",  "complete", "interruptedBy", "warnings"};
+        return std::find(std::begin(fields), std::end(fields), key) != std::end(fields);
+    }
+
     bool value(Json v) {
         if (!counted()) {
             return false;
         }
-        place(v);
+        if (depth_ > 0 && frames_[depth_ - 1].role == Role::described) {
+            Frame& parent = frames_[depth_ - 1];
+            const bool ok = describedScalar(parent, v);
+            ++parent.index;
+            return ok;
+        }
+        place(std::move(v));
         return true;
     }
 
@@ -158,24 +272,70 @@ private:
         if (!counted()) {
             return false;
         }
-        if (frames_.size() >= maximumDepth) {
+        if (depth_ >= maximumDepth) {
             return fail("nested deeper than " + std::to_string(maximumDepth) + " levels, in " +
                         path());
         }
-        const auto [placed, role] = place(empty);
-        frames_.push_back({placed, role, object, {}, {}, 0});
+        std::string described;
+        Described* leaves = nullptr;
+        Json* placed = nullptr;
+        Role role = Role::described;
+        if (depth_ > 0 && frames_[depth_ - 1].role == Role::described) {
+            Frame& parent = frames_[depth_ - 1];
+            if (!parent.object && !parent.structured && !structuredNow(parent)) {
+                return false;
+            }
+            described = pathIn(parent);
+            if (!charged(described.size())) {
+                return false;
+            }
+            leaves = parent.leaves;
+            ++parent.index;
+        } else {
+            const bool top = depth_ == 1;
+            const std::string key = top ? frames_[0].key : std::string();
+            std::tie(placed, role) = place(std::move(empty));
+            if (role == Role::described) {
+                described = key;
+                leaves = key == "build" ? &build : &host;
+                placed = nullptr;  // kept as it is, empty
+            }
+        }
+        if (depth_ == frames_.size()) {
+            frames_.emplace_back();
+        }
+        Frame& frame = frames_[depth_++];
+        frame.container = placed;
+        frame.role = role;
+        frame.object = object;
+        frame.keys.clear();
+        frame.key.clear();
+        frame.index = 0;
+        frame.path = std::move(described);
+        frame.leaves = leaves;
+        frame.structured = false;
+        frame.scalars.clear();
         return true;
     }
 
     bool close() {
-        frames_.pop_back();
+        Frame& frame = frames_[--depth_];
+        if (frame.role != Role::described || frame.object || frame.structured) {
+            return true;
+        }
+        std::string values = "[";
+        for (std::size_t i = 0; i < frame.scalars.size(); ++i) {
+            values += (i == 0 ? "" : ",") + frame.scalars[i];
+        }
+        values += "]";
+        frame.leaves->emplace_back(std::move(frame.path), std::move(values));
         return true;
     }
 
     // The container the parser is in, as a path of keys and indices ("runs[2]").
     std::string path() const {
         std::string p;
-        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < depth_; ++i) {
             const Frame& frame = frames_[i];
             p += frame.object ? (p.empty() ? "" : ".") + shown(frame.key)
                               : "[" + std::to_string(frame.index - 1) + "]";
@@ -184,8 +344,12 @@ private:
     }
 
     std::string_view text_;
+    // The containers the parser is in, outermost first: the first depth_ of frames_, which are
+    // kept for the next containers as deep, so that opening one allocates little.
     std::vector<Frame> frames_;
+    std::size_t depth_ = 0;
     std::size_t values_ = 0;
+    std::size_t describedLeft_ = maximumDescribedBytes;
 };
 
 // The field checks: each refusal names the field and says what belongs there.
@@ -261,27 +425,7 @@ double runSeconds(const Json& run, std::size_t index) {
     return static_cast<double>(nanoseconds) / 1e9;
 }
 
-// The leaves of build or host: scalars and arrays of scalars as one value each, objects and arrays
-// of objects by their members.
-void describe(const Json& j, const std::string& path,
-              std::vector<std::pair<std::string, std::string>>& out) {
-    const bool scalarArray = j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) {
-                                 return e.is_structured();
-                             });
-    if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
-            describe(value, path + "." + key, out);
-        }
-    } else if (j.is_array() && !scalarArray) {
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            describe(j[i], path + "[" + std::to_string(i) + "]", out);
-        }
-    } else {
-        out.emplace_back(path, j.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-}
-
-Record check(const Json& j, const std::string& file) {
+Record check(const Json& j, Builder& builder, const std::string& file) {
     if (!j.is_object()) {
         throw Refusal{"not a velkra record: " + std::string(typeName(j)) +
                       " where a record is an object"};
@@ -307,8 +451,8 @@ Record check(const Json& j, const std::string& file) {
         r.schemaVersion = static_cast<int>(v);
     }
     r.version = stringField(*program, "version", "program.version");
-    const Json& build = objectField(j, "build", "build");
-    const Json& host = objectField(j, "host", "host");
+    objectField(j, "build", "build");
+    objectField(j, "host", "host");
     r.started = stringField(j, "started", "started");
     r.kernelStateDigest = stringField(j, "kernelStateDigest", "kernelStateDigest");
     if (r.kernelStateDigest.size() != 16 ||
@@ -355,8 +499,9 @@ Record check(const Json& j, const std::string& file) {
                                   stringField(w, "message", where + ".message")});
         }
     }
-    describe(build, "build", r.described);
-    describe(host, "host", r.described);
+    r.described = std::move(builder.build);
+    r.described.insert(r.described.end(), std::make_move_iterator(builder.host.begin()),
+                       std::make_move_iterator(builder.host.end()));
     return r;
 }
 
@@ -366,68 +511,57 @@ Outcome readText(std::string_view text, const std::string& file) {
     Builder builder(text);
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
     if (!parsed) {
-        return {std::nullopt, builder.problem.empty() ? "not JSON" : builder.problem};
+        return {std::nullopt, builder.problem.empty() ? "not JSON" : builder.problem, {}};
     }
     try {
-        return {check(builder.root, file), {}};
+        return {check(builder.root, builder, file), {}, {}};
     } catch (const Refusal& refusal) {
-        return {std::nullopt, refusal.what};
+        return {std::nullopt, refusal.what, {}};
     }
 }
 
 Outcome readFile(const std::string& path) {
-    const auto failed = [](const char* what) {
-        return Outcome{std::nullopt, std::string(what) + ": " + std::strerror(errno)};
+    using Platform::RecordFile::Failure;
+    using Platform::RecordFile::Kind;
+    const Platform::RecordFile::Contents contents =
+        path == "-" ? Platform::RecordFile::readStandardInput(maximumBytes)
+                    : Platform::RecordFile::read(path, maximumBytes);
+    const auto said = [](const char* what, int error) {
+        return std::string(what) + ": " + std::strerror(error);
     };
-    // O_NONBLOCK: opening a named pipe without a writer must not hang; it is cleared for reading.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return failed("cannot open it");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        return failed("cannot read it");
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return {std::nullopt, "a directory, not a record"};
-    }
-    const std::string limit = "larger than the " + std::to_string(maximumBytes / (1024 * 1024)) +
-                              " MiB a record may take";
-    if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > maximumBytes) {
-        return {std::nullopt, limit};
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    // A pipe or a device says no size: read at most one byte past the limit. A file's own size is
-    // reserved at once, so that the text is not copied as it grows.
-    std::string text;
-    if (S_ISREG(status.st_mode)) {
-        text.reserve(static_cast<std::size_t>(status.st_size) + 1);
-    }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return failed("cannot read it");
-        }
-        if (got == 0) {
+    switch (contents.failure) {
+    case Failure::none:
+        break;
+    case Failure::cannotOpen:
+        return {std::nullopt, said("cannot open it", contents.error), {}};
+    case Failure::cannotRead:
+        return {std::nullopt, said("cannot read it", contents.error), {}};
+    case Failure::tooLarge:
+        return {std::nullopt,
+                "larger than the " + std::to_string(maximumBytes / (1024 * 1024)) +
+                    " MiB a record may take",
+                {}};
+    case Failure::notAFile:
+        switch (contents.kind) {
+        case Kind::directory:
+            return {std::nullopt, "a directory, not a record", {}};
+        case Kind::namedPipe:
+            return {std::nullopt,
+                    "a named pipe, not a record file (give it on standard input, as -)",
+                    {}};
+        case Kind::device:
+            return {std::nullopt, "a device, not a record", {}};
+        case Kind::socket:
+            return {std::nullopt, "a socket, not a record", {}};
+        case Kind::regular:
+        case Kind::other:
             break;
         }
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.size() > maximumBytes) {
-            return {std::nullopt, limit};
-        }
+        return {std::nullopt, "not a regular file, not a record", {}};
     }
-    return readText(text, path);
+    Outcome outcome = readText(contents.text, path);
+    outcome.identity = contents.identity;
+    return outcome;
 }
 
 }  // namespace RecordReader

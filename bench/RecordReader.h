@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/RecordFile.h"
+
 namespace RecordReader {
 
 inline constexpr int knownSchemaVersion = 1;
@@ -27,6 +29,10 @@ inline constexpr std::size_t maximumDepth = 16;
 // Every number, string, literal, array and object counts: a record of 10,000 runs has about
 // 300,000. The limit bounds the memory a hostile file can make the reader take.
 inline constexpr std::size_t maximumValues = 2'000'000;
+// build.* and host.* are kept as one path and one value a leaf, so a long key above many leaves
+// is repeated in each: the paths and values together may take at most this (a record's own take a
+// few KiB).
+inline constexpr std::size_t maximumDescribedBytes = 2 * maximumBytes;
 
 struct Warning {
     std::string code;
@@ -53,9 +59,13 @@ struct Record {
 struct Outcome {
     std::optional<Record> record;
     std::string problem;
+    // Which file it came from, so that the same file named twice can be told: known once the file
+    // was opened.
+    std::optional<Platform::RecordFile::Identity> identity;
 };
 
-// Reads and checks the record in the file `path` ("-" is not special: a record is a file).
+// Reads and checks the record in the regular file `path`, or on standard input when `path` is
+// "-" (which may be a pipe). A named pipe, a device or a directory is refused without waiting.
 Outcome readFile(const std::string& path);
 
 // Checks the record whose whole text is `text`; `file` is only stored.

@@ -117,7 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"LabelAsNumber", edited([](Json& j) { j["label"] = 3; }),
                 "a number where label needs a string or null"},
         Refused{"WarningWithoutCode", edited([](Json& j) { j["warnings"][0].erase("code"); }),
-                "no field warnings[0].code"}),
+                "no field warnings[0].code"},
+        // A long key above many members would be repeated in every member's listed path.
+        Refused{"LongKeyAboveManyMembers", edited([](Json& j) {
+                    Json& members = j["build"][std::string(1'000'000, 'k')];
+                    for (int i = 0; i < 100; ++i) {
+                        members["m" + std::to_string(i)] = i;
+                    }
+                }),
+                "build and host take more than 64 MiB with every field named by its whole path"}),
     TestSupport::caseName);
 
 TEST(RecordReader, ReadsWhatCompareUsesFromARecordOfVersionOne) {
@@ -140,6 +148,56 @@ TEST(RecordReader, ReadsWhatCompareUsesFromARecordOfVersionOne) {
         {"host.processorsUsed[0].processor", "0"},
         {"host.processorsUsed[0].governor", "\"performance\""}};
     EXPECT_EQ(r.described, described);
+}
+
+// build and host are listed leaf by leaf in the record's order: an array of scalars as one value,
+// an array that holds a container by its elements, whatever their kind.
+TEST(RecordReader, ListsBuildAndHostInTheRecordsOrder) {
+    const std::string text = replaced(fixture, "\"host\": {\"cpu\": \"Test CPU\",",
+                                      "\"host\": {\"z\": {\"b\": 1, \"a\": []}, \"mixed\": [1, "
+                                      "\"two\", [3, 4], {\"five\": 5}, {}, "
+                                      "6],");
+    const RecordReader::Outcome outcome = RecordReader::readText(text, "r.json");
+    ASSERT_TRUE(outcome.record) << outcome.problem;
+    const std::vector<std::pair<std::string, std::string>> described{
+        {"build.compiler", "\"GCC\""},
+        {"build.flags", "\"-O2\""},
+        {"host.z.b", "1"},
+        {"host.z.a", "[]"},
+        {"host.mixed[0]", "1"},
+        {"host.mixed[1]", "\"two\""},
+        {"host.mixed[2]", "[3,4]"},
+        {"host.mixed[3].five", "5"},
+        {"host.mixed[5]", "6"},
+        {"host.affinity", "[0,1]"},
+        {"host.processorsUsed[0].processor", "0"},
+        {"host.processorsUsed[0].governor", "\"performance\""}};
+    EXPECT_EQ(outcome.record->described, described);
+}
+
+// An object of a great many keys, in host (listed) and at the top level (not used), is read
+// whole; a key repeated at its far end is still found.
+TEST(RecordReader, ReadsObjectsOfManyKeys) {
+    constexpr int keys = 200'000;
+    std::string wide = "{";
+    for (int i = 0; i < keys; ++i) {
+        wide += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    }
+    const std::string host = replaced(fixture, "\"host\": {", "\"host\": " + wide);
+    const std::string top = replaced(fixture, "{\n", wide);
+    for (const std::string& text : {host, top}) {
+        const RecordReader::Outcome outcome = RecordReader::readText(text, "r.json");
+        ASSERT_TRUE(outcome.record) << outcome.problem;
+        EXPECT_EQ(outcome.record->seconds, (std::vector<double>{0.5, 0.51}));
+    }
+    const auto described = RecordReader::readText(host, "r.json").record->described;
+    ASSERT_EQ(described.size(), keys + 6u);
+    EXPECT_EQ(described[2], (std::pair<std::string, std::string>{"host.k0", "0"}));
+    EXPECT_EQ(described[keys + 1], (std::pair<std::string, std::string>{"host.k199999", "199999"}));
+    const RecordReader::Outcome repeated =
+        RecordReader::readText(replaced(top, "\"schemaVersion\"", "\"k0\""), "r.json");
+    EXPECT_NE(repeated.problem.find("duplicate key \"k0\" in the top level"), std::string::npos)
+        << repeated.problem;
 }
 
 TEST(RecordReader, ReadsARecordWithoutVersionAsVersionZero) {
@@ -170,7 +228,7 @@ TEST(RecordReader, ReadsAnIncompleteSeriesAndItsLabel) {
 }
 
 // Files: what cannot be opened, what is not a file, what is too large (a sparse file, so the test
-// writes nothing), and a named pipe without a writer, which must not hang.
+// writes nothing), and a named pipe or a device, which are refused before they are read.
 TEST(RecordReader, RefusesFilesItCannotUse) {
     const std::string dir = TestSupport::scratchFile("reader-dir");
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
@@ -183,7 +241,8 @@ TEST(RecordReader, RefusesFilesItCannotUse) {
         {dir + "/missing.json", "cannot open it: No such file or directory"},
         {dir, "a directory, not a record"},
         {large, "larger than the 32 MiB a record may take"},
-        {pipe, "not JSON: line 1, column 1"},
+        {pipe, "a named pipe, not a record file (give it on standard input, as -)"},
+        {"/dev/null", "a device, not a record"},
     };
     for (const auto& [path, problem] : cases) {
         const RecordReader::Outcome outcome = RecordReader::readFile(path);

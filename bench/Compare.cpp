@@ -46,11 +46,12 @@ int run(const std::vector<std::string>& files, CommandLine::OutputFormat format,
             continue;
         }
         // The same file twice is compared all the same (a record against itself is a fair check
-        // of the comparison), but said, since it is more often a slip of the hand.
-        const auto same = std::find(identities.begin(), identities.end(), outcome.identity);
-        if (outcome.identity && same != identities.end()) {
+        // of the comparison), but said, since it is more often a slip of the hand; the note names
+        // the file's nearest earlier name.
+        const auto same = std::find(identities.rbegin(), identities.rend(), outcome.identity);
+        if (outcome.identity && same != identities.rend()) {
             const std::string& earlier =
-                records[static_cast<std::size_t>(same - identities.begin())].file;
+                records[static_cast<std::size_t>(identities.rend() - same) - 1].file;
             say(err, file == "-" && earlier == "-"
                          ? "- is named twice: standard input is read once, and compared with itself"
                          : named(file) + " is the same file as " + named(earlier) +

@@ -1,6 +1,7 @@
-// The record is read in two steps: a SAX pass that builds the document under the reader's limits
-// (leaving out every field of a run but its monotonic time, so that a record of many runs costs
-// little memory) and refuses duplicate keys, then a check of the fields compare uses.
+// The record is read in two steps, each linear in its size: a SAX pass that builds the document
+// of the fields compare checks under the reader's limits (leaving out every field of a run but its
+// monotonic time, so that a record of many runs costs little memory), lists build and host as it
+// goes and refuses duplicate keys, then a check of the fields compare uses.
 #include "bench/RecordReader.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Reading a results record made by `velkra --runs N --format json`, for `velkra compare`. A record
-// may come from anyone's machine, so it is read as untrusted input: a file larger than
-// maximumBytes is refused before it is read whole, the JSON is parsed under a depth and a value
-// limit with duplicate keys refused, and the fields compare uses are checked for their type and
-// range. Every other field is optional and never read, except that build.* and host.* are kept as
+// may come from anyone's machine, so it is read as untrusted input, in time linear in its size: a
+// file larger than maximumBytes is refused before it is read whole, the JSON is parsed under a
+// depth and a value limit with duplicate keys refused, and the fields compare uses are checked for
+// their type and range. Every other field is optional and never read, except that build.* and host.* are kept as
 // text to list the ones that differ between records.
 //
 // Schema versions: a record of version 1 carries "schemaVersion": 1. A record without the field

@@ -60,8 +60,8 @@ std::string wide() {
 std::string manyRuns() {
     std::string runs;
     constexpr std::size_t valuesARun = 6;
-    for (std::size_t i = 0; (i + 1) * valuesARun < valuesForBody && runs.size() < bytesForBody - 256;
-         ++i) {
+    for (std::size_t i = 0;
+         (i + 1) * valuesARun < valuesForBody && runs.size() < bytesForBody - 256; ++i) {
         runs += (i == 0 ? "" : ",") + run(i);
     }
     return head("", "") + runs + "]}";
@@ -148,11 +148,13 @@ struct ValueCount : nlohmann::json_sax<nlohmann::json> {
     bool binary(binary_t&) override { return one(); }
     bool start_object(std::size_t) override { return open(); }
     bool key(string_t&) override { return true; }
-    bool end_object() override { --depth;
+    bool end_object() override {
+        --depth;
         return true;
     }
     bool start_array(std::size_t) override { return open(); }
-    bool end_array() override { --depth;
+    bool end_array() override {
+        --depth;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {

@@ -93,7 +93,8 @@ bool examined(int fd, bool onlyRegular, std::size_t maximumBytes, Contents& c) {
                   static_cast<std::uint64_t>(status.st_ino)};
     if (kind == Kind::regular) {
         auto size = static_cast<std::uint64_t>(status.st_size);
-        if (const off_t at = ::lseek(fd, 0, SEEK_CUR); at > 0 && static_cast<std::uint64_t>(at) <= size) {
+        if (const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            at > 0 && static_cast<std::uint64_t>(at) <= size) {
             size -= static_cast<std::uint64_t>(at);
         }
         if (size > maximumBytes) {

@@ -24,8 +24,8 @@ enum class Failure {
     none,
     cannotOpen,  // `error` says why
     cannotRead,  // `error` says why
-    notAFile,    // `kind` says what it is instead
-    tooLarge,    // more than the limit
+    notAFile,  // `kind` says what it is instead
+    tooLarge,  // more than the limit
 };
 
 struct Contents {
@@ -33,7 +33,7 @@ struct Contents {
     int error = 0;
     Kind kind = Kind::regular;
     Identity identity;  // known once the file is open
-    std::string text;   // every byte, when failure is none
+    std::string text;  // every byte, when failure is none
 };
 
 // Reads the regular file at `path`. A path that names anything else is refused without being

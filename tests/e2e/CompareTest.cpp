@@ -144,6 +144,51 @@ TEST_F(Compare, ShowsAHostileLabelAndFileNameEscapedInCsvAndJson) {
         << json.out;
 }
 
+// "-" is standard input, a pipe or a file; a named pipe is refused at once even while a writer
+// holds it open without writing; the same file named twice is compared, with a note.
+TEST_F(Compare, ReadsStandardInputAndSaysWhenAFileIsNamedTwice) {
+    ASSERT_EQ(::mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+    const std::string says = "B against A: B is 7.9 % faster than A";
+    const struct {
+        const char* arguments;
+        int status;
+        const char* err;
+        bool compared;
+    } cases[] = {
+        {"- b.json < a.json", 0, "", true},
+        {"- b.json < /dev/null", 2,
+         "velkra compare: -: not JSON: line 1, column 1: "
+         "syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal\n",
+         false},
+        {"a.json ./a.json", 0,
+         "velkra compare: ./a.json is the same file as a.json: it is compared with itself\n",
+         false},
+        {"a.json - - < a.json", 0,
+         "velkra compare: - is the same file as a.json: it is compared with itself\n"
+         "velkra compare: - is named twice: standard input is read once, and compared with "
+         "itself\n",
+         false},
+        {"a.json pipe 3<>pipe", 2,
+         "velkra compare: pipe: a named pipe, not a record file (give it on standard input, as "
+         "-)\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        const Ran r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments;
+        EXPECT_EQ(r.err, c.err) << c.arguments;
+        EXPECT_EQ(r.out.find(says) != std::string::npos, c.compared) << c.arguments << r.out;
+    }
+    int status = -1;
+    const std::string piped =
+        runCommand("cat " + shellQuote(a_) + " | " + shellQuote(E2e::velkraPath) + " compare - " +
+                       shellQuote(b_),
+                   &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(piped.find(says), std::string::npos) << piped;
+}
+
 TEST_F(Compare, ReportsAComparisonItCannotWriteWith255) {
     int status = -1;
     const std::string err = runCommand(shellQuote(E2e::velkraPath) + " compare " + shellQuote(a_) +

@@ -1,7 +1,5 @@
 // Reading a file whole: a regular file or standard input is read, anything else refused before a
 // byte is read, and a named pipe whose writer never writes cannot hold the reader.
-#include "platform/RecordFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/RecordFile.h"
 #include "support/Files.h"
 
 namespace {

@@ -19,7 +19,7 @@
 //   statements.
 #pragma once
 
-#include <cstring>
+#include <cstdint>
 
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
@@ -36,21 +36,33 @@ public:
 
     // A plain load: where a value enters from another part of the program (the driver's counters
     // for the kernel, a test's look between statements).
-    T get() const {
-        Host host;
-        std::memcpy(&host, &bits_, sizeof host);
-        return Numeric::Host::fromHost(host);
-    }
+    [[gnu::always_inline]] T get() const { return Numeric::Host::fromHost(*hostView(&bits_)); }
 
-    // Stores and loads move the host value (the same bits): the compiler then keeps the value that
-    // the next operation takes in its floating-point register instead of a general one.
-    void set(const T& value) {
-        const Host host = Numeric::Host::toHost(value);
-        std::memcpy(&bits_, &host, sizeof host);
+    // Stores and loads move the host value (the same bits) through a float or double view that may
+    // alias anything: the compiler then keeps the value that the next operation takes in its
+    // floating-point register instead of a general one. No memcpy: under _FORTIFY_SOURCE it is
+    // glibc's checking wrapper, which the compiler inlines too late, after the stored local's
+    // address has escaped into it; the local is then carried as its integer pattern, through a
+    // general register, and a loop that stores its counter here runs several times slower.
+    [[gnu::always_inline]] void set(const T& value) {
+        *hostView(&bits_) = Numeric::Host::toHost(value);
         asm volatile("" : : "m"(bits_));
     }
 
 private:
+    static Numeric::Host::HostSingle* hostView(std::uint32_t* bits) {
+        return reinterpret_cast<Numeric::Host::HostSingle*>(bits);
+    }
+    static const Numeric::Host::HostSingle* hostView(const std::uint32_t* bits) {
+        return reinterpret_cast<const Numeric::Host::HostSingle*>(bits);
+    }
+    static Numeric::Host::HostDouble* hostView(std::uint64_t* bits) {
+        return reinterpret_cast<Numeric::Host::HostDouble*>(bits);
+    }
+    static const Numeric::Host::HostDouble* hostView(const std::uint64_t* bits) {
+        return reinterpret_cast<const Numeric::Host::HostDouble*>(bits);
+    }
+
     Bits bits_ = 0;
 };
 

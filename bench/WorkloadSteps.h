@@ -9,6 +9,7 @@
 
 #include "bench/ProgramState.h"
 #include "numeric/Arithmetic.h"
+#include "numeric/HostValues.h"
 #include "numeric/Math.h"
 #include "numeric/Random.h"
 #include "runtime/DynamicArray.h"
@@ -46,13 +47,26 @@ inline void fillLoop() {
         return;
     }
     if (countsWithinIntegers(one, one, limit)) [[likely]] {
-        // The counter's operations need no test here (numeric/Arithmetic.h says why).
+        // The counter's operations need no test here (numeric/Arithmetic.h says why). The counter,
+        // the step and the limit are host floats for the whole loop, made a Single only where an
+        // operation or a store takes one (which compiles to nothing), and pinned to floating-point
+        // registers at the back edge: which register class carries them is then not the
+        // compiler's choice, which a Single's integer pattern leaves open (with a hardening or
+        // optimisation flag the compiler may carry that pattern through a general register and
+        // move it to an xmm register and back at every iteration).
+        float hostCounter = Host::toHost(counter);
+        float hostStep = Host::toHost(one);
+        float hostLimit = Host::toHost(limit);
         do {
-            const std::int16_t index = Counting::roundToInteger(counter);
+            const std::int16_t index = Counting::roundToInteger(Host::fromHost(hostCounter));
             DynamicArray::storeSingle(ProgramState::fillArray, index, value);
-            counter = Counting::add(counter, one);
-            ProgramState::fillIndex.set(counter);
-        } while (!Counting::greater(counter, limit));
+            hostCounter =
+                Host::toHost(Counting::add(Host::fromHost(hostCounter), Host::fromHost(hostStep)));
+            ProgramState::fillIndex.set(Host::fromHost(hostCounter));
+            hostCounter = Host::opaque(hostCounter);
+            hostStep = Host::opaque(hostStep);
+            hostLimit = Host::opaque(hostLimit);
+        } while (!Counting::greater(Host::fromHost(hostCounter), Host::fromHost(hostLimit)));
         return;
     }
     do {

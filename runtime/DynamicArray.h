@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "census/Census.h"
@@ -45,10 +44,15 @@ inline std::uint8_t* elementAddress(const ArrayDescriptor& descriptor, std::int3
     return FarHeap::byteAddress(segment, offset);
 }
 
-// One Single element: its four bytes copied, no arithmetic.
+// One Single element: its four bytes copied, no arithmetic. The compiler's own copy, not glibc's
+// memcpy: under _FORTIFY_SOURCE with link-time optimisation the compiler sees the arena's size, and
+// glibc's wrapper then turns every element store into a call to its checking copy, which spills the
+// loop's values around it (the fill loop several times slower). Without link-time optimisation the
+// arena's size is unknown here and the check was never made: the caller keeps subscripts within
+// the bounds, and the address lies in the arena then.
 inline void storeSingle(const ArrayDescriptor& descriptor, std::int32_t position, Single value) {
     Census::count(Census::Op::arrayStore);
-    std::memcpy(elementAddress(descriptor, position), &value.bits, sizeof value.bits);
+    __builtin_memcpy(elementAddress(descriptor, position), &value.bits, sizeof value.bits);
 }
 
 }  // namespace DynamicArray

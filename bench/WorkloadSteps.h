@@ -54,18 +54,25 @@ inline void fillLoop() {
         // compiler's choice, which a Single's integer pattern leaves open (with a hardening or
         // optimisation flag the compiler may carry that pattern through a general register and
         // move it to an xmm register and back at every iteration).
+        //
+        // The element store writes the value's pattern from a general register, pinned there too:
+        // stored from an xmm register (Clang's choice) it is a second floating-point store beside
+        // that of fillIndex, and two of them an iteration hold up the counter's addition (on this
+        // development machine's processor, 0.70 ns an iteration instead of 0.50).
         float hostCounter = Host::toHost(counter);
         float hostStep = Host::toHost(one);
         float hostLimit = Host::toHost(limit);
+        std::uint32_t valueBits = value.bits;
         do {
             const std::int16_t index = Counting::roundToInteger(Host::fromHost(hostCounter));
-            DynamicArray::storeSingle(ProgramState::fillArray, index, value);
             hostCounter =
                 Host::toHost(Counting::add(Host::fromHost(hostCounter), Host::fromHost(hostStep)));
+            DynamicArray::storeSingle(ProgramState::fillArray, index, Single{valueBits});
             ProgramState::fillIndex.set(Host::fromHost(hostCounter));
             hostCounter = Host::opaque(hostCounter);
             hostStep = Host::opaque(hostStep);
             hostLimit = Host::opaque(hostLimit);
+            asm volatile("" : "+r"(valueBits));
         } while (!Counting::greater(Host::fromHost(hostCounter), Host::fromHost(hostLimit)));
         return;
     }

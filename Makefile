@@ -67,6 +67,7 @@ bench: build
 	@echo "== run in a tmux pane"; bash benchmarks/paneRun.sh $(BUILD_DIR)/velkra
 	@echo "== repeated runs"; bash benchmarks/spread.sh $(BUILD_DIR)
 	@echo "== code placement"; JOBS=$(JOBS) bash benchmarks/codeShift.sh $(BUILD_DIR)
+	@echo "== packagers' flags"; JOBS=$(JOBS) bash benchmarks/buildFlags.sh $(BUILD_DIR)/buildFlags
 	@echo "== compare"; bash benchmarks/compare.sh $(BUILD_DIR)
 
 clean:

@@ -35,7 +35,10 @@ inline bool greater(Ordering order) { return order == Ordering::greater; }
 //     proves it); otherwise each operation makes its own tests. The loop's dependency chain is the
 //     counter's addss alone, from xmm register to xmm register; the rounding, the descriptor reads,
 //     the element store and the store of fillIndex hang off it (benchmarks/README.md shows the
-//     disassembly).
+//     disassembly). It is the same twelve instructions, the chain the same one addss, under GCC at
+//     -O2, -O3 -march=native (VEX forms) and -Os, with _FORTIFY_SOURCE=2 or 3, _GLIBCXX_ASSERTIONS,
+//     the stack protector, -fcf-protection and -fno-omit-frame-pointer, with Fedora's
+//     -flto=auto, and under Clang at -O2 (benchmarks/buildFlags.sh times those builds).
 inline void fillLoop() {
     using namespace Numeric;
     const Single one = ProgramState::one.get();
@@ -57,8 +60,8 @@ inline void fillLoop() {
         //
         // The element store writes the value's pattern from a general register, pinned there too:
         // stored from an xmm register (Clang's choice) it is a second floating-point store beside
-        // that of fillIndex, and two of them an iteration hold up the counter's addition (on this
-        // development machine's processor, 0.70 ns an iteration instead of 0.50).
+        // that of fillIndex, and two of them an iteration hold up the counter's addition (on an AMD
+        // EPYC, 0.70 ns an iteration instead of 0.50).
         float hostCounter = Host::toHost(counter);
         float hostStep = Host::toHost(one);
         float hostLimit = Host::toHost(limit);

@@ -76,8 +76,8 @@ pid_t spawnVelkra(const std::vector<std::string>& arguments, int outFd,
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, E2e::velkraPath.c_str(), &files, &attributes, argv.data(),
-                                   environ);
+    const int failed =
+        posix_spawn(&pid, E2e::velkraPath.c_str(), &files, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     EXPECT_EQ(failed, 0) << std::strerror(failed);
@@ -124,9 +124,10 @@ std::chrono::milliseconds midSeries(const std::string& dir) {
 // The runs the program says the record holds ("SIGINT after 2 of 20 runs; ..."), or 0.
 std::size_t runsSaid(const std::string& err, const std::string& signalName) {
     std::smatch m;
-    if (std::regex_search(err, m,
-                          std::regex("velkra: " + signalName +
-                                     " after ([0-9]+) of 20 runs; the record holds the runs made"))) {
+    if (std::regex_search(
+            err, m,
+            std::regex("velkra: " + signalName +
+                       " after ([0-9]+) of 20 runs; the record holds the runs made"))) {
         return std::stoul(m[1]);
     }
     return 0;
@@ -206,9 +207,9 @@ TEST(InterruptedTwice, AFifthOfAMillisecondApartKeepsTheRecord) {
     const std::chrono::milliseconds after = midSeries(dir);
     for (int attempt = 1; attempt <= 5 && !HasFailure(); ++attempt) {
         std::ofstream(dir + "/f.json") << "old\n";
-        const pid_t pid = spawnVelkra(
-            {"--runs", "20", "--format", "json", "--output", dir + "/f.json"}, STDOUT_FILENO,
-            dir + ".err");
+        const pid_t pid =
+            spawnVelkra({"--runs", "20", "--format", "json", "--output", dir + "/f.json"},
+                        STDOUT_FILENO, dir + ".err");
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(after);
         ::kill(pid, SIGINT);
@@ -233,8 +234,8 @@ TEST(EarlySignal, AtAnyMomentOfTheStartUpLeavesNoTemporary) {
     std::uniform_int_distribution<int> microseconds(0, 10'000);
     for (int attempt = 1; attempt <= 300; ++attempt) {
         const int delay = microseconds(random);
-        const pid_t pid = spawnVelkra({"--runs", "20", "--output", dir + "/f.json"}, STDOUT_FILENO,
-                                      "/dev/null");
+        const pid_t pid =
+            spawnVelkra({"--runs", "20", "--output", dir + "/f.json"}, STDOUT_FILENO, "/dev/null");
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGTERM);
@@ -296,8 +297,7 @@ TEST(StuckRecord, AFurtherSignalAfterTheLimitEndsTheProgram) {
     while (::write(pipeFds[1], block.data(), block.size()) > 0) {
     }
     ::fcntl(pipeFds[1], F_SETFL, 0);
-    const pid_t pid =
-        spawnVelkra({"--runs", "20", "--format", "json"}, pipeFds[1], dir + "/err");
+    const pid_t pid = spawnVelkra({"--runs", "20", "--format", "json"}, pipeFds[1], dir + "/err");
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(after);
     ::kill(pid, SIGINT);
@@ -311,8 +311,8 @@ TEST(StuckRecord, AFurtherSignalAfterTheLimitEndsTheProgram) {
     ::kill(pid, SIGTERM);
     ::kill(pid, SIGINT);
     EXPECT_FALSE(waitForEnd(pid, 300ms)) << "ended within the limit";
-    std::this_thread::sleep_until(first + std::chrono::milliseconds(
-                                              Platform::Signals::stuckEndingMilliseconds + 300));
+    std::this_thread::sleep_until(
+        first + std::chrono::milliseconds(Platform::Signals::stuckEndingMilliseconds + 300));
     ::kill(pid, SIGHUP);
     const std::optional<int> status = waitForEnd(pid, 10s);
     EXPECT_TRUE(killedBy(status, SIGHUP));

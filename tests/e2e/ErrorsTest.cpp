@@ -25,14 +25,6 @@ namespace {
 
 const std::string location = R"( at address [0-9A-F]{4}:[0-9A-F]{4})";
 
-std::string joined(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const auto& row : rows) {
-        text += row + "\n";
-    }
-    return text;
-}
-
 // The prompt drops keys typed before its wait begins, so a key is sent again until the program
 // ends (bounded).
 std::optional<int> answerPrompt(TmuxSession& s) {
@@ -61,9 +53,9 @@ TEST(ErrorEnd, BeforeScreenUseReportEmptyLinePromptThenKey) {
     ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
     const int report = rowMatching(rows, "Out of memory in module VELKRA  " + location);
-    ASSERT_GE(report, 0) << joined(rows);
-    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 1], "") << joined(rows);
-    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 2], E2e::promptText) << joined(rows);
+    ASSERT_GE(report, 0) << E2e::joined(rows);
+    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 1], "") << E2e::joined(rows);
+    EXPECT_EQ(rows[static_cast<std::size_t>(report) + 2], E2e::promptText) << E2e::joined(rows);
     // The program's screen was never shown.
     EXPECT_EQ(s.format("#{alternate_on}"), "0");
     EXPECT_FALSE(s.exited()) << "the prompt must wait for a key";
@@ -75,8 +67,8 @@ TEST(ErrorEnd, AfterModeSetReportOnTheProgramScreenThenNormalScreenBack) {
     TmuxSession s(E2e::errorTestPath + " pass 1 6");
     ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
-    EXPECT_EQ(rows[0], "Velkra") << joined(rows);
-    EXPECT_GE(rowMatching(rows, "Overflow in module VELKRA  " + location), 0) << joined(rows);
+    EXPECT_EQ(rows[0], "Velkra") << E2e::joined(rows);
+    EXPECT_GE(rowMatching(rows, "Overflow in module VELKRA  " + location), 0) << E2e::joined(rows);
     EXPECT_EQ(s.format("#{alternate_on}"), "1");
     EXPECT_EQ(answerPrompt(s), 255) << s.capture();
     EXPECT_TRUE(s.waitFor(
@@ -108,7 +100,7 @@ TEST(ErrorEnd, SetupClassShowsNoLocationAndNoPrompt) {
             EXPECT_EQ(s.waitForExit(10s), 255) << s.capture();
             // Still readable once the terminal is given back.
             const auto rows = s.rows();
-            EXPECT_GE(rowMatching(rows, "Far heap corrupt"), 0) << joined(rows);
+            EXPECT_GE(rowMatching(rows, "Far heap corrupt"), 0) << E2e::joined(rows);
             EXPECT_EQ(s.format("#{alternate_on}"), "0");
             EXPECT_EQ(s.capture().find(E2e::promptText), std::string::npos) << s.capture();
             EXPECT_EQ(s.capture().find("at address"), std::string::npos) << s.capture();
@@ -175,7 +167,7 @@ TEST(ErrorEnd, TerminalWithoutScreenModeReportsIllegalFunctionCall) {
     ASSERT_TRUE(s.waitForText(E2e::promptText, 10s)) << s.capture();
     const auto rows = s.rows();
     EXPECT_GE(rowMatching(rows, "Illegal function call in module VELKRA  " + location), 0)
-        << joined(rows);
+        << E2e::joined(rows);
     EXPECT_EQ(answerPrompt(s), 255) << s.capture();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/Tmux.h"
 
@@ -17,5 +18,14 @@ inline const std::string errorTestPath = VELKRA_ERRORTEST_PATH;
 inline const std::string promptText = "Hit any key to return to system";
 inline const std::string rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
+
+// A pane's rows as one text, a line each, for a failure's message.
+inline std::string joined(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row + "\n";
+    }
+    return text;
+}
 
 }  // namespace E2e

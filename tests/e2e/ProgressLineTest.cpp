@@ -63,14 +63,6 @@ std::vector<std::string> rowsWithText(TmuxSession& s) {
     return rows;
 }
 
-std::string joined(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows) {
-        text += row + "\n";
-    }
-    return text;
-}
-
 // tmux wraps the wider line anew over two rows and keeps the cursor where it was in the text. (A
 // line on the pane's top row would lose its first row to the history as it wraps, where nothing can
 // clear it: here, as after a shell's prompt, a line stands above it.)
@@ -90,10 +82,10 @@ TEST(ProgressLineInAPane, NarrowedFrom80To30ColumnsMidSeriesLeavesNoRowOfTheWide
                    during.back().size() == 29;
         },
         60s))
-        << joined(during);
-    EXPECT_EQ(during, (std::vector<std::string>{"before", during.back()})) << joined(during);
+        << E2e::joined(during);
+    EXPECT_EQ(during, (std::vector<std::string>{"before", during.back()})) << E2e::joined(during);
     EXPECT_EQ(s.waitForExit(60s), 0);
-    const std::string after = joined(rowsWithText(s));
+    const std::string after = E2e::joined(rowsWithText(s));
     EXPECT_EQ(after.find("before\n"), 0u) << after;
     EXPECT_EQ(after.find("velkra: run "), std::string::npos) << after;
     EXPECT_EQ(after.find("median so"), std::string::npos) << after;

@@ -26,17 +26,7 @@ constexpr const char* creditLine = "A floating-point benchmark by the Velkra dev
 constexpr const char* rightsLine =
     "Copyright (c) 2026 The Velkra developers. Released under the MIT licence.";
 
-PassWatch passWatch = nullptr;
-
 }  // namespace
-
-void setPassWatch(PassWatch watch) { passWatch = watch; }
-
-void detail::watchPass() {
-    if (passWatch != nullptr) {
-        passWatch();
-    }
-}
 
 void detail::progressLine() {
     Runtime::markCallSite(siteLocate);
@@ -56,7 +46,15 @@ void detail::progressLine() {
 }
 
 void timedPhase() {
-    detail::timedPhase([](int) { watchPass(); });
+    detail::timedPhase([](int) {});
+}
+
+void timedPhase(const PassWatch& watch) {
+    detail::timedPhase([&watch](int) {
+        if (watch) {
+            watch();
+        }
+    });
 }
 
 void showBanner() {

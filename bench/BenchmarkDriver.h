@@ -2,6 +2,7 @@
 // key wait and the end.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace BenchmarkDriver {
@@ -20,9 +21,10 @@ void showBanner();
 // elapsedSeconds set. run() calls it; benchmarks call it directly.
 void timedPhase();
 
-// Called at the start of every pass of the timed phase when set (after a test's pass hook); it
-// may end the process. Repeated runs answer a signal with it within a pass.
-using PassWatch = void (*)();
-void setPassWatch(PassWatch watch);
+// Called at the start of every pass of a watched timed phase (after a test's pass hook); it may
+// end the process. Repeated runs answer a signal with it within a pass.
+using PassWatch = std::function<void()>;
+// The same timed phase with `watch` called as each pass begins.
+void timedPhase(const PassWatch& watch);
 
 }  // namespace BenchmarkDriver

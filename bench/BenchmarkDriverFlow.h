@@ -1,8 +1,8 @@
 // The main flow's pieces, written once for the program's run and the tests' watched one: the call
 // sites, the progress line, and the timed phase with `atPassStart` called with each pass's number
-// (1..1000) as the pass begins. The program's calls the pass watch alone; a test's may first slow
-// a pass down or raise an error in it (bench/BenchmarkDriverTesting.h). Only bench/BenchmarkDriver.cpp
-// and that test source include this.
+// (1..1000) as the pass begins. The program's calls nothing there, or the pass watch it is given; a
+// test's may first slow a pass down or raise an error in it (bench/BenchmarkDriverTesting.h). Only
+// bench/BenchmarkDriver.cpp and that test source include this.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,6 @@ inline bool notGreater(Single counter, Single limit) {
 
 // The progress line of the pass in progress, at row 5.
 void progressLine();
-
-// The pass watch, when one is set (BenchmarkDriver::setPassWatch).
-void watchPass();
 
 // The main flow up to the timed phase: fillArray dimensioned and the banner shown.
 void beforeTimedPhase();

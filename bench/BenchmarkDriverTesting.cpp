@@ -5,10 +5,12 @@
 
 namespace BenchmarkDriver {
 
-void timedPhase(PassHook hook) {
-    detail::timedPhase([hook](int pass) {
+void timedPhase(PassHook hook, const PassWatch& watch) {
+    detail::timedPhase([hook, &watch](int pass) {
         hook(pass);
-        detail::watchPass();
+        if (watch) {
+            watch();
+        }
     });
 }
 

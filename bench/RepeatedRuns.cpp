@@ -1,5 +1,5 @@
-// The runs, the progress line and the end. The monotonic readings sit right outside the timed
-// phase's own two readings of the time of day, so both clocks time the same work.
+// The series: its runs, the progress line and the end. The monotonic readings sit right outside the
+// timed phase's own two readings of the time of day, so both clocks time the same work.
 #include "bench/RepeatedRuns.h"
 
 #include <unistd.h>
@@ -11,67 +11,27 @@
 #include <set>
 #include <string>
 
-#include "bench/BenchmarkDriver.h"
 #include "bench/KernelDigest.h"
-#include "bench/Program.h"
-#include "bench/ProgramState.h"
-#include "bench/ProgressLine.h"
 #include "bench/RecordWarnings.h"
+#include "bench/RepeatedRunsSeries.h"
 #include "bench/RunStatistics.h"
 #include "bench/UnattendedDevices.h"
 #include "errors/ExitStatus.h"
 #include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
-#include "platform/LinuxMonotonicClock.h"
 #include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
 #include "platform/ResultFile.h"
 #include "platform/ShownText.h"
 #include "platform/Signals.h"
 #include "runtime/ProgramEnd.h"
-#include "runtime/Startup.h"
 
 namespace RepeatedRuns {
 
 namespace {
 
-struct Configuration {
-    CommandLine::RunOptions options;
-    Platform::MonotonicClock* clock = nullptr;
-    Platform::RunProbe* probe = nullptr;
-    bool showProgress = false;
-    TimedPhase timedPhase = nullptr;
-};
-
-Configuration configuration;
-
 void writeError(const std::string& text) {
     Platform::process().writeError(text.data(), text.size());
-}
-
-std::string progressText(std::size_t run, const std::vector<RunRecord::Run>& done) {
-    const std::uint32_t warmup = configuration.options.warmup;
-    if (run < warmup) {
-        return "velkra: warm-up run " + std::to_string(run + 1) + " of " + std::to_string(warmup);
-    }
-    std::string text = "velkra: run " + std::to_string(run - warmup + 1) + " of " +
-                       std::to_string(configuration.options.runs);
-    if (run > warmup) {
-        std::vector<double> seconds;
-        for (std::size_t i = warmup; i < done.size(); ++i) {
-            seconds.push_back(static_cast<double>(done[i].monotonicNanoseconds) / 1e9);
-        }
-        char median[32];
-        std::snprintf(median, sizeof median, "%.4f", RunStatistics::summarise(seconds).median);
-        text += ", median so far " + std::string(median) + " s";
-    }
-    return text;
-}
-
-std::string runName(std::size_t run) {
-    const std::uint32_t warmup = configuration.options.warmup;
-    return run < warmup ? "warm-up run " + std::to_string(run + 1)
-                        : "run " + std::to_string(run - warmup + 1);
 }
 
 // The process's end runs the restore stack, which removes an unfinished results file.
@@ -79,44 +39,6 @@ std::string runName(std::size_t run) {
     Platform::process().exit(status);
     std::_Exit(status);
 }
-
-}  // namespace
-
-Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
-                const BeforeRun& beforeRun, TimedPhase timedPhase) {
-    Outcome outcome;
-    for (std::size_t i = 0; i < total; ++i) {
-        if (beforeRun) {
-            beforeRun(i, outcome.runs);
-        }
-        RunRecord::Run run;
-        run.chainNanosecondsPerAdditionBefore = probe.chainNanosecondsPerAddition();
-        ProgramState::enterStartingState();
-        const Platform::ProcessUsage before = probe.usage();
-        run.processorAtStart = probe.processor();
-        const std::uint64_t start = clock.nanoseconds();
-        timedPhase();
-        const std::uint64_t stop = clock.nanoseconds();
-        run.processorAtEnd = probe.processor();
-        const Platform::ProcessUsage after = probe.usage();
-        run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
-        run.result = ProgramState::elapsedSeconds.get();
-        run.monotonicNanoseconds = stop - start;
-        run.kernelStateDigest = KernelDigest::ofState();
-        run.userCpuSeconds = after.userCpuSeconds - before.userCpuSeconds;
-        run.systemCpuSeconds = after.systemCpuSeconds - before.systemCpuSeconds;
-        run.involuntaryContextSwitches =
-            after.involuntaryContextSwitches - before.involuntaryContextSwitches;
-        outcome.runs.push_back(run);
-        if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
-            outcome.differentRun = i;
-            break;
-        }
-    }
-    return outcome;
-}
-
-namespace {
 
 // The load at the end, and the frequency scaling of every processor a counted run started or
 // ended on, read once the runs are over.
@@ -143,19 +65,8 @@ void sayWarnings(const RunRecord::Record& record) {
     }
 }
 
-// The series as it goes, for the answer to a signal in the middle of a run.
-struct Series {
-    RunRecord::Record record;
-    const std::vector<RunRecord::Run>* measured = nullptr;  // every run made so far
-    ProgressLine progress;
-    bool delivered = false;  // the record went out, or tried to
-};
-
-Series series;
-
 // Where the record goes, as a message names it.
-std::string destinationText() {
-    const std::string& output = configuration.options.output;
+std::string destinationText(const std::string& output) {
     return output.empty() || output == "-" ? "to standard output"
                                            : "'" + Platform::ShownText::of(output) + "'";
 }
@@ -171,8 +82,8 @@ std::string refusalText(const Platform::ResultFile::Refusal& refusal) {
 // Writes the record where it goes. When that fails only now, the measurements are kept all the
 // same: the whole record goes to standard output, or to standard error when standard output is
 // what failed, and one line says where it could not go and why. False then.
-bool deliver(const RunRecord::Record& record) {
-    const std::string text = RunRecord::render(record, configuration.options.format);
+bool deliver(const RunRecord::Record& record, const CommandLine::RunOptions& options) {
+    const std::string text = RunRecord::render(record, options.format);
     const std::string failure = Platform::ResultFile::commit(text);
     if (failure.empty()) {
         return true;
@@ -185,7 +96,7 @@ bool deliver(const RunRecord::Record& record) {
                Platform::writeAll(STDERR_FILENO, text.data(), text.size())) {
         keptOn = "standard error";
     }
-    writeError("velkra: cannot write " + destinationText() + ": " + failure +
+    writeError("velkra: cannot write " + destinationText(options.output) + ": " + failure +
                (keptOn.empty() ? "" : "; the record is on " + keptOn) + "\n");
     return false;
 }
@@ -203,64 +114,106 @@ const char* signalName(int signal) {
     }
 }
 
-// A signal noted since the last look ends the series. The runs counted by then are written,
-// marked incomplete, the way a whole series is; before the first one nothing is. Then the process
-// ends by the signal, as it would have at once.
-void answerSignal() {
+}  // namespace
+
+Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
+                const BeforeRun& beforeRun) {
+    return detail::measure(total, clock, probe, beforeRun, [] { BenchmarkDriver::timedPhase(); });
+}
+
+int start(const CommandLine::RunOptions& options) {
+    return detail::start(options, [](const BenchmarkDriver::PassWatch& watch) {
+        BenchmarkDriver::timedPhase(watch);
+    });
+}
+
+namespace detail {
+
+Series::Series(const CommandLine::RunOptions& options, Platform::MonotonicClock& clock,
+               Platform::RunProbe& probe)
+    : options_(options),
+      clock_(clock),
+      probe_(probe),
+      showProgress_(::isatty(STDERR_FILENO) == 1) {}
+
+std::string Series::progressText(std::size_t run, const std::vector<RunRecord::Run>& done) const {
+    const std::uint32_t warmup = options_.warmup;
+    if (run < warmup) {
+        return "velkra: warm-up run " + std::to_string(run + 1) + " of " + std::to_string(warmup);
+    }
+    std::string text =
+        "velkra: run " + std::to_string(run - warmup + 1) + " of " + std::to_string(options_.runs);
+    if (run > warmup) {
+        std::vector<double> seconds;
+        for (std::size_t i = warmup; i < done.size(); ++i) {
+            seconds.push_back(static_cast<double>(done[i].monotonicNanoseconds) / 1e9);
+        }
+        char median[32];
+        std::snprintf(median, sizeof median, "%.4f", RunStatistics::summarise(seconds).median);
+        text += ", median so far " + std::string(median) + " s";
+    }
+    return text;
+}
+
+std::string Series::runName(std::size_t run) const {
+    const std::uint32_t warmup = options_.warmup;
+    return run < warmup ? "warm-up run " + std::to_string(run + 1)
+                        : "run " + std::to_string(run - warmup + 1);
+}
+
+void Series::begin() {
+    record_.build = BuildDescription::ofThisProgram();
+    record_.host = Platform::describeHost();
+    record_.started = Platform::utcTimestamp();
+    record_.warmupRuns = options_.warmup;
+    record_.runsRequested = options_.runs;
+    record_.monotonicResolutionNanoseconds = clock_.resolutionNanoseconds();
+    record_.label = options_.label;
+    record_.conditions = Platform::hostConditionsAtStart(&Platform::readSystemFile);
+
+    BenchmarkDriver::showBanner();
+    Platform::Signals::holdEndingSignals(true);
+}
+
+void Series::beforeRun(std::size_t i, const std::vector<RunRecord::Run>& done) {
+    measured_ = &done;
+    answerSignal();
+    if (showProgress_) {
+        progress_.show(progressText(i, done));
+    }
+}
+
+// The runs counted by then are written, marked incomplete, the way a whole series is; before the
+// first one nothing is. Then the process ends by the signal, as it would have at once.
+void Series::answerSignal() {
     const int signal = Platform::Signals::endingSignal();
     if (signal == 0) {
         return;
     }
-    const std::size_t warmup = configuration.options.warmup;
-    const std::vector<RunRecord::Run>& measured = *series.measured;
-    if (!series.delivered && measured.size() > warmup) {
-        series.delivered = true;
-        RunRecord::Record& record = series.record;
-        record.runs.assign(measured.begin() + static_cast<std::ptrdiff_t>(warmup), measured.end());
-        record.complete = record.runs.size() == record.runsRequested;
-        record.interruptedBy = record.complete ? "" : signalName(signal);
-        series.progress.clear();
-        describeTheEnd(record);
-        sayWarnings(record);
-        if (!record.complete) {
+    const std::size_t warmup = options_.warmup;
+    const std::vector<RunRecord::Run>& measured = *measured_;
+    if (!delivered_ && measured.size() > warmup) {
+        delivered_ = true;
+        record_.runs.assign(measured.begin() + static_cast<std::ptrdiff_t>(warmup), measured.end());
+        record_.complete = record_.runs.size() == record_.runsRequested;
+        record_.interruptedBy = record_.complete ? "" : signalName(signal);
+        progress_.clear();
+        describeTheEnd(record_);
+        sayWarnings(record_);
+        if (!record_.complete) {
             writeError(std::string("velkra: ") + signalName(signal) + " after " +
-                       std::to_string(record.runs.size()) + " of " +
-                       std::to_string(record.runsRequested) +
+                       std::to_string(record_.runs.size()) + " of " +
+                       std::to_string(record_.runsRequested) +
                        " runs; the record holds the runs made\n");
         }
-        deliver(record);
+        deliver(record_, options_);
     }
     Platform::Signals::endBy(signal);
 }
 
-[[noreturn]] void run() {
-    const CommandLine::RunOptions& options = configuration.options;
-    RunRecord::Record& record = series.record;
-    record.build = BuildDescription::ofThisProgram();
-    record.host = Platform::describeHost();
-    record.started = Platform::utcTimestamp();
-    record.warmupRuns = options.warmup;
-    record.runsRequested = options.runs;
-    record.monotonicResolutionNanoseconds = configuration.clock->resolutionNanoseconds();
-    record.label = options.label;
-    record.conditions = Platform::hostConditionsAtStart(&Platform::readSystemFile);
-
-    BenchmarkDriver::showBanner();
-    Platform::Signals::holdEndingSignals(true);
-    BenchmarkDriver::setPassWatch(&answerSignal);
-    const Outcome outcome = measure(
-        options.warmup + options.runs, *configuration.clock, *configuration.probe,
-        [&](std::size_t i, const std::vector<RunRecord::Run>& done) {
-            series.measured = &done;
-            answerSignal();
-            if (configuration.showProgress) {
-                series.progress.show(progressText(i, done));
-            }
-        },
-        configuration.timedPhase);
-    BenchmarkDriver::setPassWatch(nullptr);
-    series.measured = &outcome.runs;
-    series.progress.clear();
+void Series::finish(const Outcome& outcome) {
+    measured_ = &outcome.runs;
+    progress_.clear();
 
     if (outcome.differentRun) {
         const std::size_t i = *outcome.differentRun;
@@ -273,12 +226,12 @@ void answerSignal() {
     // A signal during the last run or the writing ends the process once the record is out.
     answerSignal();
     Platform::Signals::beginEnding();
-    record.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options.warmup),
-                       outcome.runs.end());
-    describeTheEnd(record);
-    sayWarnings(record);
-    const bool delivered = deliver(record);
-    series.delivered = true;
+    record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
+                        outcome.runs.end());
+    describeTheEnd(record_);
+    sayWarnings(record_);
+    const bool delivered = deliver(record_, options_);
+    delivered_ = true;
     // From here a signal ends the process at once; one noted before is answered now.
     Platform::Signals::holdEndingSignals(false);
     answerSignal();
@@ -288,10 +241,7 @@ void answerSignal() {
     Runtime::endProgram();
 }
 
-}  // namespace
-
-int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
-    configuration.options = options;
+int takeDestination(const CommandLine::RunOptions& options) {
     // The handlers come before the temporary, and no signal can come between its making and the
     // registering of its removal: a signal at any moment of the start-up leaves no temporary.
     Platform::Signals::installFatalHandlers();
@@ -302,16 +252,18 @@ int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
         refusal = Platform::ResultFile::prepare(options.output.empty() ? "-" : options.output);
     }
     if (refusal) {
-        const std::string text =
-            "velkra: cannot write " + destinationText() + ": " + refusalText(refusal) + "\n";
+        const std::string text = "velkra: cannot write " + destinationText(options.output) + ": " +
+                                 refusalText(refusal) + "\n";
         std::fputs(text.c_str(), stderr);
         return ExitStatus::refused;
     }
-    static Platform::LinuxMonotonicClock clock;
-    static Platform::LinuxRunProbe probe(clock);
-    configuration = {options, &clock, &probe, ::isatty(STDERR_FILENO) == 1, timedPhase};
-    Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
-    Runtime::startProgram(&run, Program::standardStartupSteps());
+    return 0;
 }
+
+void installDevices() {
+    Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::screenOnly, {});
+}
+
+}  // namespace detail
 
 }  // namespace RepeatedRuns

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
 #include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
@@ -25,19 +24,15 @@ struct Outcome {
 // Called before each run with its index (0-based) and the runs made so far.
 using BeforeRun = std::function<void(std::size_t run, const std::vector<RunRecord::Run>& done)>;
 
-// The timed phase each run makes: the driver's, unless a test program watches it
-// (bench/BenchmarkDriverTesting.h).
-using TimedPhase = void (*)();
-
-// Makes `total` runs of the timed phase on the program's screen as it stands. Around each one the
-// probe times the addition chain (outermost), reads the process's usage and its processor; the
-// clock's two readings sit innermost.
+// Makes `total` runs of the driver's timed phase on the program's screen as it stands. Around each
+// one the probe times the addition chain (outermost), reads the process's usage and its processor;
+// the clock's two readings sit innermost.
 Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::RunProbe& probe,
-                const BeforeRun& beforeRun, TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
+                const BeforeRun& beforeRun);
 
 // The program with --runs, from the composition root, before any start-up step: prepares the
 // record's destination, installs the unattended devices with the monotonic clock, and starts the
-// program with the repeated runs as its main flow. Ends the program: 0 after the record is
+// program with the series of runs as its main flow. Ends the program: 0 after the record is
 // written, 3 when the runs did not all do the same work (nothing is written then), 255 when the
 // record could not be written where it was to go (it is then on standard output or standard
 // error), and by the signal after SIGINT, SIGTERM or SIGHUP (with the record of the runs made, once
@@ -45,7 +40,6 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
 // Platform::Signals::stuckEndingMilliseconds gives way to a further one, which leaves the old file
 // and no temporary). Every handler is in place before the temporary is made. Returns only when the
 // destination is refused before the runs, with 2, after saying why on standard error.
-int start(const CommandLine::RunOptions& options,
-          TimedPhase timedPhase = &BenchmarkDriver::timedPhase);
+int start(const CommandLine::RunOptions& options);
 
 }  // namespace RepeatedRuns

@@ -25,7 +25,7 @@ void checkSystemVersion(const StartupSteps& steps) {
 
 }  // namespace
 
-void startProgram(void (*mainFlow)(), const StartupSteps& steps) {
+void startProgram(const MainFlow& mainFlow, const StartupSteps& steps) {
     // First of all, so that no write of the start-up itself can end the process: a reader that
     // goes away shows up as a failed write (EPIPE) instead.
     Platform::Signals::ignoreBrokenPipe();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/FarHeap.h"
 #include "runtime/ProgramEnd.h"
@@ -29,8 +30,10 @@ struct StartupSteps {
 
 // Runs the start-up in order (the error handler and the report's screen, the floating-point unit,
 // version check, break handling, the console's start hook, the heap, redirection flags, generator
-// state), marks the program as running and enters `mainFlow`, which never returns.
-// Start-up failures end the process here.
-[[noreturn]] void startProgram(void (*mainFlow)(), const StartupSteps& steps);
+// state), marks the program as running and enters `mainFlow`, which never returns. The flow is any
+// callable, so a flow with state of its own (a series of runs) brings it along instead of keeping
+// it where a bare function could reach it. Start-up failures end the process here.
+using MainFlow = std::function<void()>;
+[[noreturn]] void startProgram(const MainFlow& mainFlow, const StartupSteps& steps);
 
 }  // namespace Runtime

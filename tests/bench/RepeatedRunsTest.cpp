@@ -12,6 +12,7 @@
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/ProgramState.h"
 #include "bench/RepeatedRuns.h"
+#include "bench/RepeatedRunsTesting.h"
 #include "console/Console.h"
 #include "console/ConsoleTesting.h"
 #include "display/GridVideo.h"
@@ -147,9 +148,8 @@ TEST_F(RepeatedRunsTest, StopAtTheFirstRunThatComputesADifferentState) {
     probe.usages.assign(4, {});
     probe.processors.assign(4, 0u);
     probe.chains.assign(4, 0.7);
-    const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(3, monotonic, probe, {}, [] {
-        BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun);
-    });
+    const RepeatedRuns::Outcome outcome =
+        RepeatedRuns::measure(3, monotonic, probe, {}, &TestSupport::disturbSecondRun);
     ASSERT_TRUE(outcome.differentRun.has_value());
     EXPECT_EQ(*outcome.differentRun, 1u);
     ASSERT_EQ(outcome.runs.size(), 2u);

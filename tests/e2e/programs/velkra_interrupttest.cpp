@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "bench/BenchmarkDriverTesting.h"
 #include "bench/CommandLine.h"
-#include "bench/RepeatedRuns.h"
+#include "bench/RepeatedRunsTesting.h"
 #include "platform/LinuxProcess.h"
 
 namespace {
@@ -45,5 +44,5 @@ int main(int argc, char** argv) {
     // program's own answer to it, as in the foreground.
     std::signal(signalToRaise, SIG_DFL);
     Platform::openClosedStandardDescriptors();
-    return RepeatedRuns::start(request.options, [] { BenchmarkDriver::timedPhase(&raiseInRun); });
+    return RepeatedRuns::start(request.options, &raiseInRun);
 }

@@ -9,7 +9,7 @@
 #include "bench/BenchmarkDriverTesting.h"
 #include "bench/CommandLine.h"
 #include "bench/Program.h"
-#include "bench/RepeatedRuns.h"
+#include "bench/RepeatedRunsTesting.h"
 #include "bench/UnattendedDevices.h"
 #include "errors/ErrorCode.h"
 #include "errors/Raise.h"
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (request.options.runs > 0) {
-        return RepeatedRuns::start(
-            request.options, [] { BenchmarkDriver::timedPhase(&TestSupport::disturbSecondRun); });
+        return RepeatedRuns::start(request.options, &TestSupport::disturbSecondRun);
     }
     Platform::installUnattendedLinuxDevices(Platform::UnattendedProcess::Output::lines,
                                             BenchmarkDriver::progressPrefix);

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <optional>
 
 #include "display/GridVideo.h"
@@ -20,24 +19,11 @@ namespace Platform {
 
 namespace {
 
-// The interrupt ends the process as the terminating signals do: their handler, unless the process
-// was started with the interrupt ignored (a background job) or the handler is not installed.
-void interruptEndsTheProcess() {
-    struct sigaction interrupt {};
-    struct sigaction terminate {};
-    if (sigaction(SIGINT, nullptr, &interrupt) != 0 || interrupt.sa_handler == SIG_IGN ||
-        sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_IGN ||
-        terminate.sa_handler == SIG_DFL) {
-        return;
-    }
-    sigaction(SIGINT, &terminate, nullptr);
-}
-
 class UnattendedTerminalControl final : public TerminalControl {
 public:
     void takeForRun() override {
         Signals::installFatalHandlers();
-        interruptEndsTheProcess();
+        Signals::interruptEndsTheProcess();
     }
     void giveBack() override { RestoreStack::runAll(); }
 };

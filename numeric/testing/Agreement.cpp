@@ -6,7 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/reference/Reference.h"
 

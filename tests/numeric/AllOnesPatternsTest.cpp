@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/NamedCase.h"

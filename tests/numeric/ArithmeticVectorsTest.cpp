@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "PortableOutcome.h"
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/NamedCase.h"

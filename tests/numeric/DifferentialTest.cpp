@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PortableOutcome.h"
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"

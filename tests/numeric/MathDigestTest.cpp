@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/testing/MathDigests.h"
 #include "numeric/testing/NamedCase.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/testing/Ulps.h"

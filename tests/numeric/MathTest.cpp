@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/reference/Reference.h"

@@ -8,7 +8,7 @@
 
 #include "console/ConsoleState.h"
 #include "console/ConsoleTesting.h"
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "runtime/ProgramEndFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "errors/ErrorCode.h"
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 
 namespace TestSupport {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Fields.h"
 #include "numeric/testing/Agreement.h"

@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/testing/MathDigests.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "errors/ErrorTrap.h"
+#include "errors/RaiseTesting.h"
 #include "numeric/testing/Agreement.h"
 #include "numeric/testing/OperandSource.h"
 

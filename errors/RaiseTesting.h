@@ -1,7 +1,8 @@
-// Test seam: while a trap is in scope, Runtime::raiseError hands the failure to a handler that
-// throws RaisedError instead of reporting and ending the process, so a unit test or a tool can check
-// which error an operation raises. The trap puts the handler it found back when it goes. The program
-// never includes this header: a raise costs it nothing beyond its own handler.
+// What the tests and the tools may do to the failure path beyond raising: while an ErrorTrap is in
+// scope, Runtime::raiseError hands the failure to a handler that throws RaisedError instead of
+// reporting and ending the process, so that a unit test or a tool can check which error an
+// operation raises. The trap puts the handler it found back when it goes. It is built on the
+// error handler that errors/Raise.h gives every program; the program never includes this header.
 #pragma once
 
 #include "errors/ErrorCode.h"

@@ -1,13 +1,12 @@
-// A fixed buffer and a write(2) loop: no allocation, so a signal handler may write it out.
+// A fixed buffer and the one write loop: no allocation, so a signal handler may write it out.
 #include "platform/LateReports.h"
-
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/LateReportsInternal.h"
+#include "platform/WriteLoop.h"
 
 namespace Platform::LateReports {
 
@@ -31,20 +30,6 @@ constexpr std::size_t lineCapacity = 512;
 char terminalLine[lineCapacity];
 std::atomic<int> terminalLineFd{-1};
 
-void writeAllFromAnywhere(int fd, const char* bytes, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
 
 void keepForTerminal(int fd, const char* bytes, std::size_t count) {
@@ -66,10 +51,10 @@ void writeTo(int fd) {
     const int savedErrno = errno;
     const std::size_t lineLength = terminalLineUsed.exchange(0);
     if (lineLength > 0) {
-        writeAllFromAnywhere(terminalLineFd.load(), terminalLine, lineLength);
+        static_cast<void>(writeLoop(terminalLineFd.load(), terminalLine, lineLength));
     }
     const std::size_t length = used.exchange(0);
-    writeAllFromAnywhere(fd, store, length);
+    static_cast<void>(writeLoop(fd, store, length));
     errno = savedErrno;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/LinuxProcess.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -17,41 +16,9 @@
 #include "platform/ProgramScreen.h"
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
+#include "platform/WriteLoop.h"
 
 namespace Platform {
-
-namespace {
-
-bool writeLoop(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written > 0) {
-            const auto done = static_cast<std::size_t>(written);
-            bytes += done;
-            count -= done;
-            continue;
-        }
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A descriptor inherited in non-blocking mode: wait until it takes bytes again.
-            pollfd waitFor{fd, POLLOUT, 0};
-            if (::poll(&waitFor, 1, -1) < 0 && errno != EINTR) {
-                return false;
-            }
-            continue;
-        }
-        // Nothing written for a non-empty request would loop for ever; count it as a failure.
-        if (written == 0) {
-            errno = EIO;
-        }
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

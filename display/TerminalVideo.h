@@ -1,9 +1,10 @@
 // The display on a real terminal: a headless grid as the model, shown on the terminal while the
 // program's graphics mode (10h) is set. Setting the start text mode again gives the terminal back;
-// a program that never sets the graphics mode leaves the terminal untouched. It writes, restores and
-// defers its notes through the platform's adapters (RestoreStack, Signals, LateReports) and tells
-// the platform which terminal shows the program's screen (ProgramScreen.h), so that standard
-// error waits while it is shown.
+// a program that never sets the graphics mode leaves the terminal untouched. The renderer
+// (ScreenRender.h) works out the bytes; this adapter reads the terminal's description and size,
+// takes the signal flags and writes, restores and defers its notes through the platform's adapters
+// (RestoreStack, Signals, LateReports). It tells the platform which terminal shows the program's
+// screen (ProgramScreen.h), so that standard error waits while it is shown.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "display/GridVideo.h"
+#include "display/ScreenRender.h"
 #include "display/TerminalColours.h"
 #include "display/TerminalInfo.h"
 
@@ -58,8 +60,8 @@ public:
     // screen's last printed line is no longer the one to show again.
     void teletype(std::uint8_t character, std::uint8_t attribute) override;
     void beep() override;
-    // Sends what changed on the screen since the last flush, in one write: for each changed row the
-    // span from its first to its last changed cell (everything after a resize or a continue).
+    // Sends what changed on the screen since the last flush, in one write (everything after a
+    // resize or a continue).
     void flush() override;
     void keepLastLineAfterwards() override { lastLineAlwaysKept_ = true; }
 
@@ -72,7 +74,6 @@ private:
     TerminalVideo(int fd, const char* terminalName, const char* colourTerm, TerminalInfo info);
 
     bool prepare();
-    std::string colourSequence(int colour, bool background) const;
     void noteFailure(std::string_view note);
     void show();
     // Gives the terminal back; a terminal smaller than the grid, or one whose user was never
@@ -81,25 +82,14 @@ private:
     void giveBack();
     void keepLastPrintedLine();
     void adoptTerminalSize();
-    // Everything on the terminal is unknown: clear it and draw every cell.
-    void redrawAll();
-    void renderRow(int row);
-    void moveTo(int row, int column);
-    void appendGlyph(std::string& to, std::uint8_t character) const;
     void send();
     void writeRaw(std::uint8_t byte);
     void sendRaw();
 
     static void giveBackActive();
 
-    // What a cell on the terminal shows: the character and its 6-bit colour; `unknown` when the
-    // terminal's content is not known (before the first draw, after a clear).
     static constexpr int rowCount = GridVideo::rowCount;
     static constexpr int columnCount = GridVideo::columnCount;
-    static constexpr std::uint16_t unknown = 0xFFFF;
-    static std::uint16_t shownAs(std::uint8_t character, std::uint8_t colour) {
-        return static_cast<std::uint16_t>(character | (colour << 8));
-    }
 
     int fd_;
     // The caller's string itself (the environment's TERM), never null: a copy could need memory
@@ -108,11 +98,7 @@ private:
     TerminalInfo info_;
     GridVideo grid_;
     TerminalColours::Depth depth_;
-    // The description's own direct-colour sequences serve (where they send RGB values); the form
-    // of those that stand in for the rest.
-    bool describedDirect_;
-    bool colonForm_ = false;
-    bool utf8_;
+    ScreenRender::Glyphs glyphs_;
     bool showing_ = false;
     bool prepared_ = false;
     bool prepareFailed_ = false;
@@ -120,24 +106,14 @@ private:
     // The last printed line is written again on the normal screen whatever the terminal's size.
     bool lastLineAlwaysKept_ = false;
 
-    // Made ready once: the cursor address of every cell, the colour sequence of each 6-bit colour
-    // (foreground on the black background), the start of a full redraw.
-    std::array<std::string, rowCount * columnCount> cursorAddresses_;
-    std::array<std::string, 64> colourSequences_;
-    std::string blackBackground_;
-    std::string clearSequence_;
-
-    std::array<std::array<std::uint16_t, columnCount>, rowCount> shown_{};
-    int visibleRows_ = rowCount;
-    int visibleColumns_ = columnCount;
-    bool lastCellWraps_ = false;
+    // Made ready once, when the mode is first asked for.
+    ScreenRender::Capabilities capabilities_;
+    // What the terminal shows, and the grid as it is to look at the next flush.
+    ScreenRender::Shown shown_;
+    ScreenRender::Picture wanted_{};
     // The row of the grid that the program's text was last drawn on, followed through scrolls;
     // -1: none.
     int lastPrintedRow_ = -1;
-    // The terminal's state as the bytes sent so far leave it; -1: not known.
-    int cursorRow_ = -1;
-    int cursorColumn_ = -1;
-    int colour_ = -1;
     std::string out_;
     // Bytes written while the program's screen is not shown, sent a line at a time.
     std::array<char, 256> raw_{};

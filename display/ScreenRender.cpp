@@ -17,8 +17,7 @@ int visibleColumns(const Shown& shown) {
     return shown.windowColumns > 0 ? std::min(shown.windowColumns, columnCount) : columnCount;
 }
 
-void moveTo(Shown& shown, const Capabilities& capabilities, int row, int column,
-            std::string& out) {
+void moveTo(Shown& shown, const Capabilities& capabilities, int row, int column, std::string& out) {
     if (row != shown.cursorRow || column != shown.cursorColumn) {
         out += capabilities.cursorAddresses[static_cast<std::size_t>(row * columnCount + column)];
         shown.cursorRow = row;
@@ -42,7 +41,8 @@ void renderRow(Shown& shown, const Picture& wanted, const Capabilities& capabili
     int first = -1;
     int last = -1;
     for (int column = 0; column < width; ++column) {
-        if (shownRow[static_cast<std::size_t>(column)] != wantedRow[static_cast<std::size_t>(column)]) {
+        if (shownRow[static_cast<std::size_t>(column)] !=
+            wantedRow[static_cast<std::size_t>(column)]) {
             if (first < 0) {
                 first = column;
             }

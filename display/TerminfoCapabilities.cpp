@@ -80,14 +80,13 @@ void makeCapabilities(ScreenRender::Capabilities& capabilities, const TerminalIn
         form.colonForm =
             TerminalColours::setsDirectColour(white) && white.find(':') != std::string::npos;
     }
-    const std::string blackBackground =
-        form.sequence(TerminalColours::terminalBlack(depth), true);
+    const std::string blackBackground = form.sequence(TerminalColours::terminalBlack(depth), true);
     for (std::size_t colour = 0; colour < capabilities.colours.size(); ++colour) {
         // The nearest-colour search is far too slow for every cell of every flush.
         capabilities.colours[colour] =
             blackBackground +
-            form.sequence(
-                TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth), false);
+            form.sequence(TerminalColours::terminalColour(static_cast<std::uint8_t>(colour), depth),
+                          false);
     }
     // On the black background, so that a terminal larger than the grid shows black around it.
     capabilities.clear = info.resetAttributes + blackBackground + info.clearScreen;

@@ -4,9 +4,11 @@
 // address a span, a colour sequence where the colour changes, nothing at all for no change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TerminalScreen.h"
@@ -23,8 +25,7 @@ using TestSupport::TerminalScreen;
 constexpr std::uint8_t graphicsMode = 0x10;
 
 // The 6-bit colours of the attributes as the program's mode starts (its palette).
-constexpr std::uint8_t startColours[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                           56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::uint8_t startColours[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // An xterm-like terminal, written down by hand: ANSI cursor addresses, each 6-bit colour as the
 // 256-colour index of the same number on black (index 0), the clear on black.
@@ -119,34 +120,54 @@ char attributeOf(int colour) {
     return '?';
 }
 
-// One row of a picture: its text, and beneath it the attribute of each cell as a hex digit, '.'
-// for a cell never drawn, a blank for a cell left unchecked.
-struct Row {
-    std::string text;
-    std::string attributes;
-};
+// The lines of a picture written as a raw string that starts on a line of its own.
+std::vector<std::string> linesOf(std::string_view picture) {
+    if (!picture.empty() && picture.front() == '\n') {
+        picture.remove_prefix(1);
+    }
+    std::vector<std::string> lines;
+    while (!picture.empty()) {
+        const std::size_t end = std::min(picture.find('\n'), picture.size());
+        lines.emplace_back(picture.substr(0, end));
+        picture.remove_prefix(std::min(end + 1, picture.size()));
+    }
+    return lines;
+}
 
-// Compares the decoded screen with a picture of its first rows (the rest are blank), everything
-// drawn on black.
-void expectPicture(const TerminalScreen& screen, const std::vector<Row>& picture) {
-    std::string expected;
-    std::string shown;
+// Compares the decoded screen with a picture: `text` its first rows (the rest are blank), and
+// `attributes` beneath them the attribute of each cell as a hex digit, '.' for a cell never drawn,
+// a blank for a cell left unchecked. Everything drawn is on black.
+void expectPicture(const TerminalScreen& screen, std::string_view text,
+                   std::string_view attributes) {
+    std::string shownText;
+    for (int row = 0; row < screen.rows(); ++row) {
+        shownText += screen.text(row) + "\n";
+    }
+    std::string expectedText;
+    const std::vector<std::string> textRows = linesOf(text);
     for (int row = 0; row < screen.rows(); ++row) {
         const std::size_t index = static_cast<std::size_t>(row);
-        const Row wanted = index < picture.size() ? picture[index] : Row{};
-        expected += wanted.text + "\n" + wanted.attributes + "\n";
-        shown += screen.text(row) + "\n";
-        for (std::size_t column = 0; column < wanted.attributes.size(); ++column) {
-            const char attribute = wanted.attributes[column];
-            const TerminalScreen::Cell& cell = screen.at(row, static_cast<int>(column));
-            shown += attribute == ' ' ? ' ' : attributeOf(cell.foreground);
+        expectedText += (index < textRows.size() ? textRows[index] : "") + "\n";
+    }
+    EXPECT_EQ(shownText, expectedText);
+
+    std::string expectedAttributes;
+    std::string shownAttributes;
+    const std::vector<std::string> attributeRows = linesOf(attributes);
+    for (std::size_t row = 0; row < attributeRows.size(); ++row) {
+        for (std::size_t column = 0; column < attributeRows[row].size(); ++column) {
+            const char attribute = attributeRows[row][column];
+            const TerminalScreen::Cell& cell =
+                screen.at(static_cast<int>(row), static_cast<int>(column));
+            shownAttributes += attribute == ' ' ? ' ' : attributeOf(cell.foreground);
             if (attribute != ' ' && attribute != '.') {
                 EXPECT_EQ(cell.background, 0) << "not on black: " << row << "," << column;
             }
         }
-        shown += "\n";
+        expectedAttributes += attributeRows[row] + "\n";
+        shownAttributes += "\n";
     }
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shownAttributes, expectedAttributes);
     EXPECT_TRUE(screen.unknown.empty()) << screen.unknown.front();
 }
 
@@ -158,16 +179,18 @@ TEST(ScreenRender, ARedrawDrawsThePictureOnBlackFromCornerToCorner) {
     screen.put(4, 16, "!", 15);
     TerminalScreen terminal;
     terminal.feed(screen.redraw());
-    expectPicture(terminal, {
-                                {"Velkra",
-                                 "4444440"},
-                                {"A floating-point benchmark",
-                                 "777777777777777777777777770"},
-                                {"", "0"},
-                                {"", "0"},
-                                {"Progress:  .2 % !",
-                                 "5555555555555550f0"},
-                            });
+    expectPicture(terminal, R"(
+Velkra
+A floating-point benchmark
+
+
+Progress:  .2 % !)",
+                  R"(
+4444440
+777777777777777777777777770
+0
+0
+5555555555555550f0)");
     EXPECT_EQ(terminal.at(24, 79).background, 0);
     EXPECT_EQ(terminal.at(24, 79).foreground, 0);
 }
@@ -181,45 +204,55 @@ TEST(ScreenRender, UpdatesDrawEachNewPictureOverTheLast) {
     screen.put(4, 10, " .4 %  ", 5);
     screen.put(6, 0, "Result:", 14);
     terminal.feed(screen.update());
-    expectPicture(terminal, {
-                                {},
-                                {},
-                                {},
-                                {},
-                                {"Progress:  .4 %",
-                                 "555555555555555"},
-                                {},
-                                {"Result:",
-                                 "eeeeeee0"},
-                            });
+    expectPicture(terminal, R"(
+
+
+
+
+Progress:  .4 %
+
+Result:)",
+                  R"(
+
+
+
+
+555555555555555
+
+eeeeeee0)");
 
     // A palette change recolours what is drawn in the attribute, and nothing else.
     screen.grid.setPaletteEntry(5, startColours[2]);
     terminal.feed(screen.update());
-    expectPicture(terminal, {
-                                {},
-                                {},
-                                {},
-                                {},
-                                {"Progress:  .4 %",
-                                 "222222222222222"},
-                                {},
-                                {"Result:",
-                                 "eeeeeee0"},
-                            });
+    expectPicture(terminal, R"(
+
+
+
+
+Progress:  .4 %
+
+Result:)",
+                  R"(
+
+
+
+
+222222222222222
+
+eeeeeee0)");
 
     // The grid cleared by a mode change: so is the screen.
     screen.grid.setVideoMode(graphicsMode);
     terminal.feed(screen.update());
-    expectPicture(terminal, {
-                                {"", "000"},
-                                {},
-                                {},
-                                {},
-                                {"", "000000000000000"},
-                                {},
-                                {"", "00000000"},
-                            });
+    expectPicture(terminal, "", R"(
+000
+
+
+
+
+000000000000000
+
+00000000)");
 }
 
 TEST(ScreenRender, CodePageCharactersGoOutAsTheGlyphsChoose) {
@@ -232,7 +265,7 @@ TEST(ScreenRender, CodePageCharactersGoOutAsTheGlyphsChoose) {
         screen.put(3, 0, characters, 15);
         TerminalScreen terminal;
         terminal.feed(screen.redraw());
-        expectPicture(terminal, {{}, {}, {}, {shown, "ffffffff0"}});
+        expectPicture(terminal, std::string("\n\n\n\n") + shown, "\n\n\n\nffffffff0");
     }
 }
 
@@ -266,12 +299,11 @@ TEST(ScreenRender, TheWindowTakesThePartOfTheGridThatFits) {
         screen.put(24, 72, "cornerXY", 5);
         TerminalScreen terminal(c.rows > 0 ? c.rows : 25, c.columns > 0 ? c.columns : 80);
         terminal.feed(screen.redraw());
-        std::vector<Row> picture{{c.topRow, "55555555"}};
+        std::string text = c.topRow;
         if (!c.bottomRow.empty()) {
-            picture.resize(25);
-            picture[24].text = c.bottomRow;
+            text += std::string(24, '\n') + c.bottomRow;
         }
-        expectPicture(terminal, picture);
+        expectPicture(terminal, text, "55555555");
     }
 }
 

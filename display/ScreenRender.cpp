@@ -68,9 +68,12 @@ void renderRow(Shown& shown, const Picture& wanted, const Capabilities& capabili
 
 }  // namespace
 
-void pictureOf(const GridVideo& grid, Picture& picture) {
+void pictureOf(const GridVideo& grid, Picture& picture, const Rows& rows) {
     const Palette& colours = grid.palette();
     for (int row = 0; row < rowCount; ++row) {
+        if (!rows.test(static_cast<std::size_t>(row))) {
+            continue;
+        }
         for (int column = 0; column < columnCount; ++column) {
             const GridVideo::Cell cell = grid.cell(row, column);
             picture[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = {
@@ -79,10 +82,12 @@ void pictureOf(const GridVideo& grid, Picture& picture) {
     }
 }
 
-void update(Shown& shown, const Picture& wanted, const Capabilities& capabilities,
-            std::string& out) {
+void update(Shown& shown, const Picture& wanted, const Capabilities& capabilities, std::string& out,
+            const Rows& rows) {
     for (int row = 0; row < rowCount; ++row) {
-        renderRow(shown, wanted, capabilities, row, out);
+        if (rows.test(static_cast<std::size_t>(row))) {
+            renderRow(shown, wanted, capabilities, row, out);
+        }
     }
 }
 

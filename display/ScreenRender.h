@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,14 @@ struct Cell {
 
 using Picture = std::array<std::array<Cell, columnCount>, rowCount>;
 
-// The grid as it is to look: each cell's character in the colour the palette gives its attribute.
-void pictureOf(const GridVideo& grid, Picture& picture);
+// A set of rows: those that may have changed since the last update (as the grid's damage tells),
+// so that a progress update costs the work of one row and not of the screen.
+using Rows = std::bitset<rowCount>;
+inline constexpr Rows everyRow{(1ULL << rowCount) - 1};
+
+// The grid as it is to look, in `rows`: each cell's character in the colour the palette gives its
+// attribute.
+void pictureOf(const GridVideo& grid, Picture& picture, const Rows& rows = everyRow);
 
 // How the code page's characters go out: as their Unicode characters in UTF-8, or as ASCII
 // stand-ins.
@@ -64,9 +71,10 @@ struct Shown {
 };
 
 // Appends to `out` the bytes that make the terminal show `wanted` where it differs from `shown`
-// (nothing when they agree), and records in `shown` what the terminal then shows.
-void update(Shown& shown, const Picture& wanted, const Capabilities& capabilities,
-            std::string& out);
+// (nothing when they agree), and records in `shown` what the terminal then shows. Only `rows` are
+// compared: the others are known to show what is wanted.
+void update(Shown& shown, const Picture& wanted, const Capabilities& capabilities, std::string& out,
+            const Rows& rows = everyRow);
 
 // Everything on the terminal is unknown: appends the clear and every cell that fits the window.
 void redraw(Shown& shown, const Picture& wanted, const Capabilities& capabilities,

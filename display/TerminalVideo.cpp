@@ -291,12 +291,16 @@ void TerminalVideo::flush() {
     if (!everything && !damage.any()) {
         return;
     }
-    ScreenRender::pictureOf(grid_, wanted_);
     if (everything) {
         adoptTerminalSize();
+        ScreenRender::pictureOf(grid_, wanted_);
         ScreenRender::redraw(shown_, wanted_, capabilities_, out_);
     } else {
-        ScreenRender::update(shown_, wanted_, capabilities_, out_);
+        // A clear or a palette change touches every row.
+        const ScreenRender::Rows rows =
+            damage.cleared || damage.palette ? ScreenRender::everyRow : damage.rows;
+        ScreenRender::pictureOf(grid_, wanted_, rows);
+        ScreenRender::update(shown_, wanted_, capabilities_, out_, rows);
     }
     grid_.clearDamage();
     send();

@@ -97,6 +97,16 @@ public:
         Render::update(shown_, wanted_, capabilities_, out);
         return out;
     }
+    // An update of the rows the grid's damage names, as the terminal display makes it.
+    std::string updateDamaged() {
+        const GridVideo::Damage& damage = grid.damage();
+        const Render::Rows rows = damage.cleared || damage.palette ? Render::everyRow : damage.rows;
+        std::string out;
+        Render::pictureOf(grid, wanted_, rows);
+        Render::update(shown_, wanted_, capabilities_, out, rows);
+        grid.clearDamage();
+        return out;
+    }
 
     GridVideo grid;
 
@@ -402,8 +412,9 @@ TEST(ScreenRender, TheGridsLastCellInAScrollingCornerIsNeverSent) {
     }
 }
 
-// Against the small terminal as the oracle: random pictures and random changes, each update
-// leaves the terminal showing exactly the picture, and a repeated update sends nothing.
+// Against the small terminal as the oracle: random pictures and random changes, each update of
+// the damaged rows leaves the terminal showing exactly the picture, and an update of every row
+// after it sends nothing.
 TEST(ScreenRender, EveryUpdateLeavesThePictureOnTheTerminal) {
     std::mt19937 random(20270104);
     for (int trial = 0; trial < 20; ++trial) {
@@ -427,7 +438,7 @@ TEST(ScreenRender, EveryUpdateLeavesThePictureOnTheTerminal) {
                 screen.grid.setPaletteEntry(static_cast<std::uint8_t>(random() % 16),
                                             static_cast<std::uint8_t>(random() % 64));
             }
-            terminal.feed(screen.update());
+            terminal.feed(screen.updateDamaged());
             for (int row = 0; row < rows; ++row) {
                 for (int column = 0; column < columns; ++column) {
                     const GridVideo::Cell cell = screen.grid.cell(row, column);

@@ -22,7 +22,7 @@ namespace Render = Platform::ScreenRender;
 using Platform::GridVideo;
 using TestSupport::TerminalScreen;
 
-constexpr std::uint8_t graphicsMode = 0x10;
+constexpr std::uint8_t renderGraphicsMode = 0x10;
 
 // The 6-bit colours of the attributes as the program's mode starts (its palette).
 constexpr std::uint8_t startColours[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
@@ -74,7 +74,7 @@ class Screen {
 public:
     explicit Screen(Render::Capabilities capabilities, int windowRows = 0, int windowColumns = 0)
         : capabilities_(std::move(capabilities)) {
-        grid.setVideoMode(graphicsMode);
+        grid.setVideoMode(renderGraphicsMode);
         shown_.windowRows = windowRows;
         shown_.windowColumns = windowColumns;
     }
@@ -252,7 +252,7 @@ Result:)",
 eeeeeee0)");
 
     // The grid cleared by a mode change: so is the screen.
-    screen.grid.setVideoMode(graphicsMode);
+    screen.grid.setVideoMode(renderGraphicsMode);
     terminal.feed(screen.update());
     expectPicture(terminal, "", R"(
 000

@@ -107,6 +107,14 @@ bool killedBy(const std::optional<int>& status, int signal) {
     return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
 }
 
+// The tries of a `timeout` case. A sanitizer's build runs the workload some sixty times slower, so
+// a try there takes most of a minute, and three of them show the same as twenty.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int timeoutTries = 3;
+#else
+constexpr int timeoutTries = 20;
+#endif
+
 // How long after its start a series is a run or two into its 20 runs here: two and a half times
 // a whole one-run series (the start-up and one run) on this machine as it is loaded now.
 std::chrono::milliseconds midSeries(const std::string& dir) {
@@ -175,7 +183,7 @@ TEST_P(InterruptedByTimeout, KeepsTheRecordEveryTime) {
     const std::chrono::milliseconds after = midSeries(dir);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(after.count()) / 1000);
-    for (int attempt = 1; attempt <= 20; ++attempt) {
+    for (int attempt = 1; attempt <= timeoutTries; ++attempt) {
         std::ofstream(dir + "/f.json") << "old\n";
         int status = -1;
         runCommand("timeout -s " + std::string(c.name).substr(3) + " " + seconds + " " +

@@ -8,6 +8,7 @@
 
 #include "platform/RestoreStack.h"
 #include "platform/Signals.h"
+#include "platform/WriteLoop.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ TEST_F(EndingSignals, AFurtherSignalAfterTheLimitEndsTheProcessAtOnce) {
         {
             Platform::Signals::installFatalHandlers();
             Platform::RestoreStack::push(
-                {nullptr, [] { static_cast<void>(::write(STDERR_FILENO, "undone", 6)); }, nullptr});
+                {nullptr,
+                 [] { static_cast<void>(Platform::writeLoop(STDERR_FILENO, "undone", 6)); },
+                 nullptr});
             Platform::Signals::holdEndingSignals(true, 0);
             std::raise(SIGTERM);
             std::raise(SIGTERM);
@@ -119,11 +122,13 @@ TEST_F(EndingSignals, ADeferredSignalIsAnsweredWhenTheDeferralEnds) {
             Platform::Signals::installFatalHandlers();
             Platform::Signals::installFatalHandlers();
             Platform::RestoreStack::push(
-                {nullptr, [] { static_cast<void>(::write(STDERR_FILENO, "undone", 6)); }, nullptr});
+                {nullptr,
+                 [] { static_cast<void>(Platform::writeLoop(STDERR_FILENO, "undone", 6)); },
+                 nullptr});
             {
                 const Platform::Signals::EndingDeferred deferred;
                 std::raise(SIGTERM);
-                static_cast<void>(::write(STDERR_FILENO, "made ", 5));
+                static_cast<void>(Platform::writeLoop(STDERR_FILENO, "made ", 5));
             }
             std::_Exit(1);
         },

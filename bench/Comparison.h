@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/RankStatistics.h"
 #include "bench/RecordReader.h"
+#include "statistics/RankStatistics.h"
 
 namespace Comparison {
 

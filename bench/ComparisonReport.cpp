@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "bench/Histogram.h"
 #include "platform/ShownText.h"
+#include "records/HistogramLine.h"
 
 namespace ComparisonReport {
 
@@ -152,8 +152,8 @@ std::string text(const Comparison::Result& result, const std::vector<RecordReade
            std::to_string(Histogram::bins) + " bins, the median's bin " + (utf8 ? "\u2503" : "|") +
            ":\n";
     for (const Comparison::Summary& s : result.records) {
-        out += s.name + "  " + Histogram::draw(s.sorted, axis, utf8) + "  " + seconds(s.median) +
-               " s\n";
+        out += s.name + "  " + HistogramLine::draw(s.sorted, axis, utf8) + "  " +
+               seconds(s.median) + " s\n";
     }
     for (std::size_t i = 0; i < result.versus.size(); ++i) {
         const Comparison::Versus& v = result.versus[i];

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "bench/RunStatistics.h"
+#include "statistics/RunStatistics.h"
 
 namespace RecordWarnings {
 

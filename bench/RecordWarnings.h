@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/RunRecord.h"
+#include "statistics/RankStatistics.h"
 
 namespace RecordWarnings {
 
@@ -16,9 +17,9 @@ namespace RecordWarnings {
 inline constexpr double busyShare = 0.95;
 // A clock that moved: the chain's time moved by more than this share during the series.
 inline constexpr double movedShare = 0.10;
-// The fewest runs whose order statistics give a 95 % interval of the median (1 - 2^-5 of the
-// whole range for 6 runs).
-inline constexpr std::size_t comparisonRuns = 6;
+// The fewest runs whose order statistics give an interval of the median at the comparison's
+// confidence.
+inline constexpr std::size_t comparisonRuns = RankStatistics::fewestForMedianInterval();
 
 std::vector<RunRecord::Warning> of(const RunRecord::Record& record);
 

@@ -14,7 +14,6 @@
 #include "bench/KernelDigest.h"
 #include "bench/RecordWarnings.h"
 #include "bench/RepeatedRunsSeries.h"
-#include "bench/RunStatistics.h"
 #include "bench/UnattendedDevices.h"
 #include "errors/ExitStatus.h"
 #include "platform/HostConditions.h"
@@ -25,6 +24,7 @@
 #include "platform/ShownText.h"
 #include "platform/Signals.h"
 #include "runtime/ProgramEnd.h"
+#include "statistics/RunStatistics.h"
 
 namespace RepeatedRuns {
 

@@ -9,14 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "bench/Histogram.h"
 #include "bench/KernelDigest.h"
 #include "bench/RecordWarnings.h"
-#include "bench/RunStatistics.h"
 #include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
 #include "platform/ShownText.h"
+#include "records/HistogramLine.h"
+#include "statistics/RunStatistics.h"
 
 namespace RunRecord {
 
@@ -325,8 +325,8 @@ std::string text(const Record& record) {
     }
     std::sort(sorted.begin(), sorted.end());
     out += "distribution " + printed("%.4f", sorted.front()) + " " +
-           Histogram::draw(sorted, Histogram::axisOf(sorted), Histogram::localeIsUtf8()) + " " +
-           printed("%.4f", sorted.back()) + " s\n";
+           HistogramLine::draw(sorted, Histogram::axisOf(sorted), HistogramLine::localeIsUtf8()) +
+           " " + printed("%.4f", sorted.back()) + " s\n";
     out += "\n  run  Result      monotonic s\n";
     for (std::size_t i = 0; i < n; ++i) {
         char line[80];

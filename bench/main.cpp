@@ -6,12 +6,12 @@
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
 #include "bench/Compare.h"
-#include "bench/Histogram.h"
 #include "bench/LinuxDevices.h"
 #include "bench/Program.h"
 #include "bench/RepeatedRuns.h"
 #include "bench/UnattendedDevices.h"
 #include "platform/LinuxProcess.h"
+#include "records/HistogramLine.h"
 #include "runtime/Startup.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         if (compare.request.action != CommandLine::Action::run) {
             return CommandLine::answer(compare.request, stdout, stderr);
         }
-        return Compare::run(compare.records, compare.format, Histogram::localeIsUtf8(), stdout,
+        return Compare::run(compare.records, compare.format, HistogramLine::localeIsUtf8(), stdout,
                             stderr);
     }
     const CommandLine::Request request = CommandLine::parse(arguments);

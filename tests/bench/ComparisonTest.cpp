@@ -11,8 +11,8 @@
 
 #include "bench/Comparison.h"
 #include "bench/ComparisonReport.h"
-#include "bench/Histogram.h"
 #include "numeric/testing/NamedCase.h"
+#include "statistics/Histogram.h"
 
 namespace {
 

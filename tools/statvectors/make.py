@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Makes tests/bench/vectors/rank_statistics.txt: the values SciPy and NumPy give for the
+"""Makes tests/statistics/vectors/rank_statistics.txt: the values SciPy and NumPy give for the
 statistics of `velkra compare`, frozen so that the tests need neither.
 
 Run it with Debian's own Python 3, the one python3-scipy serves:
-    /usr/bin/python3 tools/statvectors/make.py > tests/bench/vectors/rank_statistics.txt
+    /usr/bin/python3 tools/statvectors/make.py > tests/statistics/vectors/rank_statistics.txt
 
 Every sample is drawn from a seeded generator and written with repr(), which reads back as the same
 double, so the C++ test reads the very values SciPy saw.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/RunStatistics.h"
 #include "numeric/testing/NamedCase.h"
+#include "statistics/RunStatistics.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // counted in 64-bit unsigned arithmetic, which is exact modulo 2^64: every count, the intermediate
 // ones included, is a coefficient of a polynomial whose final coefficients sum to C(m + n, m), and
 // that is below 2^64 for m + n up to exactLimit, so the wrapped intermediate values come out right.
-#include "bench/RankStatistics.h"
+#include "statistics/RankStatistics.h"
 
 #include <algorithm>
 #include <bit>

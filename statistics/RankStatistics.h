@@ -29,6 +29,26 @@ struct Interval {
 };
 Interval medianInterval(std::span<const double> sorted);
 
+// The coverage of the whole range of n values for their median, [x_(1), x_(n)]: 1 - 2 (1/2)^n,
+// the least rank's coverage (exact in binary).
+constexpr double wholeRangeCoverage(std::uint64_t n) {
+    double tail = 1;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        tail /= 2;
+    }
+    return 1 - 2 * tail;
+}
+
+// The fewest values whose order statistics give the median an interval at `confidence`: below
+// it, medianInterval gives the whole range and reachesConfidence is false.
+constexpr std::size_t fewestForMedianInterval() {
+    std::size_t n = 1;
+    while (wholeRangeCoverage(n) < confidence) {
+        ++n;
+    }
+    return n;
+}
+
 // The two-sided Mann–Whitney U test of `first` against `second` (both non-empty). u counts the
 // pairs in which the first's value is the larger, a tie counting one half (SciPy's statistic for
 // mannwhitneyu(first, second)). The p-value is exact when no value occurs twice in the pooled sample

@@ -1,10 +1,12 @@
 // Order statistics on a sorted copy; the mean and the variance in one pass each (a few thousand
 // values of similar size at most, so the plain sums lose nothing that matters).
-#include "bench/RunStatistics.h"
+#include "statistics/RunStatistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include "statistics/RankStatistics.h"
 
 namespace RunStatistics {
 
@@ -12,8 +14,7 @@ namespace {
 
 double medianOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return RankStatistics::median(values);
 }
 
 }  // namespace

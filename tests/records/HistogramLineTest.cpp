@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/Histogram.h"
+#include "records/HistogramLine.h"
 
 namespace {
 
 TEST(Histogram, PutsTheExtremesInTheEndBinsAndScalesToTheFullest) {
     // Four at the bottom, two in the middle bin of the upper half, one at the top; median 1.
     const std::vector<double> v{1, 1, 1, 1, 2.5, 2.5, 4};
-    const std::string line = Histogram::draw(v, Histogram::axisOf(v), false);
+    const std::string line = HistogramLine::draw(v, Histogram::axisOf(v), false);
     ASSERT_EQ(line.size(), Histogram::bins);
     EXPECT_EQ(line[0], '|');
     EXPECT_EQ(line[15], '=');  // 2 of 4: half height
@@ -24,11 +24,11 @@ TEST(Histogram, PutsTheExtremesInTheEndBinsAndScalesToTheFullest) {
 
 TEST(Histogram, PutsEqualValuesInTheMiddleAndSharesAnAxis) {
     const std::vector<double> same{2, 2, 2};
-    EXPECT_EQ(Histogram::draw(same, Histogram::axisOf(same), false),
+    EXPECT_EQ(HistogramLine::draw(same, Histogram::axisOf(same), false),
               std::string(15, ' ') + "|" + std::string(14, ' '));
     // On an axis from 0 to 8 the value 2 lies a quarter of the way: bin 7.
     const Histogram::Axis axis = Histogram::joined(Histogram::axisOf(same), {0, 8});
-    EXPECT_EQ(Histogram::draw(same, axis, true),
+    EXPECT_EQ(HistogramLine::draw(same, axis, true),
               std::string(7, ' ') + "\u2503" + std::string(22, ' '));
 }
 
@@ -59,7 +59,7 @@ TEST(Histogram, DrawsBlocksOnlyWhereTheEnvironmentNamesAUtf8Locale) {
                 ::unsetenv(names[i]);
             }
         }
-        EXPECT_EQ(Histogram::localeIsUtf8(), c.utf8)
+        EXPECT_EQ(HistogramLine::localeIsUtf8(), c.utf8)
             << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
             << (c.lang ? c.lang : "-");
     }

@@ -1,4 +1,4 @@
-// The rank statistics against the values SciPy and NumPy give (tests/bench/vectors, made by
+// The rank statistics against the values SciPy and NumPy give (tests/statistics/vectors, made by
 // tools/statvectors), and the selection of one difference against all of them sorted.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/RankStatistics.h"
+#include "statistics/RankStatistics.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::vector<double> numbers(std::istringstream& in, std::string& stop, const std
 }
 
 std::vector<Case> cases() {
-    std::ifstream file(std::filesystem::path(VELKRA_BENCH_VECTORS_DIR) / "rank_statistics.txt");
+    std::ifstream file(std::filesystem::path(VELKRA_STATISTICS_VECTORS_DIR) /
+                       "rank_statistics.txt");
     EXPECT_TRUE(file) << "the vectors are missing";
     std::vector<Case> all;
     std::string text;

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "records/Forms.h"
+
 namespace CommandLine {
 
 enum class Action { run, help, version, refuse, misuse };
 
-enum class OutputFormat { text, json, csv, markdown };
+using OutputFormat = RecordForms::Format;
 
 // How the benchmark runs.
 struct RunOptions {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <optional>
 
-#include "bench/Comparison.h"
-#include "bench/ComparisonReport.h"
-#include "bench/RecordReader.h"
 #include "errors/ExitStatus.h"
 #include "platform/ShownText.h"
+#include "records/Comparison.h"
+#include "records/ComparisonReport.h"
+#include "records/RecordReader.h"
 
 namespace Compare {
 

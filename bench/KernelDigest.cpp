@@ -1,8 +1,6 @@
 // The words of the state, in the order the frozen digests of the tests were taken in.
 #include "bench/KernelDigest.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <initializer_list>
 
 #include "bench/ProgramState.h"
@@ -23,12 +21,6 @@ std::uint64_t ofState() {
     Fnv1a digest;
     addState(digest);
     return digest.value();
-}
-
-std::string hex(std::uint64_t digest) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, digest);
-    return text;
 }
 
 }  // namespace KernelDigest

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace KernelDigest {
 
@@ -29,8 +28,5 @@ void addState(Fnv1a& digest);
 
 // The digest of the state as it stands alone (after a run, say).
 std::uint64_t ofState();
-
-// 16 lower-case hex digits.
-std::string hex(std::uint64_t digest);
 
 }  // namespace KernelDigest

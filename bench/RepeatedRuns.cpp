@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bench/KernelDigest.h"
-#include "bench/RecordWarnings.h"
 #include "bench/RepeatedRunsSeries.h"
 #include "bench/UnattendedDevices.h"
 #include "errors/ExitStatus.h"
@@ -23,6 +22,7 @@
 #include "platform/ResultFile.h"
 #include "platform/ShownText.h"
 #include "platform/Signals.h"
+#include "records/RecordWarnings.h"
 #include "runtime/ProgramEnd.h"
 #include "statistics/RunStatistics.h"
 
@@ -219,8 +219,8 @@ void Series::finish(const Outcome& outcome) {
         const std::size_t i = *outcome.differentRun;
         writeError("velkra: internal error: " + runName(i) + " did not do the same work as " +
                    runName(0) + " (kernel state digest " +
-                   KernelDigest::hex(outcome.runs[i].kernelStateDigest) + ", not " +
-                   KernelDigest::hex(outcome.runs[0].kernelStateDigest) + ")\n");
+                   RunRecord::digestText(outcome.runs[i].kernelStateDigest) + ", not " +
+                   RunRecord::digestText(outcome.runs[0].kernelStateDigest) + ")\n");
         end(ExitStatus::differentWork);
     }
     // A signal during the last run or the writing ends the process once the record is out.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/CommandLine.h"
-#include "bench/RunRecord.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunProbe.h"
+#include "records/RunRecord.h"
 
 namespace RepeatedRuns {
 

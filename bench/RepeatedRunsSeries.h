@@ -17,7 +17,7 @@
 #include "bench/ProgramState.h"
 #include "bench/ProgressLine.h"
 #include "bench/RepeatedRuns.h"
-#include "bench/RunRecord.h"
+#include "records/RunRecord.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunProbe.h"

@@ -15,6 +15,7 @@
 #include "numeric/Arithmetic.h"
 #include "numeric/Math.h"
 #include "numeric/RandomTesting.h"
+#include "records/RunRecord.h"
 #include "runtime/DynamicArray.h"
 #include "runtime/DynamicArrayTesting.h"
 #include "runtime/FarHeap.h"
@@ -190,7 +191,7 @@ TEST_F(Kernel, StateDigestForComparingBuilds) {
         runSteps(k, k, &digestWorkY);
         KernelDigest::addState(stepDigest);
     }
-    const std::string text = KernelDigest::hex(stepDigest.value());
+    const std::string text = RunRecord::digestText(stepDigest.value());
     std::printf("kernel state digest after %d steps: %s\n", steps, text.c_str());
     RecordProperty("kernelStateDigest", text);
     const char* overridden = std::getenv("VELKRA_KERNEL_DIGEST");

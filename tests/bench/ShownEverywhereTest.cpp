@@ -15,11 +15,11 @@
 
 #include "bench/CommandLine.h"
 #include "bench/Compare.h"
-#include "bench/Comparison.h"
-#include "bench/ComparisonReport.h"
-#include "bench/RunRecord.h"
 #include "display/TerminalInfo.h"
 #include "numeric/testing/NamedCase.h"
+#include "records/Comparison.h"
+#include "records/ComparisonReport.h"
+#include "records/RunRecord.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/Comparison.h"
-#include "bench/ComparisonReport.h"
-#include "bench/RecordReader.h"
+#include "records/Comparison.h"
+#include "records/ComparisonReport.h"
+#include "records/RecordReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -29,11 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s /= 2;
     }
     const Comparison::Result result = Comparison::compare(records);
-    for (const auto format :
-         {CommandLine::OutputFormat::text, CommandLine::OutputFormat::json,
-          CommandLine::OutputFormat::csv, CommandLine::OutputFormat::markdown}) {
-        if (ComparisonReport::render(result, records, format,
-                                     format == CommandLine::OutputFormat::text)
+    for (const auto format : {RecordForms::Format::text, RecordForms::Format::json,
+                              RecordForms::Format::csv, RecordForms::Format::markdown}) {
+        if (ComparisonReport::render(result, records, format, format == RecordForms::Format::text)
                 .empty()) {
             std::abort();
         }

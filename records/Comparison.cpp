@@ -1,7 +1,7 @@
 // The shift is taken on the logarithms of the times, so that its interval reads as a ratio of
 // times whatever their scale; the verdict follows the ratio's interval: below 1 is faster, above 1
 // is slower, across 1 is no difference detected.
-#include "bench/Comparison.h"
+#include "records/Comparison.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/CommandLine.h"
-#include "bench/Comparison.h"
-#include "bench/RecordReader.h"
+#include "records/Comparison.h"
+#include "records/Forms.h"
+#include "records/RecordReader.h"
 
 namespace ComparisonReport {
 
 // `records` are those `result` was made from, in the same order. `utf8`: the histogram's
 // characters (text form only).
 std::string render(const Comparison::Result& result,
-                   const std::vector<RecordReader::Record>& records,
-                   CommandLine::OutputFormat format, bool utf8);
+                   const std::vector<RecordReader::Record>& records, RecordForms::Format format,
+                   bool utf8);
 
 }  // namespace ComparisonReport

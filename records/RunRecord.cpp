@@ -1,21 +1,21 @@
 // The summary is taken over the monotonic times, which are the precise ones, and over the Results
 // for comparison; the outliers are those of the monotonic times.
-#include "bench/RunRecord.h"
+#include "records/RunRecord.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cinttypes>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "bench/KernelDigest.h"
-#include "bench/RecordWarnings.h"
 #include "console/NumberText.h"
 #include "numeric/Arithmetic.h"
 #include "numeric/HostValues.h"
 #include "platform/ShownText.h"
 #include "records/HistogramLine.h"
+#include "records/RecordWarnings.h"
 #include "statistics/RunStatistics.h"
 
 namespace RunRecord {
@@ -164,7 +164,7 @@ std::string json(const Record& record, const std::vector<Warning>& warnings) {
                  {"cLibrary", record.host.cLibrary}};
     addConditions(j["host"], record.conditions);
     j["started"] = record.started;
-    j["kernelStateDigest"] = KernelDigest::hex(record.runs.front().kernelStateDigest);
+    j["kernelStateDigest"] = digestText(record.runs.front().kernelStateDigest);
     j["warmupRuns"] = record.warmupRuns;
     j["runsRequested"] = record.runsRequested;
     j["complete"] = record.complete;
@@ -180,7 +180,7 @@ std::string json(const Record& record, const std::vector<Warning>& warnings) {
              {"resultSeconds", resultSeconds(run)},
              {"monotonicNanoseconds", run.monotonicNanoseconds},
              {"monotonicSeconds", monotonicSeconds(run)},
-             {"kernelStateDigest", KernelDigest::hex(run.kernelStateDigest)},
+             {"kernelStateDigest", digestText(run.kernelStateDigest)},
              {"outlier", static_cast<bool>(s.outlier[i])},
              {"userCpuSeconds", run.userCpuSeconds},
              {"systemCpuSeconds", run.systemCpuSeconds},
@@ -228,8 +228,8 @@ std::string csv(const Record& record) {
         const Run& run = record.runs[i];
         out += std::to_string(i + 1) + "," + resultText(run) + "," + shortest(resultSeconds(run)) +
                "," + std::to_string(run.monotonicNanoseconds) + "," +
-               KernelDigest::hex(run.kernelStateDigest) + "," + (s.outlier[i] ? "true" : "false") +
-               "," + shortest(run.userCpuSeconds) + "," + shortest(run.systemCpuSeconds) + "," +
+               digestText(run.kernelStateDigest) + "," + (s.outlier[i] ? "true" : "false") + "," +
+               shortest(run.userCpuSeconds) + "," + shortest(run.systemCpuSeconds) + "," +
                std::to_string(run.involuntaryContextSwitches) + "," + field(run.processorAtStart) +
                "," + field(run.processorAtEnd) + "," +
                field(run.chainNanosecondsPerAdditionBefore) + "," +
@@ -303,8 +303,7 @@ std::string text(const Record& record) {
     if (!record.complete) {
         out += "\n" + interruptedLine(record);
     }
-    out += "\nkernel state digest " + KernelDigest::hex(record.runs.front().kernelStateDigest) +
-           "\n\n";
+    out += "\nkernel state digest " + digestText(record.runs.front().kernelStateDigest) + "\n\n";
     out += "                    median      min      max     mean  std. dev.\n";
     out += summaryRow("monotonic clock s", s.monotonic);
     out += summaryRow("Result s", s.result);
@@ -373,10 +372,10 @@ std::string markdown(const Record& record, const std::vector<Warning>& warnings)
         out += " after " + std::to_string(record.warmupRuns) +
                (record.warmupRuns == 1 ? " warm-up run" : " warm-up runs");
     }
-    out += ", kernel state digest `" + KernelDigest::hex(record.runs.front().kernelStateDigest) +
-           "`, " + markdownText(record.host.cpuModel) + ", " + markdownText(record.build.compiler) +
-           " " + markdownText(record.build.compilerVersion) + " " +
-           markdownText(record.build.buildType) + ", started " + record.started + "\n\n";
+    out += ", kernel state digest `" + digestText(record.runs.front().kernelStateDigest) + "`, " +
+           markdownText(record.host.cpuModel) + ", " + markdownText(record.build.compiler) + " " +
+           markdownText(record.build.compilerVersion) + " " + markdownText(record.build.buildType) +
+           ", started " + record.started + "\n\n";
     if (!record.complete) {
         out += "**" + markdownText(interruptedLine(record)) + "**\n\n";
     }
@@ -450,15 +449,21 @@ std::string resultText(const Run& run) {
     return printed.starts_with(' ') ? printed.substr(1) : printed;
 }
 
-std::string render(const Record& record, CommandLine::OutputFormat format) {
+std::string digestText(std::uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, digest);
+    return text;
+}
+
+std::string render(const Record& record, RecordForms::Format format) {
     switch (format) {
-    case CommandLine::OutputFormat::json:
+    case RecordForms::Format::json:
         return json(record, RecordWarnings::of(record));
-    case CommandLine::OutputFormat::markdown:
+    case RecordForms::Format::markdown:
         return markdown(record, RecordWarnings::of(record));
-    case CommandLine::OutputFormat::csv:
+    case RecordForms::Format::csv:
         return csv(record);
-    case CommandLine::OutputFormat::text:
+    case RecordForms::Format::text:
         break;
     }
     return text(record);

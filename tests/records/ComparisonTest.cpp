@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/Comparison.h"
-#include "bench/ComparisonReport.h"
 #include "numeric/testing/NamedCase.h"
+#include "records/Comparison.h"
+#include "records/ComparisonReport.h"
 #include "statistics/Histogram.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST(ComparisonReport, TextFitsEightyColumnsAndDrawsEveryRecordOnOneAxis) {
     const std::vector<RecordReader::Record> records = reportRecords();
     for (const bool utf8 : {false, true}) {
         const std::string text = ComparisonReport::render(Comparison::compare(records), records,
-                                                          CommandLine::OutputFormat::text, utf8);
+                                                          RecordForms::Format::text, utf8);
         for (const std::string& line : lines(text)) {
             EXPECT_LE(columns(line), 80u) << line;
             EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
@@ -170,7 +170,7 @@ TEST(ComparisonReport, JsonCarriesEveryFigure) {
     const std::vector<RecordReader::Record> records = reportRecords();
     const Comparison::Result result = Comparison::compare(records);
     const auto j = nlohmann::json::parse(
-        ComparisonReport::render(result, records, CommandLine::OutputFormat::json, false));
+        ComparisonReport::render(result, records, RecordForms::Format::json, false));
     ASSERT_EQ(j["records"].size(), 3u);
     EXPECT_EQ(j["records"][1]["label"], *records[1].label);
     EXPECT_EQ(j["records"][0]["medianSeconds"], result.records[0].median);
@@ -191,7 +191,7 @@ TEST(ComparisonReport, JsonCarriesEveryFigure) {
 TEST(ComparisonReport, CsvHasARowPerRecordWithTheLabelQuoted) {
     const std::vector<RecordReader::Record> records = reportRecords();
     const std::vector<std::string> rows = lines(ComparisonReport::render(
-        Comparison::compare(records), records, CommandLine::OutputFormat::csv, false));
+        Comparison::compare(records), records, RecordForms::Format::csv, false));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_TRUE(rows[0].starts_with("record,file,label,runs,medianSeconds,")) << rows[0];
     EXPECT_TRUE(rows[2].starts_with("B,b.json,\"laptop | \\x1B[2J *fast*, \\xC2\\x9B\",20,"))
@@ -214,7 +214,7 @@ TEST(ComparisonReport, CsvHasARowPerRecordWithTheLabelQuoted) {
 TEST(ComparisonReport, MarkdownIsATableWithTheRatioColumnAndNoMarkupFromARecord) {
     const std::vector<RecordReader::Record> records = reportRecords();
     const std::vector<std::string> rows = lines(ComparisonReport::render(
-        Comparison::compare(records), records, CommandLine::OutputFormat::markdown, false));
+        Comparison::compare(records), records, RecordForms::Format::markdown, false));
     ASSERT_GE(rows.size(), 5u);
     EXPECT_NE(rows[0].find("| Ratio to A |"), std::string::npos) << rows[0];
     EXPECT_TRUE(rows[1].starts_with("|---|")) << rows[1];

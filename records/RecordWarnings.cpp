@@ -1,5 +1,5 @@
 // The warnings in a fixed order: the machine, its clock, the build, the runs.
-#include "bench/RecordWarnings.h"
+#include "records/RecordWarnings.h"
 
 #include <cstdio>
 #include <set>

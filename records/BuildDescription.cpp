@@ -1,6 +1,6 @@
 // The compiler and the target from the compiler's own macros; the version, the build type and the
 // flags from the build (CMakeLists.txt sets them for this file).
-#include "bench/BuildDescription.h"
+#include "records/BuildDescription.h"
 
 #if !defined(VELKRA_VERSION) || !defined(VELKRA_BUILD_TYPE) || !defined(VELKRA_BUILD_FLAGS) || \
     !defined(VELKRA_SYSTEM_PROCESSOR)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/RecordReader.h"
+#include "records/RecordReader.h"
 #include "statistics/RankStatistics.h"
 
 namespace Comparison {

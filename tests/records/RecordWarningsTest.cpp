@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/RecordWarnings.h"
 #include "numeric/testing/NamedCase.h"
+#include "records/RecordWarnings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/RunRecord.h"
+#include "records/RunRecord.h"
 #include "statistics/RankStatistics.h"
 
 namespace RecordWarnings {

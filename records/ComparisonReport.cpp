@@ -1,7 +1,7 @@
 // Times are shown in seconds to four decimals in text and Markdown, and as full doubles in JSON and
 // CSV. Every text that comes from a record or the command line is shown as Platform::ShownText
 // shows it in text, Markdown and CSV, and JSON writes the characters that would hide as escapes.
-#include "bench/ComparisonReport.h"
+#include "records/ComparisonReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -350,16 +350,16 @@ std::string markdown(const Comparison::Result& result,
 }  // namespace
 
 std::string render(const Comparison::Result& result,
-                   const std::vector<RecordReader::Record>& records,
-                   CommandLine::OutputFormat format, bool utf8) {
+                   const std::vector<RecordReader::Record>& records, RecordForms::Format format,
+                   bool utf8) {
     switch (format) {
-    case CommandLine::OutputFormat::json:
+    case RecordForms::Format::json:
         return json(result, records);
-    case CommandLine::OutputFormat::csv:
+    case RecordForms::Format::csv:
         return csv(result, records);
-    case CommandLine::OutputFormat::markdown:
+    case RecordForms::Format::markdown:
         return markdown(result, records);
-    case CommandLine::OutputFormat::text:
+    case RecordForms::Format::text:
         break;
     }
     return text(result, records, utf8);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/BuildDescription.h"
-#include "bench/CommandLine.h"
 #include "numeric/Types.h"
 #include "platform/HostConditions.h"
 #include "platform/HostDescription.h"
+#include "records/BuildDescription.h"
+#include "records/Forms.h"
 
 namespace RunRecord {
 
@@ -56,7 +56,7 @@ struct Record {
 // a removal makes a new one.
 inline constexpr int schemaVersion = 1;
 
-std::string render(const Record& record, CommandLine::OutputFormat format);
+std::string render(const Record& record, RecordForms::Format format);
 
 // The share of the run's monotonic time the process was on a processor: its CPU time over it.
 double onProcessorShare(const Run& run);
@@ -71,6 +71,9 @@ std::optional<double> chainMovedShare(const std::vector<Run>& runs);
 // blank of the sign position).
 double resultSeconds(const Run& run);
 std::string resultText(const Run& run);
+
+// The kernel state digest as the record gives it: 16 lower-case hex digits.
+std::string digestText(std::uint64_t digest);
 
 // The program's clock reads whole hundredths of a second.
 inline constexpr double resultResolutionSeconds = 0.01;

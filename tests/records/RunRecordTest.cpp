@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/RecordWarnings.h"
-#include "bench/RunRecord.h"
 #include "numeric/testing/NamedCase.h"
+#include "records/RecordWarnings.h"
+#include "records/RunRecord.h"
 #include "support/RecordSchema.h"
 
 namespace {
 
-using CommandLine::OutputFormat;
+using OutputFormat = RecordForms::Format;
 
 constexpr std::uint64_t sampleDigest = 0x0123456789ABCDEFull;
 

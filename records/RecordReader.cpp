@@ -2,7 +2,7 @@
 // of the fields compare checks under the reader's limits (leaving out every field of a run but its
 // monotonic time, so that a record of many runs costs little memory), lists build and host as it
 // goes and refuses duplicate keys, then a check of the fields compare uses.
-#include "bench/RecordReader.h"
+#include "records/RecordReader.h"
 
 #include <algorithm>
 #include <cstring>

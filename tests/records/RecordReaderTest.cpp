@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bench/RecordReader.h"
 #include "numeric/testing/NamedCase.h"
+#include "records/RecordReader.h"
 #include "support/Files.h"
 
 namespace {

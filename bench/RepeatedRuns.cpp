@@ -22,6 +22,7 @@
 #include "platform/ResultFile.h"
 #include "platform/ShownText.h"
 #include "platform/Signals.h"
+#include "records/HistogramLine.h"
 #include "records/RecordWarnings.h"
 #include "runtime/ProgramEnd.h"
 #include "statistics/RunStatistics.h"
@@ -58,9 +59,11 @@ void describeTheEnd(RunRecord::Record& record) {
     }
 }
 
-// What may make the times untrustworthy is said before the record, on standard error.
-void sayWarnings(const RunRecord::Record& record) {
-    for (const RunRecord::Warning& warning : RecordWarnings::of(record)) {
+// What may make the times untrustworthy is worked out once, kept in the record and said before it,
+// on standard error.
+void sayWarnings(RunRecord::Record& record) {
+    record.warnings = RecordWarnings::of(record);
+    for (const RunRecord::Warning& warning : record.warnings) {
         writeError(RecordWarnings::line(warning));
     }
 }
@@ -83,7 +86,8 @@ std::string refusalText(const Platform::ResultFile::Refusal& refusal) {
 // same: the whole record goes to standard output, or to standard error when standard output is
 // what failed, and one line says where it could not go and why. False then.
 bool deliver(const RunRecord::Record& record, const CommandLine::RunOptions& options) {
-    const std::string text = RunRecord::render(record, options.format);
+    const std::string text =
+        RunRecord::render(record, options.format, HistogramLine::localeIsUtf8());
     const std::string failure = Platform::ResultFile::commit(text);
     if (failure.empty()) {
         return true;

@@ -17,6 +17,7 @@ namespace RecordReader {
 namespace {
 
 using Json = nlohmann::json;
+namespace Field = RecordSchema::Field;
 
 // A text from the record as a message shows it, at most `longest` bytes of it.
 std::string shown(std::string_view text, std::size_t longest = 60) {
@@ -222,13 +223,14 @@ private:
         Role role = Role::other;
         bool kept = parent.container != nullptr;
         if (parent.role == Role::run) {
-            kept = kept && parent.key == "monotonicNanoseconds";
+            kept = kept && parent.key == Field::monotonicNanoseconds;
         }
         if (depth_ == 1) {
             kept = kept && parent.object && isCheckedField(parent.key);
-            if (parent.key == "runs" && value.is_array()) {
+            if (parent.key == Field::runs && value.is_array()) {
                 role = Role::runs;
-            } else if ((parent.key == "build" || parent.key == "host") && value.is_structured()) {
+            } else if ((parent.key == Field::build || parent.key == Field::host) &&
+                       value.is_structured()) {
                 role = Role::described;
             }
         } else if (parent.role == Role::runs) {
@@ -250,8 +252,9 @@ private:
 
     static bool isCheckedField(const std::string& key) {
         static constexpr std::string_view fields[] = {
-            "schemaVersion",     "label", "program",  "build",         "host",    "started",
-            "kernelStateDigest", "runs",  "complete", "interruptedBy", "warnings"};
+            Field::schemaVersion, Field::label,         Field::program,           Field::build,
+            Field::host,          Field::started,       Field::kernelStateDigest, Field::runs,
+            Field::complete,      Field::interruptedBy, Field::warnings};
         return std::find(std::begin(fields), std::end(fields), key) != std::end(fields);
     }
 
@@ -298,7 +301,7 @@ private:
             std::tie(placed, role) = place(std::move(empty));
             if (role == Role::described) {
                 described = key;
-                leaves = key == "build" ? &build : &host;
+                leaves = key == Field::build ? &build : &host;
                 placed = nullptr;  // kept as it is, empty
             }
         }
@@ -409,7 +412,7 @@ double runSeconds(const Json& run, std::size_t index) {
         throw Refusal{std::string(typeName(run)) + " where runs[" + std::to_string(index) +
                       "] needs an object"};
     }
-    const Json& j = member(run, "monotonicNanoseconds", where);
+    const Json& j = member(run, Field::monotonicNanoseconds, where);
     if (j.is_number_integer() && !j.is_number_unsigned()) {
         throw Refusal{"a negative time in " + where};
     }
@@ -431,37 +434,37 @@ Record check(const Json& j, Builder& builder, const std::string& file) {
         throw Refusal{"not a velkra record: " + std::string(typeName(j)) +
                       " where a record is an object"};
     }
-    const auto program = j.find("program");
-    if (program == j.end() || !program->is_object() || !program->contains("name") ||
-        (*program)["name"] != "velkra") {
+    const auto program = j.find(Field::program);
+    if (program == j.end() || !program->is_object() || !program->contains(Field::name) ||
+        (*program)[Field::name] != RecordSchema::programName) {
         throw Refusal{"not a velkra record (it has no program.name \"velkra\")"};
     }
     Record r;
     r.file = file;
-    if (const auto version = j.find("schemaVersion"); version != j.end()) {
+    if (const auto version = j.find(Field::schemaVersion); version != j.end()) {
         if (!version->is_number_unsigned()) {
             throw Refusal{std::string(typeName(*version)) +
                           " where schemaVersion needs a whole number"};
         }
         const auto v = version->get<std::uint64_t>();
-        if (v > knownSchemaVersion) {
+        if (v > RecordSchema::version) {
             throw Refusal{"schema version " + std::to_string(v) +
                           " is newer than this program reads (" +
-                          std::to_string(knownSchemaVersion) + " and older)"};
+                          std::to_string(RecordSchema::version) + " and older)"};
         }
         r.schemaVersion = static_cast<int>(v);
     }
-    r.version = stringField(*program, "version", "program.version");
-    objectField(j, "build", "build");
-    objectField(j, "host", "host");
-    r.started = stringField(j, "started", "started");
-    r.kernelStateDigest = stringField(j, "kernelStateDigest", "kernelStateDigest");
+    r.version = stringField(*program, Field::version, "program.version");
+    objectField(j, Field::build, "build");
+    objectField(j, Field::host, "host");
+    r.started = stringField(j, Field::started, "started");
+    r.kernelStateDigest = stringField(j, Field::kernelStateDigest, "kernelStateDigest");
     if (r.kernelStateDigest.size() != 16 ||
         r.kernelStateDigest.find_first_not_of("0123456789abcdef") != std::string::npos) {
         throw Refusal{"kernelStateDigest \"" + shown(r.kernelStateDigest) +
                       "\" is not 16 hexadecimal digits"};
     }
-    const Json& runs = member(j, "runs", "runs");
+    const Json& runs = member(j, Field::runs, "runs");
     if (!runs.is_array()) {
         throw Refusal{std::string(typeName(runs)) + " where runs needs an array"};
     }
@@ -471,22 +474,22 @@ Record check(const Json& j, Builder& builder, const std::string& file) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         r.seconds.push_back(runSeconds(runs[i], i));
     }
-    if (const auto label = j.find("label"); label != j.end() && !label->is_null()) {
+    if (const auto label = j.find(Field::label); label != j.end() && !label->is_null()) {
         if (!label->is_string()) {
             throw Refusal{std::string(typeName(*label)) + " where label needs a string or null"};
         }
         r.label = label->get<std::string>();
     }
-    if (const auto complete = j.find("complete"); complete != j.end()) {
+    if (const auto complete = j.find(Field::complete); complete != j.end()) {
         if (!complete->is_boolean()) {
             throw Refusal{std::string(typeName(*complete)) + " where complete needs true or false"};
         }
         r.complete = complete->get<bool>();
     }
-    if (const auto by = j.find("interruptedBy"); by != j.end() && by->is_string()) {
+    if (const auto by = j.find(Field::interruptedBy); by != j.end() && by->is_string()) {
         r.interruptedBy = by->get<std::string>();
     }
-    if (const auto warnings = j.find("warnings"); warnings != j.end()) {
+    if (const auto warnings = j.find(Field::warnings); warnings != j.end()) {
         if (!warnings->is_array()) {
             throw Refusal{std::string(typeName(*warnings)) + " where warnings needs an array"};
         }
@@ -496,8 +499,8 @@ Record check(const Json& j, Builder& builder, const std::string& file) {
             if (!w.is_object()) {
                 throw Refusal{std::string(typeName(w)) + " where " + where + " needs an object"};
             }
-            r.warnings.push_back({stringField(w, "code", where + ".code"),
-                                  stringField(w, "message", where + ".message")});
+            r.warnings.push_back({stringField(w, Field::code, where + ".code"),
+                                  stringField(w, Field::message, where + ".message")});
         }
     }
     r.described = std::move(builder.build);

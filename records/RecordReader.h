@@ -7,7 +7,7 @@
 //
 // Schema versions: a record of version 1 carries "schemaVersion": 1. A record without the field
 // was made by a release before versions were numbered and is read as version 0: it has no label,
-// no warnings and is complete. A version above knownSchemaVersion is refused.
+// no warnings and is complete. A version above RecordSchema::version is refused.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/RecordFile.h"
+#include "records/Schema.h"
 
 namespace RecordReader {
 
-inline constexpr int knownSchemaVersion = 1;
 // A record of 10,000 runs with every field of version 1 takes about 7 MiB.
 inline constexpr std::size_t maximumBytes = 32 * 1024 * 1024;
 // Records nest four levels deep; anything past this is not a record.
@@ -34,10 +34,7 @@ inline constexpr std::size_t maximumValues = 2'000'000;
 // few KiB).
 inline constexpr std::size_t maximumDescribedBytes = 2 * maximumBytes;
 
-struct Warning {
-    std::string code;
-    std::string message;
-};
+using Warning = RecordSchema::Warning;
 
 struct Record {
     std::string file;  // as named on the command line

@@ -1,6 +1,5 @@
-// The record of repeated runs and its four forms: text for people, Markdown for an issue or a pull
-// request, JSON and CSV for programs.
-// The JSON and CSV field names are kept once published: fields are added, never renamed.
+// The record of repeated runs: the runs' figures, what is known of the build and the host, and the
+// warnings worked out once for it; written in any of the forms of records/Forms.h.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "platform/HostDescription.h"
 #include "records/BuildDescription.h"
 #include "records/Forms.h"
+#include "records/Schema.h"
 
 namespace RunRecord {
 
@@ -31,11 +31,7 @@ struct Run {
     std::optional<double> chainNanosecondsPerAdditionAfter;
 };
 
-// A stable kebab-case code and a sentence that says what is wrong and what to do.
-struct Warning {
-    std::string code;
-    std::string message;
-};
+using Warning = RecordSchema::Warning;
 
 struct Record {
     BuildDescription::Build build;
@@ -50,13 +46,13 @@ struct Record {
     std::string interruptedBy;  // that signal's name ("SIGINT"), or empty
     std::optional<std::string> label;  // --label
     Platform::HostConditions conditions;
+    // What may make the times untrustworthy (RecordWarnings::of), worked out once the series is
+    // over and kept here for every form.
+    std::vector<Warning> warnings;
 };
 
-// The version of the JSON record's layout: fields are added without a new version; a change or
-// a removal makes a new one.
-inline constexpr int schemaVersion = 1;
-
-std::string render(const Record& record, RecordForms::Format format);
+// The record in `format`; `utf8`: whether the text form may draw UTF-8 characters.
+std::string render(const Record& record, RecordForms::Format format, bool utf8);
 
 // The share of the run's monotonic time the process was on a processor: its CPU time over it.
 double onProcessorShare(const Run& run);

@@ -19,6 +19,8 @@
 #include "numeric/testing/NamedCase.h"
 #include "records/Comparison.h"
 #include "records/ComparisonReport.h"
+#include "records/HistogramLine.h"
+#include "records/RecordWarnings.h"
 #include "records/RunRecord.h"
 
 namespace {
@@ -194,7 +196,8 @@ std::string recordWith(const std::string& value, OutputFormat format, const char
         r.build.version = value;
         r.build.compiler = value;
     }
-    return RunRecord::render(r, format);
+    r.warnings = RecordWarnings::of(r);
+    return RunRecord::render(r, format, HistogramLine::localeIsUtf8());
 }
 
 // The messages of compare naming a record it cannot read, as given on its command line.

@@ -76,13 +76,19 @@ RunRecord::Record silentRecord() {
     return r;
 }
 
+// The record in `format` as the program writes it: its warnings worked out first.
+std::string rendered(RunRecord::Record r, OutputFormat format, bool utf8 = false) {
+    r.warnings = RecordWarnings::of(r);
+    return RunRecord::render(r, format, utf8);
+}
+
 nlohmann::ordered_json jsonOf(const RunRecord::Record& r) {
-    return nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
+    return nlohmann::ordered_json::parse(rendered(r, OutputFormat::json));
 }
 
 TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
     const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(sampleRecord(), OutputFormat::json));
+        nlohmann::ordered_json::parse(rendered(sampleRecord(), OutputFormat::json));
     EXPECT_EQ(j["program"]["name"], "velkra");
     EXPECT_EQ(j["program"]["version"], "1.2.3");
     EXPECT_EQ(j["build"]["compiler"], "GCC");
@@ -122,8 +128,7 @@ TEST(RunRecordJson, SaysWhatRanWhereHowFastAndThatTheWorkWasTheSame) {
 TEST(RunRecordJson, ASingleRunHasNoStandardDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
-    const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(rendered(r, OutputFormat::json));
     EXPECT_TRUE(j["summary"]["monotonicSeconds"]["standardDeviation"].is_null());
 }
 
@@ -132,7 +137,7 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     RunRecord::Record r = sampleRecord();
     r.runsRequested = 50;
     const nlohmann::ordered_json whole =
-        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
+        nlohmann::ordered_json::parse(rendered(r, OutputFormat::json));
     EXPECT_EQ(whole["runsRequested"], 50);
     EXPECT_EQ(whole["complete"], true);
     EXPECT_TRUE(whole["interruptedBy"].is_null());
@@ -140,16 +145,16 @@ TEST(RunRecord, AnInterruptedSeriesSaysByWhatAndAfterHowManyRuns) {
     r.complete = false;
     r.interruptedBy = "SIGINT";
     const nlohmann::ordered_json cut =
-        nlohmann::ordered_json::parse(RunRecord::render(r, OutputFormat::json));
+        nlohmann::ordered_json::parse(rendered(r, OutputFormat::json));
     EXPECT_EQ(cut["complete"], false);
     EXPECT_EQ(cut["interruptedBy"], "SIGINT");
     const std::string head =
         "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
         "4 of 50 runs, interrupted by SIGINT\n"
         "kernel state digest ";
-    const std::string text = RunRecord::render(r, OutputFormat::text);
+    const std::string text = rendered(r, OutputFormat::text);
     EXPECT_EQ(text.substr(0, head.size()), head);
-    const std::string markdown = RunRecord::render(r, OutputFormat::markdown);
+    const std::string markdown = rendered(r, OutputFormat::markdown);
     EXPECT_NE(markdown.find("\n\n**4 of 50 runs, interrupted by SIGINT**\n\n| |"),
               std::string::npos)
         << markdown;
@@ -229,7 +234,7 @@ TEST_P(RunRecordSchema, HoldsEveryForm) {
     if (!TestSupport::canValidateRecords()) {
         GTEST_SKIP() << "a cross build validates no records";
     }
-    const std::string json = RunRecord::render(GetParam().make(), OutputFormat::json);
+    const std::string json = rendered(GetParam().make(), OutputFormat::json);
     EXPECT_EQ(TestSupport::recordSchemaProblems(json), "") << json;
 }
 
@@ -273,7 +278,7 @@ TEST(RunRecordSchemaCheck, RefusesARecordThatBreaksIt) {
 }
 
 TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
-    std::istringstream lines(RunRecord::render(sampleRecord(), OutputFormat::csv));
+    std::istringstream lines(rendered(sampleRecord(), OutputFormat::csv));
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
         rows.push_back(line);
@@ -292,7 +297,7 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
                             "0.7,0.72,"))
         << rows[4];
     // Where the system says nothing, the field is empty.
-    std::istringstream silent(RunRecord::render(silentRecord(), OutputFormat::csv));
+    std::istringstream silent(rendered(silentRecord(), OutputFormat::csv));
     std::string header;
     std::string first;
     std::getline(silent, header);
@@ -300,29 +305,8 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     EXPECT_NE(first.find(",3,,,,,,0.98"), std::string::npos) << first;
 }
 
-// The histogram line takes its characters from the locale the environment names.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) {
-        const char* old = std::getenv("LC_ALL");
-        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLocale() {
-        if (saved_) {
-            ::setenv("LC_ALL", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("LC_ALL");
-        }
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
-    const ScopedLocale ascii("C");
-    EXPECT_EQ(RunRecord::render(sampleRecord(), OutputFormat::text),
+    EXPECT_EQ(rendered(sampleRecord(), OutputFormat::text),
               "velkra 1.2.3: 4 runs of the same work, after 2 warm-up runs\n"
               "kernel state digest 0123456789abcdef\n"
               "\n"
@@ -344,7 +328,7 @@ TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {
 
 TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
     EXPECT_EQ(
-        RunRecord::render(sampleRecord(), OutputFormat::markdown),
+        rendered(sampleRecord(), OutputFormat::markdown),
         "**velkra 1.2.3** laptop \\| on \"battery\": 4 runs of the same work after 2 "
         "warm-up runs, kernel state digest `0123456789abcdef`, Test CPU \"quoted\", GCC 12.2.0 "
         "Release, started 2026-05-01T09:30:00Z\n"
@@ -368,7 +352,7 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     r.runs.assign(6, r.runs[0]);
     r.label = "*x* `y` <b> [z](u) #1 a_b";
     r.host.cpuModel = "CPU\twith a tab";
-    const std::string md = RunRecord::render(r, OutputFormat::markdown);
+    const std::string md = rendered(r, OutputFormat::markdown);
     EXPECT_TRUE(
         md.starts_with("**velkra 1.2.3** \\*x\\* \\`y\\` \\<b\\> \\[z\\](u) \\#1 a\\_b: 6 runs"))
         << md;
@@ -378,9 +362,8 @@ TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {
     EXPECT_EQ(md.find("- warning"), std::string::npos) << md;
 }
 
-TEST(RunRecordText, DrawsTheRunsInBlockCharactersInAUtf8Locale) {
-    const ScopedLocale utf8("C.UTF-8");
-    const std::string text = RunRecord::render(sampleRecord(), OutputFormat::text);
+TEST(RunRecordText, DrawsTheRunsInBlockCharactersForAUtf8Terminal) {
+    const std::string text = rendered(sampleRecord(), OutputFormat::text, true);
     EXPECT_NE(
         text.find("distribution 0.4990 \u2503\u2584                           \u2584 1.5000 s\n"),
         std::string::npos)
@@ -391,7 +374,7 @@ TEST(RunRecordText, ASingleRunHasNoDeviation) {
     RunRecord::Record r = sampleRecord();
     r.runs.resize(1);
     r.warmupRuns = 0;
-    const std::string text = RunRecord::render(r, OutputFormat::text);
+    const std::string text = rendered(r, OutputFormat::text);
     EXPECT_NE(text.find("velkra 1.2.3: 1 run of the same work\n"), std::string::npos) << text;
     EXPECT_NE(text.find("monotonic clock s   0.5010   0.5010   0.5010   0.5010          -\n"),
               std::string::npos)

@@ -17,6 +17,7 @@
 #include "bench/ProgramState.h"
 #include "bench/ProgressLine.h"
 #include "bench/RepeatedRuns.h"
+#include "console/NumberText.h"
 #include "records/RunRecord.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/MonotonicClock.h"
@@ -46,6 +47,8 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         const Platform::ProcessUsage after = probe.usage();
         run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
         run.result = ProgramState::elapsedSeconds.get();
+        const std::string printed = formatSingle(run.result);
+        run.resultText = printed.starts_with(' ') ? printed.substr(1) : printed;  // no sign blank
         run.monotonicNanoseconds = stop - start;
         run.kernelStateDigest = KernelDigest::ofState();
         run.userCpuSeconds = after.userCpuSeconds - before.userCpuSeconds;

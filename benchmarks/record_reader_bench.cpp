@@ -18,7 +18,7 @@
 #include <string>
 
 #include "RatioReport.h"
-#include "bench/RecordReader.h"
+#include "records/RecordReader.h"
 
 namespace {
 

@@ -40,18 +40,17 @@ std::string csv(const RunRecord::Record& record) {
     std::string out = header();
     for (std::size_t i = 0; i < record.runs.size(); ++i) {
         const RunRecord::Run& run = record.runs[i];
-        out += std::to_string(i + 1) + "," + RunRecord::resultText(run) + "," +
-               shortest(RunRecord::resultSeconds(run)) + "," +
-               std::to_string(run.monotonicNanoseconds) + "," +
-               RunRecord::digestText(run.kernelStateDigest) + "," +
-               (s.outlier[i] ? "true" : "false") + "," + shortest(run.userCpuSeconds) + "," +
-               shortest(run.systemCpuSeconds) + "," +
-               std::to_string(run.involuntaryContextSwitches) + "," + field(run.processorAtStart) +
-               "," + field(run.processorAtEnd) + "," +
-               field(run.chainNanosecondsPerAdditionBefore) + "," +
-               field(run.chainNanosecondsPerAdditionAfter) + "," +
-               field(RunRecord::chainUnits(run)) + "," +
-               shortest(RunRecord::onProcessorShare(run)) + "\n";
+        out +=
+            std::to_string(i + 1) + "," + run.resultText + "," +
+            shortest(RunRecord::resultSeconds(run)) + "," +
+            std::to_string(run.monotonicNanoseconds) + "," +
+            RunRecord::digestText(run.kernelStateDigest) + "," + (s.outlier[i] ? "true" : "false") +
+            "," + shortest(run.userCpuSeconds) + "," + shortest(run.systemCpuSeconds) + "," +
+            std::to_string(run.involuntaryContextSwitches) + "," + field(run.processorAtStart) +
+            "," + field(run.processorAtEnd) + "," + field(run.chainNanosecondsPerAdditionBefore) +
+            "," + field(run.chainNanosecondsPerAdditionAfter) + "," +
+            field(RunRecord::chainUnits(run)) + "," + shortest(RunRecord::onProcessorShare(run)) +
+            "\n";
     }
     return out;
 }

@@ -27,8 +27,7 @@ Json summaryJson(const RunStatistics::Summary& s, const std::vector<std::size_t>
     j[Field::min] = s.minimum;
     j[Field::max] = s.maximum;
     j[Field::mean] = s.mean;
-    j[Field::standardDeviation] =
-        s.standardDeviation ? Json(*s.standardDeviation) : Json(nullptr);
+    j[Field::standardDeviation] = s.standardDeviation ? Json(*s.standardDeviation) : Json(nullptr);
     j[Field::medianAbsoluteDeviation] = s.medianAbsoluteDeviation;
     if (outliers != nullptr) {
         Json runs = Json::array();
@@ -84,22 +83,23 @@ void addConditions(Json& host, const Platform::HostConditions& c) {
 }
 
 Json runJson(const RunRecord::Run& run, std::size_t number, bool outlier) {
-    return {{Field::run, number},
-            {Field::resultText, RunRecord::resultText(run)},
-            {Field::resultSeconds, RunRecord::resultSeconds(run)},
-            {Field::monotonicNanoseconds, run.monotonicNanoseconds},
-            {Field::monotonicSeconds, monotonicSeconds(run)},
-            {Field::kernelStateDigest, RunRecord::digestText(run.kernelStateDigest)},
-            {Field::outlier, outlier},
-            {Field::userCpuSeconds, run.userCpuSeconds},
-            {Field::systemCpuSeconds, run.systemCpuSeconds},
-            {Field::involuntaryContextSwitches, run.involuntaryContextSwitches},
-            {Field::processorAtStart, orNull(run.processorAtStart)},
-            {Field::processorAtEnd, orNull(run.processorAtEnd)},
-            {Field::chainNanosecondsPerAdditionBefore, orNull(run.chainNanosecondsPerAdditionBefore)},
-            {Field::chainNanosecondsPerAdditionAfter, orNull(run.chainNanosecondsPerAdditionAfter)},
-            {Field::chainUnits, orNull(RunRecord::chainUnits(run))},
-            {Field::onProcessorShare, RunRecord::onProcessorShare(run)}};
+    return {
+        {Field::run, number},
+        {Field::resultText, run.resultText},
+        {Field::resultSeconds, RunRecord::resultSeconds(run)},
+        {Field::monotonicNanoseconds, run.monotonicNanoseconds},
+        {Field::monotonicSeconds, monotonicSeconds(run)},
+        {Field::kernelStateDigest, RunRecord::digestText(run.kernelStateDigest)},
+        {Field::outlier, outlier},
+        {Field::userCpuSeconds, run.userCpuSeconds},
+        {Field::systemCpuSeconds, run.systemCpuSeconds},
+        {Field::involuntaryContextSwitches, run.involuntaryContextSwitches},
+        {Field::processorAtStart, orNull(run.processorAtStart)},
+        {Field::processorAtEnd, orNull(run.processorAtEnd)},
+        {Field::chainNanosecondsPerAdditionBefore, orNull(run.chainNanosecondsPerAdditionBefore)},
+        {Field::chainNanosecondsPerAdditionAfter, orNull(run.chainNanosecondsPerAdditionAfter)},
+        {Field::chainUnits, orNull(RunRecord::chainUnits(run))},
+        {Field::onProcessorShare, RunRecord::onProcessorShare(run)}};
 }
 
 }  // namespace

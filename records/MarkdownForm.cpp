@@ -52,7 +52,8 @@ std::string markdown(const RunRecord::Record& record) {
         out += " after " + std::to_string(record.warmupRuns) +
                (record.warmupRuns == 1 ? " warm-up run" : " warm-up runs");
     }
-    out += ", kernel state digest `" + RunRecord::digestText(record.runs.front().kernelStateDigest) + "`, " +
+    out += ", kernel state digest `" +
+           RunRecord::digestText(record.runs.front().kernelStateDigest) + "`, " +
            markdownText(record.host.cpuModel) + ", " + markdownText(record.build.compiler) + " " +
            markdownText(record.build.compilerVersion) + " " + markdownText(record.build.buildType) +
            ", started " + record.started + "\n\n";

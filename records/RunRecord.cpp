@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "console/NumberText.h"
 #include "numeric/HostValues.h"
 #include "statistics/RunStatistics.h"
 
@@ -52,11 +51,6 @@ std::optional<double> chainMovedShare(const std::vector<Run>& runs) {
 
 double resultSeconds(const Run& run) {
     return static_cast<double>(Numeric::Host::toHost(run.result));
-}
-
-std::string resultText(const Run& run) {
-    const std::string printed = formatSingle(run.result);
-    return printed.starts_with(' ') ? printed.substr(1) : printed;
 }
 
 std::string digestText(std::uint64_t digest) {

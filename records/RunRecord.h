@@ -18,6 +18,7 @@ namespace RunRecord {
 
 struct Run {
     Single result;  // the elapsed seconds of the program's clock, as the result line shows them
+    std::string resultText;  // the result line's number (without the blank of the sign position)
     std::uint64_t monotonicNanoseconds = 0;  // the same timed phase by the monotonic clock
     std::uint64_t kernelStateDigest = 0;  // the workload's state after the run
     // The process's CPU time and involuntary context switches during the timed phase.
@@ -63,10 +64,8 @@ std::optional<double> chainUnits(const Run& run);
 // reading before and after every run. Nothing without readings.
 std::optional<double> chainMovedShare(const std::vector<Run>& runs);
 
-// The seconds a run's Result stands for, and its text as the result line prints it (without the
-// blank of the sign position).
+// The seconds a run's Result stands for.
 double resultSeconds(const Run& run);
-std::string resultText(const Run& run);
 
 // The kernel state digest as the record gives it: 16 lower-case hex digits.
 std::string digestText(std::uint64_t digest);

@@ -71,7 +71,8 @@ std::string text(const RunRecord::Record& record, bool utf8) {
     if (!record.complete) {
         out += "\n" + interruptedLine(record);
     }
-    out += "\nkernel state digest " + RunRecord::digestText(record.runs.front().kernelStateDigest) + "\n\n";
+    out += "\nkernel state digest " + RunRecord::digestText(record.runs.front().kernelStateDigest) +
+           "\n\n";
     out += "                    median      min      max     mean  std. dev.\n";
     out += summaryRow("monotonic clock s", s.monotonic);
     out += summaryRow("Result s", s.result);
@@ -92,13 +93,13 @@ std::string text(const RunRecord::Record& record, bool utf8) {
     }
     std::sort(sorted.begin(), sorted.end());
     out += "distribution " + printed("%.4f", sorted.front()) + " " +
-           HistogramLine::draw(sorted, Histogram::axisOf(sorted), utf8) +
-           " " + printed("%.4f", sorted.back()) + " s\n";
+           HistogramLine::draw(sorted, Histogram::axisOf(sorted), utf8) + " " +
+           printed("%.4f", sorted.back()) + " s\n";
     out += "\n  run  Result      monotonic s\n";
     for (std::size_t i = 0; i < n; ++i) {
         char line[80];
         std::snprintf(line, sizeof line, "%5zu  %-10s  %.9f%s\n", i + 1,
-                      RunRecord::resultText(record.runs[i]).c_str(), monotonicSeconds(record.runs[i]),
+                      record.runs[i].resultText.c_str(), monotonicSeconds(record.runs[i]),
                       s.outlier[i] ? "  outlier" : "");
         out += line;
     }

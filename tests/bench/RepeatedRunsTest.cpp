@@ -117,8 +117,8 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     ASSERT_EQ(outcome.runs.size(), 2u);
     EXPECT_EQ(announced, (std::vector<std::size_t>{0, 1}));
     // Near 36000 s a Single steps by 2^-8: 36000.57 reads as 36000.5703125, 36001.6 as 36001.6015625.
-    EXPECT_EQ(RunRecord::resultText(outcome.runs[0]), ".5703125");
-    EXPECT_EQ(RunRecord::resultText(outcome.runs[1]), ".6015625");
+    EXPECT_EQ(outcome.runs[0].resultText, ".5703125");
+    EXPECT_EQ(outcome.runs[1].resultText, ".6015625");
     EXPECT_EQ(outcome.runs[0].monotonicNanoseconds, 571'000'123u);
     EXPECT_EQ(outcome.runs[1].monotonicNanoseconds, 600'400'000u);
     EXPECT_EQ(outcome.runs[0].kernelStateDigest, outcome.runs[1].kernelStateDigest);

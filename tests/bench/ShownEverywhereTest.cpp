@@ -134,6 +134,7 @@ RunRecord::Record writtenRecord() {
     r.started = "2026-05-01T09:30:00Z";
     RunRecord::Run run;
     run.result = Single{0x3F000000};
+    run.resultText = ".5";
     run.monotonicNanoseconds = 500'000'000;
     run.userCpuSeconds = 0.49;
     r.runs.assign(3, run);

@@ -22,9 +22,11 @@ constexpr std::uint64_t sampleDigest = 0x0123456789ABCDEFull;
 
 // A run on processor 2 for `seconds`, 98 % of them on a processor, with the chain at 0.70 ns before
 // and 0.72 ns after.
-RunRecord::Run sampleRun(std::uint32_t resultBits, std::uint64_t nanoseconds) {
+RunRecord::Run sampleRun(std::uint32_t resultBits, const char* resultText,
+                         std::uint64_t nanoseconds) {
     RunRecord::Run run;
     run.result = Single{resultBits};
+    run.resultText = resultText;
     run.monotonicNanoseconds = nanoseconds;
     run.kernelStateDigest = sampleDigest;
     const double seconds = static_cast<double>(nanoseconds) / 1e9;
@@ -46,9 +48,9 @@ RunRecord::Record sampleRecord() {
     r.started = "2026-05-01T09:30:00Z";
     r.warmupRuns = 2;
     r.monotonicResolutionNanoseconds = 1;
-    r.runs = {sampleRun(0x3F000000, 501'000'000),  // .5
-              sampleRun(0x3F0A3D71, 540'000'000),  // .54
-              sampleRun(0x3F000000, 499'000'000), sampleRun(0x3FC00000, 1'500'000'000)};  // 1.5
+    r.runs = {sampleRun(0x3F000000, ".5", 501'000'000), sampleRun(0x3F0A3D71, ".54", 540'000'000),
+              sampleRun(0x3F000000, ".5", 499'000'000),
+              sampleRun(0x3FC00000, "1.5", 1'500'000'000)};
     r.label = "laptop | on \"battery\"";
     r.conditions.loadAverageStart = Platform::LoadAverage{0.5, 0.25, 0.125};
     r.conditions.loadAverageEnd = Platform::LoadAverage{1.5, 0.5, 0.25};

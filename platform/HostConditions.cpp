@@ -8,21 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Trimmed.h"
+
 namespace Platform {
 
 namespace {
 
 // A constant, not a std::string: the program makes no allocation before main.
 constexpr const char* cpuDirectory = "/sys/devices/system/cpu/";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 // A file's text without the white space around it; nothing when it is missing or blank.
 std::optional<std::string> wordIn(const ReadFile& read, const std::string& path) {

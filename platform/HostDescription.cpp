@@ -10,18 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Trimmed.h"
+
 namespace Platform {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // The value of the first "key : value" line with this key.
 std::string fieldOf(std::string_view cpuinfo, std::string_view key) {

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "records/Figures.h"
 
 namespace Comparison {
 
@@ -39,16 +40,10 @@ std::string labelOf(const RecordReader::Record& record) {
     return label + ", started " + record.started;
 }
 
-std::string percentText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
+std::string percentText(double value) { return Figures::printed("%.1f", value); }
 
 std::string coverageText(double coverage) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", coverage * 100);
-    std::string t = text;
+    std::string t = Figures::printed("%.2f", coverage * 100);
     while (t.back() == '0') {
         t.pop_back();
     }

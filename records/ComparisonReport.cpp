@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ShownText.h"
+#include "records/Figures.h"
 #include "records/HistogramLine.h"
 
 namespace ComparisonReport {
@@ -17,6 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Comparison::Verdict;
+using Figures::printed;
 
 std::string shown(std::string_view text, std::size_t longest = Platform::ShownText::longestShown) {
     return Platform::ShownText::of(text, longest);
@@ -31,12 +33,6 @@ std::string shownDescribed(const std::string& jsonText, std::size_t longest) {
         return "\"" + shown(value.get<std::string>(), longest) + "\"";
     }
     return shown(jsonText, longest);
-}
-
-std::string printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 std::string seconds(double value) { return printed("%.4f", value); }

@@ -4,7 +4,6 @@
 #include "records/ComparisonReport.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <vector>
 

@@ -1,6 +1,6 @@
 // What a record of repeated runs warns about: the reasons its times may not be trusted, each with a
-// stable code and a sentence that says what to do. Written on standard error before the record and
-// stored in it.
+// stable code and a sentence that says what to do. Worked out once the series is over, kept in the
+// record and written on standard error before it.
 #pragma once
 
 #include <string>

@@ -18,10 +18,10 @@
 #include "bench/ProgressLine.h"
 #include "bench/RepeatedRuns.h"
 #include "console/NumberText.h"
-#include "records/RunRecord.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunProbe.h"
+#include "records/RunRecord.h"
 #include "runtime/Startup.h"
 
 namespace RepeatedRuns::detail {

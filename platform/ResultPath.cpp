@@ -159,6 +159,15 @@ std::optional<int> descriptorNamed(std::string_view path) {
     return std::nullopt;
 }
 
+// The root directory, from which an absolute path is walked. Through /proc/self/root where that is
+// there (the same directory, the process's root): an emulator of another processor that maps
+// absolute names into a directory of the guest's libraries maps "/" itself there, and every name
+// below it would then be missing; the magic link is never mapped.
+int openRoot() {
+    const int root = ::open("/proc/self/root", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return root >= 0 ? root : ::open("/", directoryFlags);
+}
+
 }  // namespace
 
 Refusal walk(const std::string& path, Place& place) {
@@ -176,7 +185,7 @@ Refusal walk(const std::string& path, Place& place) {
     }
     const OwnDirectories own;
     const bool fromRoot = path.starts_with('/');
-    Descriptor directory(::open(fromRoot ? "/" : ".", directoryFlags));
+    Descriptor directory(fromRoot ? openRoot() : ::open(".", directoryFlags));
     if (directory.get() < 0) {
         return because(errno);
     }
@@ -256,7 +265,7 @@ Refusal walk(const std::string& path, Place& place) {
             std::deque<std::string> parts = componentsOf(target);
             rest.insert(rest.begin(), parts.begin(), parts.end());
             if (target.starts_with('/')) {
-                directory.reset(::open("/", directoryFlags));
+                directory.reset(openRoot());
                 if (directory.get() < 0) {
                     return because(errno);
                 }

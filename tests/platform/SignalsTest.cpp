@@ -34,11 +34,10 @@ TEST(Signals, TheBrokenPipeIsIgnoredUntilTheRestoreStackRuns) {
 
 namespace {
 
-// A process of its own for each case: the handlers and the hold are the process's.
-class EndingSignals : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
+// A process of its own for each case (a death test's child): the handlers and the hold are the
+// process's. The default style forks without starting the binary again, which an emulator that
+// runs the tests cannot do.
+class EndingSignals : public ::testing::Test {};
 
 // The record of a series is written while signals keep coming: `timeout` signals the child and
 // then its process group, a closed terminal sends SIGHUP twice.

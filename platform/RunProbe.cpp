@@ -36,4 +36,8 @@ std::optional<double> LinuxRunProbe::chainNanosecondsPerAddition() {
     return AdditionChain::nanosecondsPerAddition(clock_);
 }
 
+SchedulerEvidence::Reading LinuxRunProbe::scheduler() {
+    return SchedulerEvidence::read(readSystemFile);
+}
+
 }  // namespace Platform

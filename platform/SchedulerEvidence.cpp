@@ -78,9 +78,9 @@ std::optional<ProcessorTicks> ticksOf(unsigned processor,
 }
 
 const ProcessorTicks* find(const Reading& reading, unsigned processor) {
-    const auto at = std::lower_bound(
-        reading.processors.begin(), reading.processors.end(), processor,
-        [](const ProcessorTicks& t, unsigned p) { return t.processor < p; });
+    const auto at =
+        std::lower_bound(reading.processors.begin(), reading.processors.end(), processor,
+                         [](const ProcessorTicks& t, unsigned p) { return t.processor < p; });
     return at != reading.processors.end() && at->processor == processor ? &*at : nullptr;
 }
 
@@ -128,10 +128,9 @@ std::vector<ProcessorTicks> processorTicksFrom(std::string_view procStat) {
             processors.push_back(*ticks);
         }
     }
-    std::sort(processors.begin(), processors.end(),
-              [](const ProcessorTicks& a, const ProcessorTicks& b) {
-                  return a.processor < b.processor;
-              });
+    std::sort(
+        processors.begin(), processors.end(),
+        [](const ProcessorTicks& a, const ProcessorTicks& b) { return a.processor < b.processor; });
     return processors;
 }
 

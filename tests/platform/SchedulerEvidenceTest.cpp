@@ -57,13 +57,14 @@ TEST(SchedulerEvidenceProcStat, GivesEachProcessorsStealAndTotalWithoutTheSumLin
 }
 
 TEST(SchedulerEvidenceProcStat, LeavesOutALineThatIsCutOrGarbled) {
-    const std::string text = "cpu0 1 2 3 4 5 6 7\n"  // no steal: a kernel older than steal
-                             "cpu1 1 2 3 4 5 6 7 8 9 10\n"
-                             "cpu2 1 2 3 4 5 6 7 x\n"
-                             "cpu3 1 2 3 4 5 6 7 18446744073709551615\n"  // the sum overflows
-                             "cpux 1 2 3 4 5 6 7 8\n"
-                             "cpu99999999999 1 2 3 4 5 6 7 8\n"
-                             "cpu4 1 2 3 4 5 6 7 44";  // the last line, cut before its newline
+    const std::string text =
+        "cpu0 1 2 3 4 5 6 7\n"  // no steal: a kernel older than steal
+        "cpu1 1 2 3 4 5 6 7 8 9 10\n"
+        "cpu2 1 2 3 4 5 6 7 x\n"
+        "cpu3 1 2 3 4 5 6 7 18446744073709551615\n"  // the sum overflows
+        "cpux 1 2 3 4 5 6 7 8\n"
+        "cpu99999999999 1 2 3 4 5 6 7 8\n"
+        "cpu4 1 2 3 4 5 6 7 44";  // the last line, cut before its newline
     const std::vector<Evidence::ProcessorTicks> p = Evidence::processorTicksFrom(text);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].processor, 1u);
@@ -88,9 +89,9 @@ TEST(SchedulerEvidenceRead, PrefersTheThreadsScheduleAndFallsBackToTheProcesss) 
     EXPECT_EQ(thread.runQueueWaitNanoseconds, 700u);
     EXPECT_EQ(thread.processors.size(), 2u);
     EXPECT_GT(thread.ticksPerSecond, 0);
-    EXPECT_EQ(Evidence::read(procFiles({{"/proc/self/schedstat", "1 900 3\n"}}))
-                  .runQueueWaitNanoseconds,
-              900u);
+    EXPECT_EQ(
+        Evidence::read(procFiles({{"/proc/self/schedstat", "1 900 3\n"}})).runQueueWaitNanoseconds,
+        900u);
     const Evidence::Reading none = Evidence::read(procFiles({}));
     EXPECT_EQ(none.runQueueWaitNanoseconds, std::nullopt);
     EXPECT_TRUE(none.processors.empty());
@@ -129,10 +130,10 @@ TEST(SchedulerEvidenceDifference, IsNoneWhereAReadingCannotBeTrusted) {
         << "no processor known";
     EXPECT_EQ(Evidence::stealNanoseconds(before, reading(0, {{2, 11, 0}}, 0), {2}), std::nullopt)
         << "no tick";
-    EXPECT_EQ(Evidence::stealNanoseconds(reading(0, {{2, 0, 0}, {3, 0, 0}}),
-                                         reading(0, {{2, UINT64_MAX, 0}, {3, UINT64_MAX, 0}}),
-                                         {2, 3}),
-              std::nullopt)
+    EXPECT_EQ(
+        Evidence::stealNanoseconds(reading(0, {{2, 0, 0}, {3, 0, 0}}),
+                                   reading(0, {{2, UINT64_MAX, 0}, {3, UINT64_MAX, 0}}), {2, 3}),
+        std::nullopt)
         << "the sum overflows";
 }
 

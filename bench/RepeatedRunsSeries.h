@@ -21,6 +21,7 @@
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunProbe.h"
+#include "platform/SchedulerEvidence.h"
 #include "records/RunRecord.h"
 #include "runtime/Startup.h"
 
@@ -38,6 +39,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         RunRecord::Run run;
         run.chainNanosecondsPerAdditionBefore = probe.chainNanosecondsPerAddition();
         ProgramState::enterStartingState();
+        const Platform::SchedulerEvidence::Reading scheduledBefore = probe.scheduler();
         const Platform::ProcessUsage before = probe.usage();
         run.processorAtStart = probe.processor();
         const std::uint64_t start = clock.nanoseconds();
@@ -45,6 +47,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         const std::uint64_t stop = clock.nanoseconds();
         run.processorAtEnd = probe.processor();
         const Platform::ProcessUsage after = probe.usage();
+        const Platform::SchedulerEvidence::Reading scheduledAfter = probe.scheduler();
         run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
         run.result = ProgramState::elapsedSeconds.get();
         const std::string printed = formatSingle(run.result);
@@ -55,6 +58,17 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         run.systemCpuSeconds = after.systemCpuSeconds - before.systemCpuSeconds;
         run.involuntaryContextSwitches =
             after.involuntaryContextSwitches - before.involuntaryContextSwitches;
+        run.runQueueWaitNanoseconds =
+            Platform::SchedulerEvidence::runQueueWaitNanoseconds(scheduledBefore, scheduledAfter);
+        std::vector<unsigned> used;
+        for (const std::optional<unsigned>& processor :
+             {run.processorAtStart, run.processorAtEnd}) {
+            if (processor) {
+                used.push_back(*processor);
+            }
+        }
+        run.stealNanoseconds =
+            Platform::SchedulerEvidence::stealNanoseconds(scheduledBefore, scheduledAfter, used);
         outcome.runs.push_back(run);
         if (outcome.runs.back().kernelStateDigest != outcome.runs.front().kernelStateDigest) {
             outcome.differentRun = i;

@@ -21,6 +21,23 @@ Summaries summarise(const RunRecord::Record& record) {
     return s;
 }
 
+namespace {
+
+std::optional<RunStatistics::Summary> summaryOfEvery(
+    const std::vector<RunRecord::Run>& runs, std::optional<double> (*share)(const RunRecord::Run&)) {
+    std::vector<double> values;
+    for (const RunRecord::Run& run : runs) {
+        const std::optional<double> value = share(run);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
+    }
+    return RunStatistics::summarise(values);
+}
+
+}  // namespace
+
 TrustSummaries summariseTrust(const RunRecord::Record& record) {
     std::vector<double> shares;
     std::vector<double> units;
@@ -30,7 +47,9 @@ TrustSummaries summariseTrust(const RunRecord::Record& record) {
             units.push_back(*u);
         }
     }
-    TrustSummaries t{RunStatistics::summarise(shares), std::nullopt};
+    TrustSummaries t{RunStatistics::summarise(shares), std::nullopt,
+                     summaryOfEvery(record.runs, RunRecord::runQueueWaitShare),
+                     summaryOfEvery(record.runs, RunRecord::stealShare)};
     if (units.size() == record.runs.size()) {
         t.chainUnits = RunStatistics::summarise(units);
     }

@@ -21,11 +21,13 @@ struct Summaries {
 };
 Summaries summarise(const RunRecord::Record& record);
 
-// The summaries of the runs' on-processor shares and chain units; the latter only when every run
-// has them.
+// The summaries of the runs' on-processor shares, and of their chain units, run-queue wait and
+// steal shares where every run has them.
 struct TrustSummaries {
     RunStatistics::Summary onProcessor;
     std::optional<RunStatistics::Summary> chainUnits;
+    std::optional<RunStatistics::Summary> runQueueWait;
+    std::optional<RunStatistics::Summary> steal;
 };
 TrustSummaries summariseTrust(const RunRecord::Record& record);
 

@@ -99,7 +99,9 @@ Json runJson(const RunRecord::Run& run, std::size_t number, bool outlier) {
         {Field::chainNanosecondsPerAdditionBefore, orNull(run.chainNanosecondsPerAdditionBefore)},
         {Field::chainNanosecondsPerAdditionAfter, orNull(run.chainNanosecondsPerAdditionAfter)},
         {Field::chainUnits, orNull(RunRecord::chainUnits(run))},
-        {Field::onProcessorShare, RunRecord::onProcessorShare(run)}};
+        {Field::onProcessorShare, RunRecord::onProcessorShare(run)},
+        {Field::runQueueWaitNanoseconds, orNull(run.runQueueWaitNanoseconds)},
+        {Field::stealNanoseconds, orNull(run.stealNanoseconds)}};
 }
 
 }  // namespace
@@ -147,7 +149,10 @@ std::string json(const RunRecord::Record& record) {
         {Field::resultSeconds, summaryJson(s.result, nullptr)},
         {Field::onProcessorShare, rangeJson(t.onProcessor)},
         {Field::chainUnits, t.chainUnits ? rangeJson(*t.chainUnits) : Json(nullptr)},
-        {Field::chainMovedShare, orNull(RunRecord::chainMovedShare(record.runs))}};
+        {Field::chainMovedShare, orNull(RunRecord::chainMovedShare(record.runs))},
+        {Field::chainSpreadShare, orNull(RunRecord::chainSpreadShare(record.runs))},
+        {Field::runQueueWaitShare, t.runQueueWait ? rangeJson(*t.runQueueWait) : Json(nullptr)},
+        {Field::stealShare, t.steal ? rangeJson(*t.steal) : Json(nullptr)}};
     Json list = Json::array();
     for (const RunRecord::Warning& w : record.warnings) {
         list.push_back({{Field::code, w.code}, {Field::message, w.message}});

@@ -29,6 +29,49 @@ std::optional<double> chainUnits(const Run& run) {
     return static_cast<double>(run.monotonicNanoseconds) / perAddition;
 }
 
+namespace {
+
+std::optional<double> shareOfRun(const Run& run, const std::optional<std::uint64_t>& nanoseconds) {
+    if (!nanoseconds || run.monotonicNanoseconds == 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*nanoseconds) / static_cast<double>(run.monotonicNanoseconds);
+}
+
+std::vector<double> chainReadings(const std::vector<Run>& runs) {
+    std::vector<double> readings;
+    for (const Run& run : runs) {
+        for (const auto& reading :
+             {run.chainNanosecondsPerAdditionBefore, run.chainNanosecondsPerAdditionAfter}) {
+            if (reading) {
+                readings.push_back(*reading);
+            }
+        }
+    }
+    return readings;
+}
+
+}  // namespace
+
+std::optional<double> runQueueWaitShare(const Run& run) {
+    return shareOfRun(run, run.runQueueWaitNanoseconds);
+}
+
+std::optional<double> stealShare(const Run& run) { return shareOfRun(run, run.stealNanoseconds); }
+
+std::optional<double> chainSpreadShare(const std::vector<Run>& runs) {
+    const std::vector<double> readings = chainReadings(runs);
+    if (readings.empty()) {
+        return std::nullopt;
+    }
+    const double median = RunStatistics::quantile(readings, 0.5);
+    if (!(median > 0)) {
+        return std::nullopt;
+    }
+    return (RunStatistics::quantile(readings, 0.9) - RunStatistics::quantile(readings, 0.1)) /
+           median;
+}
+
 std::optional<double> chainMovedShare(const std::vector<Run>& runs) {
     std::vector<double> readings;
     for (const Run& run : runs) {

@@ -30,6 +30,11 @@ struct Run {
     // The measured time of one host addition right before and right after the run.
     std::optional<double> chainNanosecondsPerAdditionBefore;
     std::optional<double> chainNanosecondsPerAdditionAfter;
+    // What the scheduler says of the timed phase: the nanoseconds the run waited on a run queue,
+    // and the steal of the processors it started and ended on. Nothing where the system does not
+    // say.
+    std::optional<std::uint64_t> runQueueWaitNanoseconds;
+    std::optional<std::uint64_t> stealNanoseconds;
 };
 
 using Warning = RecordSchema::Warning;
@@ -60,9 +65,16 @@ double onProcessorShare(const Run& run);
 // The run's monotonic time in units of the chain's time: divided by the mean of the chain's
 // nanoseconds per addition before and after it. Nothing without both readings.
 std::optional<double> chainUnits(const Run& run);
+// The share of the run's monotonic time it waited on a run queue, and the share the hypervisor
+// stole from its processors. Nothing without the reading.
+std::optional<double> runQueueWaitShare(const Run& run);
+std::optional<double> stealShare(const Run& run);
 // How far the chain's time moved during the series: (largest - smallest) / median of every
 // reading before and after every run. Nothing without readings.
 std::optional<double> chainMovedShare(const std::vector<Run>& runs);
+// The same spread taken between the 10th and the 90th percentile of the readings, so that one
+// reading (a piece of the chain the scheduler or an interrupt slowed) does not decide it.
+std::optional<double> chainSpreadShare(const std::vector<Run>& runs);
 
 // The seconds a run's Result stands for.
 double resultSeconds(const Run& run);

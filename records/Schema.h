@@ -89,6 +89,8 @@ inline constexpr const char* chainNanosecondsPerAdditionBefore =
 inline constexpr const char* chainNanosecondsPerAdditionAfter = "chainNanosecondsPerAdditionAfter";
 inline constexpr const char* chainUnits = "chainUnits";
 inline constexpr const char* onProcessorShare = "onProcessorShare";
+inline constexpr const char* runQueueWaitNanoseconds = "runQueueWaitNanoseconds";
+inline constexpr const char* stealNanoseconds = "stealNanoseconds";
 // summary
 inline constexpr const char* outlierRule = "outlierRule";
 inline constexpr const char* median = "median";
@@ -99,6 +101,9 @@ inline constexpr const char* standardDeviation = "standardDeviation";
 inline constexpr const char* medianAbsoluteDeviation = "medianAbsoluteDeviation";
 inline constexpr const char* outlierRuns = "outlierRuns";
 inline constexpr const char* chainMovedShare = "chainMovedShare";
+inline constexpr const char* chainSpreadShare = "chainSpreadShare";
+inline constexpr const char* runQueueWaitShare = "runQueueWaitShare";
+inline constexpr const char* stealShare = "stealShare";
 // a warning
 inline constexpr const char* code = "code";
 inline constexpr const char* message = "message";

@@ -52,4 +52,16 @@ Summary summarise(std::span<const double> values) {
     return s;
 }
 
+double quantile(std::span<const double> values, double p) {
+    std::vector<double> sorted(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
+    const double at = std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= sorted.size()) {
+        return sorted.back();
+    }
+    const double fraction = at - static_cast<double>(below);
+    return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+}
+
 }  // namespace RunStatistics

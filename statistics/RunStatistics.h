@@ -30,4 +30,8 @@ inline constexpr double outlierScore = 3.5;
 // At least one value.
 Summary summarise(std::span<const double> values);
 
+// The p-quantile (0 <= p <= 1) of at least one value, interpolated linearly between the order
+// statistics at p (n - 1) (the definition of R's and NumPy's default, type 7).
+double quantile(std::span<const double> values, double p);
+
 }  // namespace RunStatistics

@@ -70,36 +70,68 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     {}},
-        WarningCase{"LoadedAtTheStart",
+        // The load average counts every processor's queue: the runs' own were free.
+        WarningCase{"LoadedElsewhere",
                     [](R& r) {
-                        r.conditions.loadAverageStart = Platform::LoadAverage{4, 1, 1};
-                    },
-                    {"busy-machine"}},
-        // By the end the runs themselves add up to one to the load.
-        WarningCase{"RunsOwnLoadAtTheEnd",
-                    [](R& r) {
-                        r.conditions.loadAverageEnd = Platform::LoadAverage{4.9, 1, 1};
+                        r.conditions.loadAverageStart = Platform::LoadAverage{14, 9, 5};
+                        r.conditions.loadAverageEnd = Platform::LoadAverage{15, 10, 6};
                     },
                     {}},
-        WarningCase{"LoadedAtTheEnd",
+        WarningCase{"WaitedOnTheRunQueue",
                     [](R& r) {
-                        r.conditions.loadAverageEnd = Platform::LoadAverage{5, 1, 1};
+                        for (auto& run : r.runs) {
+                            run.runQueueWaitNanoseconds = 25'500'000;  // 5.1 %
+                        }
                     },
                     {"busy-machine"}},
-        WarningCase{"NoLoadKnown",
-                    [](R& r) { r.conditions.loadAverageStart = r.conditions.loadAverageEnd = {}; },
+        WarningCase{"AtTheWaitThreshold",
+                    [](R& r) {
+                        for (auto& run : r.runs) {
+                            run.runQueueWaitNanoseconds = 25'000'000;  // 5 %
+                        }
+                    },
+                    {}},
+        WarningCase{"Stolen",
+                    [](R& r) {
+                        for (auto& run : r.runs) {
+                            run.stealNanoseconds = 30'000'000;  // 6 %
+                        }
+                    },
+                    {"busy-machine"}},
+        // A third of the runs waited long: the median did not.
+        WarningCase{"SomeRunsWaited",
+                    [](R& r) {
+                        for (std::size_t i = 0; i < r.runs.size(); ++i) {
+                            r.runs[i].runQueueWaitNanoseconds = i % 3 == 0 ? 100'000'000 : 0;
+                        }
+                    },
                     {}},
         WarningCase{"Powersave",
                     [](R& r) { r.conditions.processorsUsed[0].governor = "powersave"; },
                     {"frequency-scaling"}},
         WarningCase{
             "NoGovernorKnown", [](R& r) { r.conditions.processorsUsed[0].governor.reset(); }, {}},
-        // 0.70 to 0.78 ns is 11 % of the median 0.70; 0.76 is 8.6 %.
+        // Three runs' readings at 0.76 ns against 0.70: the 10th to 90th percentile spread 8.6 %
+        // of the median; at 0.73, 4.3 %.
         WarningCase{"ClockMoved",
-                    [](R& r) { r.runs[3].chainNanosecondsPerAdditionAfter = 0.78; },
+                    [](R& r) {
+                        for (std::size_t i = 5; i < 8; ++i) {
+                            r.runs[i].chainNanosecondsPerAdditionBefore = 0.76;
+                            r.runs[i].chainNanosecondsPerAdditionAfter = 0.76;
+                        }
+                    },
                     {"clock-moved"}},
         WarningCase{"ClockMovedLittle",
-                    [](R& r) { r.runs[3].chainNanosecondsPerAdditionAfter = 0.76; },
+                    [](R& r) {
+                        for (std::size_t i = 5; i < 8; ++i) {
+                            r.runs[i].chainNanosecondsPerAdditionBefore = 0.73;
+                            r.runs[i].chainNanosecondsPerAdditionAfter = 0.73;
+                        }
+                    },
+                    {}},
+        // One reading 11 % above the rest, as a piece of the chain that an interrupt slowed.
+        WarningCase{"OneOutlyingChainReading",
+                    [](R& r) { r.runs[3].chainNanosecondsPerAdditionAfter = 0.78; },
                     {}},
         WarningCase{"NoChain",
                     [](R& r) {
@@ -116,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                         r.build.flags = "-fsanitize=address,undefined -O2 -g";
                     },
                     {"not-release-build"}},
+        WarningCase{
+            "Coverage", [](R& r) { r.build.flags = "-O2 --coverage"; }, {"not-release-build"}},
+        WarningCase{"NotSanitized", [](R& r) { r.build.flags = "-O2 -fno-sanitize=all"; }, {}},
         WarningCase{"OptimisedWithDebugInformation",
                     [](R& r) { r.build.buildType = "RelWithDebInfo"; },
                     {}},
@@ -127,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
                         r.runs[2].userCpuSeconds = 0.89;
                     },
                     {"outliers"}},
+        // Far out by the score among runs that agree to 0.1 %, yet only 3 % slower.
+        WarningCase{"AHarmlessOutlier",
+                    [](R& r) {
+                        for (std::size_t i = 0; i < r.runs.size(); ++i) {
+                            r.runs[i].monotonicNanoseconds = 500'000'000 + (i % 2) * 500'000;
+                        }
+                        r.runs[2].monotonicNanoseconds = 515'000'000;
+                    },
+                    {}},
+        // The runs spread 12 % with their processor free and the chain still: said all the same.
+        WarningCase{"SpreadWithoutACause",
+                    [](R& r) {
+                        for (std::size_t i = 0; i < r.runs.size(); ++i) {
+                            r.runs[i].monotonicNanoseconds = 500'000'000 + i * 8'500'000;
+                            r.runs[i].userCpuSeconds = 0.495 + static_cast<double>(i) * 0.0085;
+                        }
+                    },
+                    {"runs-spread"}},
         // Several at once, in their fixed order.
         WarningCase{"Everything",
                     [](R& r) {
@@ -134,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                         r.runs[0].userCpuSeconds = 0.1;
                         r.runs[1].userCpuSeconds = 0.1;
                         r.runs[0].chainNanosecondsPerAdditionBefore = 1.4;
+                        r.runs[1].chainNanosecondsPerAdditionAfter = 1.4;
                         r.conditions.processorsUsed[0].governor = "schedutil";
                         r.build.buildType = "Debug";
                         r.runs[2].monotonicNanoseconds = 2'000'000'000;
@@ -142,21 +196,119 @@ INSTANTIATE_TEST_SUITE_P(
                      "too-few-runs", "outliers"}}),
     TestSupport::caseName);
 
-TEST(RecordWarnings, SayWhatWasFoundAndWhatToDo) {
+std::vector<std::string> codesOf(const std::vector<RunRecord::Warning>& warnings) {
+    std::vector<std::string> codes;
+    for (const RunRecord::Warning& w : warnings) {
+        codes.push_back(w.code);
+    }
+    return codes;
+}
+
+// Pinned with taskset to processor 1 of 8 on a machine whose load average is three times its
+// processors: the runs had their processor to themselves.
+RunRecord::Record pinnedRecord() {
     RunRecord::Record r = quietRecord();
     r.host.processorsAvailable = 1;
-    r.conditions.loadAverageStart = Platform::LoadAverage{7.75, 7, 4.5};
+    r.conditions.affinity = {1};
+    r.conditions.loadAverageStart = Platform::LoadAverage{24.5, 20, 12};
+    r.conditions.loadAverageEnd = Platform::LoadAverage{25.1, 21, 13};
+    for (auto& run : r.runs) {
+        run.userCpuSeconds = 0.4999;
+        run.runQueueWaitNanoseconds = 0;
+        run.stealNanoseconds = 0;
+    }
+    return r;
+}
+
+TEST(RecordWarnings, APinnedQuietSeriesOnALoadedMachineIsSilent) {
+    EXPECT_EQ(codesOf(RecordWarnings::of(pinnedRecord())), std::vector<std::string>{});
+}
+
+// Beside a busy loop on its own processor: half its time on it, half waiting for it.
+TEST(RecordWarnings, AHogOnThePinnedProcessorIsNamedWithAdviceThatFits) {
+    RunRecord::Record r = pinnedRecord();
+    for (auto& run : r.runs) {
+        run.monotonicNanoseconds = 1'000'000'000;
+        run.userCpuSeconds = 0.501;
+        run.runQueueWaitNanoseconds = 498'000'000;
+    }
+    const std::vector<RunRecord::Warning> warnings = RecordWarnings::of(r);
+    ASSERT_EQ(codesOf(warnings), std::vector<std::string>{"busy-machine"});
+    EXPECT_EQ(RecordWarnings::line(warnings[0]),
+              "velkra: warning (busy-machine): a busy machine: the runs were on a processor only "
+              "50.1 % of their time (median; below 95.0 %) and they waited for processor 1 "
+              "49.8 % of their time (median run-queue wait; above 5.0 %), so other programs "
+              "took part of the time; stop the other program on processor 1, or pin the runs to "
+              "another processor that is idle (taskset -c N velkra ..., with an N that top shows "
+              "idle)\n");
+}
+
+TEST(RecordWarnings, AnUnpinnedSeriesIsToldToPinAndStealIsNotBlamedOnPrograms) {
+    RunRecord::Record r = quietRecord();
+    r.host.processorsAvailable = r.host.processors;
+    for (auto& run : r.runs) {
+        run.runQueueWaitNanoseconds = 100'000'000;
+    }
+    const std::vector<RunRecord::Warning> busy = RecordWarnings::of(r);
+    ASSERT_EQ(codesOf(busy), std::vector<std::string>{"busy-machine"});
+    EXPECT_NE(busy[0].message.find("a busy machine: the runs waited for processor 1 20.0 % of "
+                                   "their time (median run-queue wait; above 5.0 %), so other "
+                                   "programs took part of the time; close other programs, or pin "
+                                   "the runs to a quiet processor"),
+              std::string::npos)
+        << busy[0].message;
+    RunRecord::Record stolen = pinnedRecord();
+    for (auto& run : stolen.runs) {
+        run.stealNanoseconds = 50'000'000;
+    }
+    const std::vector<RunRecord::Warning> steal = RecordWarnings::of(stolen);
+    ASSERT_EQ(codesOf(steal), std::vector<std::string>{"busy-machine"});
+    EXPECT_NE(steal[0].message.find("the hypervisor gave 10.0 % of processor 1's time"),
+              std::string::npos)
+        << steal[0].message;
+    EXPECT_EQ(steal[0].message.find("pin the runs"), std::string::npos) << steal[0].message;
+}
+
+TEST(RecordWarnings, TheClockMovedByMostReadingsAndTheAdviceCanBeFollowed) {
+    RunRecord::Record r = pinnedRecord();
+    for (std::size_t i = 4; i < r.runs.size(); ++i) {
+        r.runs[i].chainNanosecondsPerAdditionBefore = 0.80;
+        r.runs[i].chainNanosecondsPerAdditionAfter = 0.80;
+    }
+    const std::vector<RunRecord::Warning> warnings = RecordWarnings::of(r);
+    ASSERT_EQ(codesOf(warnings), std::vector<std::string>{"clock-moved"});
+    EXPECT_NE(warnings[0].message.find("spread by 13.3 % between the 10th and 90th percentile"),
+              std::string::npos)
+        << warnings[0].message;
+    EXPECT_EQ(warnings[0].message.find("chain units"), std::string::npos) << warnings[0].message;
+    EXPECT_EQ(warnings[0].message.find("pin the runs"), std::string::npos) << warnings[0].message;
+}
+
+TEST(RecordWarnings, ASanitizerBuildIsBlamedOnItsFlags) {
+    RunRecord::Record r = quietRecord();
+    r.build.buildType = "RelWithDebInfo";
+    r.build.flags = "-fsanitize=address,undefined -fno-sanitize-recover=all -O1 -g1 -DNDEBUG";
+    const std::vector<RunRecord::Warning> warnings = RecordWarnings::of(r);
+    ASSERT_EQ(codesOf(warnings), std::vector<std::string>{"not-release-build"});
+    EXPECT_EQ(warnings[0].message,
+              "this build was made with -fsanitize=address,undefined, which no release build "
+              "has, so its times say little of the release's; build with the default preset");
+    r.build.buildType = "Debug";
+    EXPECT_NE(RecordWarnings::of(r)[0].message.find(
+                  "made with -fsanitize=address,undefined, as a Debug build,"),
+              std::string::npos);
+}
+
+TEST(RecordWarnings, SayWhichRunsLayFarOut) {
+    RunRecord::Record r = quietRecord();
     r.runs[4].monotonicNanoseconds = 900'000'000;
     r.runs[6].monotonicNanoseconds = 910'000'000;
     const std::vector<RunRecord::Warning> warnings = RecordWarnings::of(r);
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(RecordWarnings::line(warnings[0]),
-              "velkra: warning (busy-machine): a busy machine: the load average was 7.75 at the "
-              "start, with 1 processor available, so other programs may have taken part of the "
-              "time; close other programs, or pin the runs to a quiet processor (taskset -c N "
-              "velkra ...)\n");
-    EXPECT_NE(warnings[1].message.find("runs 5 and 7 lay far out"), std::string::npos)
-        << warnings[1].message;
+    ASSERT_EQ(codesOf(warnings), std::vector<std::string>{"outliers"});
+    EXPECT_NE(warnings[0].message.find("runs 5 and 7 lay far out"), std::string::npos)
+        << warnings[0].message;
+    EXPECT_NE(warnings[0].message.find("up to 82.0 % from the median"), std::string::npos)
+        << warnings[0].message;
 }
 
 }  // namespace

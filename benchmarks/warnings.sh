@@ -10,8 +10,9 @@
 # series, the series that warned at all, the runs' spread (slowest / fastest - 1; median and range
 # over the series), how many series spread more than 10 % and how many of those warned, and the
 # evidence the records hold (median over the series of each record's median on-processor share,
-# run-queue wait share and steal share, and the chain's moved share). The machine's load average
-# at the start of the series is printed beside it: the machine may be busy with other work.
+# run-queue wait share and steal share, and the chain's moved and spread shares). The machine's
+# load average at the start of the series is printed beside it: the machine may be busy with other
+# work.
 #   benchmarks/warnings.sh [build directory] [series per condition, default 10] [runs, default 10]
 # KEEP=DIR keeps every record in DIR.
 set -euo pipefail
@@ -59,11 +60,13 @@ start_hog() {
 }
 
 # One line a series: condition, warnings (or -), spread, on-processor share, run-queue wait share,
-# steal share, the chain's moved share, the 1-minute load average at the start. A share the record
+# steal share, the chain's moved share (largest - smallest) and spread (10th to 90th percentile),
+# the 1-minute load average at the start. A share the record
 # does not hold is "-".
 summary='
   def median: sort | if length == 0 then null
-      elif length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+      elif length % 2 == 1 then .[length / 2 | floor]
+      else (.[length / 2 - 1] + .[length / 2]) / 2 end;
   def share(f): [.runs[] | f as $x | if $x == null then empty else $x / .monotonicNanoseconds end]
       | median;
   def shown: if . == null then "-" else (. * 10000 | round / 10000 | tostring) end;
@@ -75,6 +78,7 @@ summary='
      (share(.runQueueWaitNanoseconds) | shown),
      (share(.stealNanoseconds) | shown),
      (.summary.chainMovedShare | shown),
+     (.summary.chainSpreadShare | shown),
      (.host.loadAverageStart[0] | shown)]
   | join(" ")'
 
@@ -97,8 +101,8 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| condition | busy-machine | clock-moved | outliers | other warnings | any warning |" \
      "spread, median (range) | spread > 10 % | of those, warned | on processor | run-queue wait |" \
-     "steal | chain moved | load average |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+     "steal | chain moved | chain spread | load average |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for condition in "${conditions[@]}"; do
     awk -v c="$condition" '
         function median(a, n,    i, j, t) {
@@ -127,10 +131,9 @@ for condition in "${conditions[@]}"; do
             if (s > hi) hi = s
             if (s > 0.10) { wide++; wideWarned += warned }
             ko = keep(on, ko, $4); kw = keep(wait, kw, $5); ks = keep(steal, ks, $6)
-            km = keep(chain, km, $7)
-            load = load (load == "" ? "" : ",") $8
-            if (n == 1 || $8 + 0 < loadLo) loadLo = $8 + 0
-            if ($8 + 0 > loadHi) loadHi = $8 + 0
+            km = keep(chain, km, $7); kp = keep(chainSpread, kp, $8)
+            if (n == 1 || $9 + 0 < loadLo) loadLo = $9 + 0
+            if ($9 + 0 > loadHi) loadHi = $9 + 0
         }
         END {
             if (n == 0) exit
@@ -138,7 +141,7 @@ for condition in "${conditions[@]}"; do
                 moved, n, outliers, n, others, n, any, n
             printf " %.1f %% (%.1f .. %.1f %%) | %d | %d |", median(spread, n) * 100, lo * 100,
                 hi * 100, wide, wideWarned
-            printf " %s | %s | %s | %s | %.1f .. %.1f |\n", median(on, ko), median(wait, kw),
-                median(steal, ks), median(chain, km), loadLo, loadHi
+            printf " %s | %s | %s | %s | %s | %.1f .. %.1f |\n", median(on, ko), median(wait, kw),
+                median(steal, ks), median(chain, km), median(chainSpread, kp), loadLo, loadHi
         }' "$out/series"
 done

@@ -56,16 +56,24 @@ public:
         log += "chain ";
         return chains.at(nextChain++);
     }
+    // No scripted readings: a probe that cannot see the scheduler.
+    Platform::SchedulerEvidence::Reading scheduler() override {
+        log += "scheduler ";
+        return schedules.empty() ? Platform::SchedulerEvidence::Reading{}
+                                 : schedules.at(nextSchedule++);
+    }
 
     std::vector<Platform::ProcessUsage> usages;
     std::vector<std::optional<unsigned>> processors;
     std::vector<std::optional<double>> chains;
+    std::vector<Platform::SchedulerEvidence::Reading> schedules;
     std::string log;
 
 private:
     std::size_t nextUsage = 0;
     std::size_t nextProcessor = 0;
     std::size_t nextChain = 0;
+    std::size_t nextSchedule = 0;
 };
 
 class RepeatedRunsTest : public ::testing::Test {
@@ -108,6 +116,12 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     probe.usages = {{1.0, 0.1, 5}, {1.5, 0.12, 9}, {1.5, 0.12, 9}, {2.0, 0.2, 9}};
     probe.processors = {3, 3, 3, std::nullopt};
     probe.chains = {0.70, 0.72, 0.75, std::nullopt};
+    // Processor 3 had 2 ticks stolen in the first run, processor 5 (never used) 7; the second
+    // run's wait is unknown afterwards.
+    probe.schedules = {{1000, {{3, 10, 0}, {5, 0, 0}}, 100},
+                       {51'000, {{3, 12, 0}, {5, 7, 0}}, 100},
+                       {51'000, {{3, 12, 0}}, 100},
+                       {std::nullopt, {{3, 12, 0}}, 100}};
     const RepeatedRuns::Outcome outcome = RepeatedRuns::measure(
         2, monotonic, probe, [&](std::size_t run, const std::vector<RunRecord::Run>& done) {
             EXPECT_EQ(done.size(), run);
@@ -123,10 +137,10 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     EXPECT_EQ(outcome.runs[1].monotonicNanoseconds, 600'400'000u);
     EXPECT_EQ(outcome.runs[0].kernelStateDigest, outcome.runs[1].kernelStateDigest);
     EXPECT_EQ(monotonic.readings(), 4u);
-    // The chain outermost, then the usage, the processor and the clock innermost.
+    // The chain outermost, then the scheduler, the usage, the processor and the clock innermost.
     EXPECT_EQ(probe.log,
-              "chain usage processor processor usage chain chain usage processor processor usage "
-              "chain ");
+              "chain scheduler usage processor processor usage scheduler chain chain scheduler "
+              "usage processor processor usage scheduler chain ");
     const RunRecord::Run& first = outcome.runs[0];
     EXPECT_DOUBLE_EQ(first.userCpuSeconds, 0.5);
     EXPECT_DOUBLE_EQ(first.systemCpuSeconds, 0.02);
@@ -135,11 +149,15 @@ TEST_F(RepeatedRunsTest, TimeEveryRunByBothClocksFromTheSameStartingState) {
     EXPECT_EQ(first.processorAtEnd, 3u);
     EXPECT_EQ(first.chainNanosecondsPerAdditionBefore, 0.70);
     EXPECT_EQ(first.chainNanosecondsPerAdditionAfter, 0.72);
+    EXPECT_EQ(first.runQueueWaitNanoseconds, 50'000u);
+    EXPECT_EQ(first.stealNanoseconds, 20'000'000u);
     const RunRecord::Run& second = outcome.runs[1];
     EXPECT_DOUBLE_EQ(second.userCpuSeconds, 0.5);
     EXPECT_EQ(second.involuntaryContextSwitches, 0);
     EXPECT_EQ(second.processorAtEnd, std::nullopt);
     EXPECT_EQ(second.chainNanosecondsPerAdditionAfter, std::nullopt);
+    EXPECT_EQ(second.runQueueWaitNanoseconds, std::nullopt);
+    EXPECT_EQ(second.stealNanoseconds, 0u);
     // The progress lines went to the screen, as in the program's run.
     EXPECT_EQ(grid.rowText(4).substr(0, 17), "Progress:  100 % ");
 }

@@ -182,6 +182,17 @@ std::optional<RunRecord::Warning> clockMoved(const RunRecord::Record& record) {
                                           "quiet"))};
 }
 
+// A pinned series' far runs were slowed by something that did not show as a wait on its own
+// processor, or the busy warning says so: programs on other processors share the memory and the
+// caches.
+std::string outlierAdvice(const RunRecord::Record& record) {
+    if (pinned(record)) {
+        return "stop other programs, those on other processors too (they share the memory and "
+               "the caches), or run again when the machine is quiet";
+    }
+    return interferenceAdvice(record) + ", and run again";
+}
+
 // The outliers at least outlierShare from the median.
 std::optional<RunRecord::Warning> outliers(const RunRecord::Record& record) {
     std::vector<double> seconds;
@@ -205,7 +216,7 @@ std::optional<RunRecord::Warning> outliers(const RunRecord::Record& record) {
         "outliers", std::string(far.size() == 1 ? "run " : "runs ") + listed(far) +
                         " lay far out from the rest (modified z-score above 3.5, up to " +
                         percent(farthest) + " from the median), perhaps disturbed by other " +
-                        "programs; " + interferenceAdvice(record) + ", and run again"};
+                        "programs; " + outlierAdvice(record)};
 }
 
 // slowest / fastest - 1 of the runs' monotonic times.

@@ -309,6 +309,11 @@ TEST(RecordWarnings, SayWhichRunsLayFarOut) {
         << warnings[0].message;
     EXPECT_NE(warnings[0].message.find("up to 82.0 % from the median"), std::string::npos)
         << warnings[0].message;
+    // quietRecord may use 4 of the 8 processors: pinned, it is never told to pin.
+    EXPECT_EQ(warnings[0].message.find("pin the runs"), std::string::npos) << warnings[0].message;
+    r.host.processorsAvailable = r.host.processors;
+    EXPECT_NE(RecordWarnings::of(r)[0].message.find("pin the runs to a quiet processor"),
+              std::string::npos);
 }
 
 }  // namespace

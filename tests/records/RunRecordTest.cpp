@@ -345,9 +345,9 @@ TEST(RunRecordMarkdown, IsATableReadyToPasteWithTheWarningsBelow) {
         "- warning **too-few-runs**: 4 runs are fewer than the 6 that a 95 % interval of the "
         "median needs; make 20 or more (--runs 20) for a comparison\n"
         "- warning **outliers**: run 4 lay far out from the rest (modified z-score above "
-        "3.5, up to 188.2 % from the median), perhaps disturbed by other programs; stop the "
-        "other program on processor 2, or pin the runs to another processor that is idle "
-        "(taskset -c N velkra ..., with an N that top shows idle), and run again\n");
+        "3.5, up to 188.2 % from the median), perhaps disturbed by other programs; stop other "
+        "programs, those on other processors too (they share the memory and the caches), or run "
+        "again when the machine is quiet\n");
 }
 
 TEST(RunRecordMarkdown, EscapesWhatMarkdownGivesAMeaningTo) {

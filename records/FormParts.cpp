@@ -24,7 +24,8 @@ Summaries summarise(const RunRecord::Record& record) {
 namespace {
 
 std::optional<RunStatistics::Summary> summaryOfEvery(
-    const std::vector<RunRecord::Run>& runs, std::optional<double> (*share)(const RunRecord::Run&)) {
+    const std::vector<RunRecord::Run>& runs,
+    std::optional<double> (*share)(const RunRecord::Run&)) {
     std::vector<double> values;
     for (const RunRecord::Run& run : runs) {
         const std::optional<double> value = share(run);

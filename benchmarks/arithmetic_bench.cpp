@@ -42,15 +42,15 @@ std::vector<Bits> operands(std::uint64_t seed) {
         const std::uint64_t r = state >> 11;
         const int exponent = static_cast<int>(r % 41) - 20;
         if constexpr (sizeof(Bits) == 4) {
-            const auto bits = static_cast<std::uint32_t>(
-                ((r >> 8) & 0x7F'FFFFu) | (static_cast<std::uint32_t>(127 + exponent) << 23) |
-                ((r & 0x80u) != 0 ? 0x8000'0000u : 0u));
-            value = bits;
+            value = Numeric::Fields::pack<Single>((r & 0x80u) != 0,
+                                                  Numeric::fieldOfPower<Single>(exponent),
+                                                  static_cast<std::uint32_t>(r >> 8))
+                        .bits;
         } else {
-            const std::uint64_t fraction =
-                (r * 0x9E37'79B9'7F4A'7C15ull) & 0x000F'FFFF'FFFF'FFFFull;
-            value = fraction | (static_cast<std::uint64_t>(1023 + exponent) << 52) |
-                    ((r & 0x80u) != 0 ? 0x8000'0000'0000'0000ull : 0ull);
+            value = Numeric::Fields::pack<Double>((r & 0x80u) != 0,
+                                                  Numeric::fieldOfPower<Double>(exponent),
+                                                  r * 0x9E37'79B9'7F4A'7C15ull)
+                        .bits;
         }
     }
     return values;

@@ -25,8 +25,9 @@ Double naturalLog(Double x);
 // product wherever its exponent field lies in 2..254: a zero pattern squares to a zero or a
 // subnormal value on the host, which the test sends to the strict product as well.
 Single powerOtherThanSquare(Single base, Single exponent);
+inline constexpr Single squaringExponent = Fields::pack<Single>(false, fieldOfPower<Single>(1), 0);
 inline Single power(Single base, Single exponent) {
-    if (exponent == Single{0x40000000u}) {
+    if (exponent == squaringExponent) {  // 2
         Census::count(Census::Op::powerSingle);
         const float square = Host::toHost(base) * Host::toHost(base);
         if (Host::keptProduct(square)) [[likely]] {

@@ -19,6 +19,9 @@ namespace Numeric::MathKernels {
 
 inline constexpr Single singleOne{0x3F800000u};
 inline constexpr Single singleHalf{0x3F000000u};
+// 2^23: from here up every Single is a whole number, its fraction bits all in the integer part.
+inline constexpr Single singleWholeFrom =
+    Fields::pack<Single>(false, fieldOfPower<Single>(Format<Single>::fractionBits), 0);
 inline constexpr Double doubleOne{0x3FF0000000000000ull};
 inline constexpr Double doubleHalf{0x3FE0000000000000ull};
 

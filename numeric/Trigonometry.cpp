@@ -421,9 +421,9 @@ inline Single reduceAndEvaluate(Single x) {
             negative = !negative;
         }
         // n - 1/2 is exact for n below 2^23: the host's difference (for n = 0, -1/2 as well).
-        m = !cosine                      ? n.value
-            : n.value.bits < 0x4B000000u ? Host::fromHost(Host::toHost(n.value) - 0.5f)
-                                         : subtract(n.value, singleHalf);
+        m = !cosine                               ? n.value
+            : n.value.bits < singleWholeFrom.bits ? Host::fromHost(Host::toHost(n.value) - 0.5f)
+                                                  : subtract(n.value, singleHalf);
     }
     if (!cosine && Fields::isZero(m)) {
         // a - 0 x pi is a itself, exactly: the Double steps would hand back the same bits.

@@ -108,15 +108,16 @@ bool killedBy(const std::optional<int>& status, int signal) {
 }
 
 // The tries of a `timeout` case. A sanitizer's build runs the workload some sixty times slower, so
-// a try there takes most of a minute, and three of them show the same as twenty.
+// a try there takes more than a minute, and two of them show the same as twenty.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int timeoutTries = 3;
+constexpr int timeoutTries = 2;
 #else
 constexpr int timeoutTries = 20;
 #endif
 
-// How long after its start a series is a run or two into its 20 runs here: two and a half times
-// a whole one-run series (the start-up and one run) on this machine as it is loaded now.
+// How long after its start a series is a few runs into its 20 runs here: four times a whole
+// one-run series (the start-up and one run) on this machine as it is loaded now. The machine's
+// load can change between tries, so a test that makes many asks again before each.
 std::chrono::milliseconds midSeries(const std::string& dir) {
     const Clock::time_point start = Clock::now();
     int status = -1;
@@ -126,7 +127,7 @@ std::chrono::milliseconds midSeries(const std::string& dir) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_EQ(status, 0);
     fs::remove(dir + "/calibration.json");
-    return std::max<std::chrono::milliseconds>(took * 5 / 2, 300ms);
+    return std::max<std::chrono::milliseconds>(took * 4, 300ms);
 }
 
 // The runs the program says the record holds ("SIGINT after 2 of 20 runs; ..."), or 0.
@@ -180,10 +181,10 @@ using namespace EndingSignalsE2e;
 TEST_P(InterruptedByTimeout, KeepsTheRecordEveryTime) {
     const TimeoutCase& c = GetParam();
     const std::string dir = scratchDirectory(std::string("timeout-") + c.name);
-    const std::chrono::milliseconds after = midSeries(dir);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(after.count()) / 1000);
     for (int attempt = 1; attempt <= timeoutTries; ++attempt) {
+        const std::chrono::milliseconds after = midSeries(dir);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(after.count()) / 1000);
         std::ofstream(dir + "/f.json") << "old\n";
         int status = -1;
         runCommand("timeout -s " + std::string(c.name).substr(3) + " " + seconds + " " +

@@ -70,6 +70,7 @@ bench: build
 	@echo "== packagers' flags"; JOBS=$(JOBS) bash benchmarks/buildFlags.sh $(BUILD_DIR)/buildFlags
 	@echo "== compare"; bash benchmarks/compare.sh $(BUILD_DIR)
 	@echo "== warnings"; bash benchmarks/warnings.sh $(BUILD_DIR)
+	@echo "== copies"; bash benchmarks/copies.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build build-debug build-sanitize build-clang build-fuzz build-release

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/HostConditions.h"
 #include "records/Forms.h"
 
 namespace CommandLine {
@@ -18,6 +19,14 @@ namespace CommandLine {
 enum class Action { run, help, version, refuse, misuse };
 
 using OutputFormat = RecordForms::Format;
+
+// --copies K|all|cores: how many copies of the workload run at once, after the one copy.
+struct Copies {
+    enum class Kind { none, count, all, cores };
+    Kind kind = Kind::none;
+    std::uint32_t count = 0;  // K, for Kind::count
+    bool operator==(const Copies&) const = default;
+};
 
 // How the benchmark runs.
 struct RunOptions {
@@ -27,10 +36,15 @@ struct RunOptions {
     OutputFormat format = OutputFormat::text;  // --format
     std::string output;  // --output FILE; empty for standard output
     std::optional<std::string> label;  // --label TEXT: printable UTF-8, kept in the record
+    Copies copies;  // --copies
 };
 
 // The most runs --runs and --warmup take, each: about an hour and a half on a desktop machine.
 inline constexpr std::uint32_t maximumRuns = 10000;
+
+// The largest K that --copies takes as a number; more copies than the processors the process may
+// use is refused when they are known (copyProcessors).
+inline constexpr std::uint32_t maximumCopies = 999999;
 
 // The longest --label, in bytes.
 inline constexpr std::size_t maximumLabelBytes = 200;
@@ -51,6 +65,18 @@ inline constexpr std::size_t maximumRecords = 26;
 // refused; the first bad value, missing value, repeated option or option that needs --runs without
 // it is a misuse.
 Request parse(std::span<const char* const> arguments);
+
+// The processors the copies run on, one each, in order: the first K of the affinity, all of it,
+// or the first processor of the affinity on each physical core. `problem` (a misuse) when they
+// cannot be had: more copies than processors, or an affinity the system does not give. `note`
+// when the physical cores are partly unknown (each such processor counted as a core of its own).
+struct CopyProcessors {
+    std::vector<unsigned> processors;
+    std::string note;
+    std::string problem;
+};
+CopyProcessors copyProcessors(const Copies& copies, const std::vector<unsigned>& affinity,
+                              const Platform::ReadFile& read);
 
 // `velkra compare [--format F] A.json B.json ...`: a first argument `compare` makes the rest the
 // records to compare and their options, anywhere among them (`--` ends the options). The request

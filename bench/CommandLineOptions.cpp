@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/CommandLine.h"
+#include "platform/Processors.h"
 #include "platform/ShownText.h"
 
 namespace CommandLine {
@@ -116,7 +117,28 @@ std::optional<std::string> setLabel(RunOptions& options, std::string_view value)
     return std::nullopt;
 }
 
-constexpr std::array<Option, 9> table{{
+// --copies K (digits only, 1 or more), all or cores.
+std::optional<std::string> setCopies(RunOptions& options, std::string_view value) {
+    if (value == "all" || value == "cores") {
+        options.copies.kind = value == "all" ? Copies::Kind::all : Copies::Kind::cores;
+        return std::nullopt;
+    }
+    const bool digits =
+        !value.empty() && value.size() <= 6 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::uint32_t n = 0;
+    for (const char c : digits ? value : std::string_view{}) {
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (n == 0 || n > maximumCopies) {
+        return "option '--copies' takes a whole number from 1 to " + std::to_string(maximumCopies) +
+               ", all or cores, not " + quoted(value);
+    }
+    options.copies = {Copies::Kind::count, n};
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 10> table{{
     {"--help", Action::help, false, false, nullptr},
     {"-h", Action::help, false, false, nullptr},
     {"--version", Action::version, false, false, nullptr},
@@ -126,6 +148,7 @@ constexpr std::array<Option, 9> table{{
     {"--format", Action::run, true, true, &setFormat},
     {"--output", Action::run, true, true, &setOutput},
     {"--label", Action::run, true, true, &setLabel},
+    {"--copies", Action::run, true, true, &setCopies},
 }};
 
 // The option an argument names: the whole argument, or for an option with a value the part before
@@ -277,6 +300,49 @@ CompareRequest parseCompare(std::span<const char* const> arguments) {
                              " records, not " + std::to_string(request.records.size())));
     }
     return request;
+}
+
+CopyProcessors copyProcessors(const Copies& copies, const std::vector<unsigned>& affinity,
+                              const Platform::ReadFile& read) {
+    CopyProcessors chosen;
+    if (copies.kind == Copies::Kind::none) {
+        return chosen;
+    }
+    if (affinity.empty()) {
+        chosen.problem =
+            "option '--copies' needs the processors this process may use, and the "
+            "system does not say which they are";
+        return chosen;
+    }
+    switch (copies.kind) {
+    case Copies::Kind::count:
+        if (copies.count > affinity.size()) {
+            chosen.problem = "option '--copies' asks for " + std::to_string(copies.count) +
+                             " copies, one a processor, and this process may use " +
+                             std::to_string(affinity.size()) + " (" +
+                             Platform::Processors::listText(affinity) + ")";
+            return chosen;
+        }
+        chosen.processors.assign(affinity.begin(), affinity.begin() + copies.count);
+        break;
+    case Copies::Kind::all:
+        chosen.processors = affinity;
+        break;
+    case Copies::Kind::cores: {
+        Platform::Processors::Cores cores = Platform::Processors::coresOf(affinity, read);
+        chosen.processors = std::move(cores.processors);
+        if (!cores.unknown.empty()) {
+            chosen.note = "the system does not say which processors share a core with " +
+                          std::string(cores.unknown.size() == 1 ? "processor " : "processors ") +
+                          Platform::Processors::listText(cores.unknown) +
+                          ": --copies cores counts each as a core of its own";
+        }
+        break;
+    }
+    case Copies::Kind::none:
+        break;
+    }
+    return chosen;
 }
 
 std::string misuseText(std::string_view problem) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -19,9 +20,11 @@
 #include "platform/HostDescription.h"
 #include "platform/LinuxProcess.h"
 #include "platform/Platform.h"
+#include "platform/Processors.h"
 #include "platform/ResultFile.h"
 #include "platform/ShownText.h"
 #include "platform/Signals.h"
+#include "records/CopyRecord.h"
 #include "records/HistogramLine.h"
 #include "records/RecordWarnings.h"
 #include "runtime/ProgramEnd.h"
@@ -46,10 +49,20 @@ void writeError(const std::string& text) {
 void describeTheEnd(RunRecord::Record& record) {
     record.conditions.loadAverageEnd = Platform::loadAverageFrom(&Platform::readSystemFile);
     std::set<unsigned> used;
-    for (const RunRecord::Run& run : record.runs) {
+    const auto note = [&used](const RunRecord::Run& run) {
         for (const std::optional<unsigned>& p : {run.processorAtStart, run.processorAtEnd}) {
             if (p) {
                 used.insert(*p);
+            }
+        }
+    };
+    for (const RunRecord::Run& run : record.runs) {
+        note(run);
+    }
+    if (record.copies) {
+        for (const std::vector<RunRecord::Run>& round : record.copies->rounds) {
+            for (const RunRecord::Run& run : round) {
+                note(run);
             }
         }
     }
@@ -134,8 +147,9 @@ int start(const CommandLine::RunOptions& options) {
 namespace detail {
 
 Series::Series(const CommandLine::RunOptions& options, Platform::MonotonicClock& clock,
-               Platform::RunProbe& probe)
+               Platform::RunProbe& probe, CommandLine::CopyProcessors copies)
     : options_(options),
+      copies_(std::move(copies)),
       clock_(clock),
       probe_(probe),
       showProgress_(::isatty(STDERR_FILENO) == 1) {}
@@ -174,6 +188,25 @@ void Series::begin() {
     record_.monotonicResolutionNanoseconds = clock_.resolutionNanoseconds();
     record_.label = options_.label;
     record_.conditions = Platform::hostConditionsAtStart(&Platform::readSystemFile);
+    if (!copies_.processors.empty()) {
+        RunRecord::Copies copies;
+        const CommandLine::Copies& asked = options_.copies;
+        copies.asked = asked.kind == CommandLine::Copies::Kind::all ? "all"
+                       : asked.kind == CommandLine::Copies::Kind::cores
+                           ? "cores"
+                           : std::to_string(asked.count);
+        copies.processors = copies_.processors;
+        copies.note = copies_.note;
+        copies.warmupRounds = options_.warmup;
+        copies.roundsRequested = options_.runs;
+        record_.copies = std::move(copies);
+        if (!copies_.note.empty()) {
+            writeError("velkra: note: " + copies_.note + "\n");
+        }
+        // The one copy runs on the first copy's processor, so that its figure and the copies'
+        // come from the same processors.
+        Platform::Processors::pinTo(copies_.processors.front());
+    }
 
     BenchmarkDriver::showBanner();
     Platform::Signals::holdEndingSignals(true);
@@ -199,20 +232,121 @@ void Series::answerSignal() {
     if (!delivered_ && measured.size() > warmup) {
         delivered_ = true;
         record_.runs.assign(measured.begin() + static_cast<std::ptrdiff_t>(warmup), measured.end());
-        record_.complete = record_.runs.size() == record_.runsRequested;
+        record_.complete =
+            record_.runs.size() == record_.runsRequested &&
+            (!record_.copies || (record_.copies->rounds.size() == record_.copies->roundsRequested &&
+                                 !record_.copies->failure));
         record_.interruptedBy = record_.complete ? "" : signalName(signal);
         progress_.clear();
         describeTheEnd(record_);
         sayWarnings(record_);
         if (!record_.complete) {
+            std::string rounds;
+            if (record_.copies && record_.runs.size() == record_.runsRequested) {
+                rounds = " and " + std::to_string(record_.copies->rounds.size()) + " of " +
+                         std::to_string(record_.copies->roundsRequested) + " rounds of copies";
+            }
             writeError(std::string("velkra: ") + signalName(signal) + " after " +
                        std::to_string(record_.runs.size()) + " of " +
-                       std::to_string(record_.runsRequested) +
-                       " runs; the record holds the runs made\n");
+                       std::to_string(record_.runsRequested) + " runs" + rounds +
+                       "; the record holds the runs made\n");
         }
         deliver(record_, options_);
     }
     Platform::Signals::endBy(signal);
+}
+
+void Series::keepRounds(const std::vector<std::vector<RunRecord::Run>>& rounds) {
+    const std::size_t warmup = std::min<std::size_t>(options_.warmup, rounds.size());
+    record_.copies->rounds.assign(rounds.begin() + static_cast<std::ptrdiff_t>(warmup),
+                                  rounds.end());
+}
+
+void Series::runCopies(const Outcome& outcome, const CopyRounds::MeasureRun& measureRun) {
+    // The copies take the processors from here; the parent only waits.
+    Platform::Processors::bindTo(record_.conditions.affinity);
+    const std::size_t k = copies_.processors.size();
+    const std::uint64_t expected = outcome.runs.front().kernelStateDigest;
+    const CopyRounds::Outcome rounds = CopyRounds::measure(
+        copies_.processors, options_.warmup + options_.runs, expected, measureRun,
+        [this, k](std::size_t i, const std::vector<std::vector<RunRecord::Run>>& done) {
+            if (showProgress_) {
+                progress_.show(
+                    CopyRounds::progressText(i, options_.warmup, options_.runs, k, done));
+            }
+        },
+        [] { return Platform::Signals::endingSignal() != 0; });
+    keepRounds(rounds.rounds);
+    using Ending = CopyRounds::Outcome::Ending;
+    switch (rounds.ending) {
+    case Ending::complete:
+        return;
+    case Ending::stopped:
+        break;
+    case Ending::died:
+    case Ending::differentWork: {
+        RunRecord::CopyFailure failure;
+        failure.kind = rounds.ending == Ending::died ? RunRecord::CopyFailure::Kind::died
+                                                     : RunRecord::CopyFailure::Kind::differentWork;
+        failure.copy = rounds.copy;
+        failure.processor = copies_.processors[rounds.copy];
+        failure.kernelStateDigest = rounds.digest;
+        failure.status = rounds.status;
+        record_.copies->failure = failure;
+        break;
+    }
+    case Ending::unpinned:
+    case Ending::failed: {
+        // Checked before the runs, so only a change since (a cpuset, a processor taken offline,
+        // no processes left): the one copy's runs are kept all the same.
+        answerSignal();
+        progress_.clear();
+        Platform::Signals::beginEnding();
+        record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
+                            outcome.runs.end());
+        record_.complete = false;
+        describeTheEnd(record_);
+        sayWarnings(record_);
+        writeError("velkra: the copies could not run: " +
+                   (rounds.ending == Ending::unpinned
+                        ? CopyRecord::copyName(rounds.copy, copies_.processors[rounds.copy]) +
+                              " could not be bound to its processor: "
+                        : std::string()) +
+                   std::strerror(rounds.error) + "; the record holds the one copy's runs\n");
+        deliver(record_, options_);
+        delivered_ = true;
+        Platform::Signals::holdEndingSignals(false);
+        answerSignal();
+        end(ExitStatus::error);
+    }
+    }
+    // A signal: the record of what was made, then the end by it.
+    answerSignal();
+    progress_.clear();
+    Platform::Signals::beginEnding();
+    record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
+                        outcome.runs.end());
+    record_.complete = false;
+    const RunRecord::CopyFailure& failure = *record_.copies->failure;
+    const std::string name = CopyRecord::copyName(failure.copy, failure.processor);
+    describeTheEnd(record_);
+    sayWarnings(record_);
+    if (failure.kind == RunRecord::CopyFailure::Kind::differentWork) {
+        writeError("velkra: internal error: " + name +
+                   " did not do the same work as the one copy (kernel state digest " +
+                   RunRecord::digestText(failure.kernelStateDigest) + ", not " +
+                   RunRecord::digestText(expected) + "); the record says so\n");
+    } else {
+        writeError("velkra: " + name + " " + failure.status + " after " +
+                   std::to_string(record_.copies->rounds.size()) + " of " +
+                   std::to_string(options_.runs) + " rounds; the record holds the rounds made\n");
+    }
+    deliver(record_, options_);
+    delivered_ = true;
+    Platform::Signals::holdEndingSignals(false);
+    answerSignal();
+    end(failure.kind == RunRecord::CopyFailure::Kind::differentWork ? ExitStatus::differentWork
+                                                                    : ExitStatus::error);
 }
 
 void Series::finish(const Outcome& outcome) {
@@ -262,6 +396,25 @@ int takeDestination(const CommandLine::RunOptions& options) {
         return ExitStatus::refused;
     }
     return 0;
+}
+
+CommandLine::CopyProcessors copyProcessors(const CommandLine::RunOptions& options) {
+    const std::vector<unsigned> affinity = Platform::processorAffinity();
+    CommandLine::CopyProcessors copies =
+        CommandLine::copyProcessors(options.copies, affinity, &Platform::readSystemFile);
+    // Each processor tried before any work: one the process may not be bound to (a cpuset that
+    // changed, a processor gone offline) is refused now, not after the one copy's runs.
+    for (const unsigned processor : copies.processors) {
+        if (const int error = Platform::Processors::pinTo(processor); error != 0) {
+            copies.problem = "option '--copies' needs processor " + std::to_string(processor) +
+                             ", which this process may not use: " + std::strerror(error);
+            break;
+        }
+    }
+    if (!copies.processors.empty()) {
+        Platform::Processors::bindTo(affinity);
+    }
+    return copies;
 }
 
 void installDevices() {

@@ -12,6 +12,7 @@
 
 #include "bench/BenchmarkDriver.h"
 #include "bench/CommandLine.h"
+#include "bench/CopyRounds.h"
 #include "bench/KernelDigest.h"
 #include "bench/Program.h"
 #include "bench/ProgramState.h"
@@ -85,7 +86,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
 class Series {
 public:
     Series(const CommandLine::RunOptions& options, Platform::MonotonicClock& clock,
-           Platform::RunProbe& probe);
+           Platform::RunProbe& probe, CommandLine::CopyProcessors copies = {});
     Series(const Series&) = delete;
     Series& operator=(const Series&) = delete;
 
@@ -98,6 +99,16 @@ public:
             options_.warmup + options_.runs, clock_, probe_,
             [this](std::size_t i, const std::vector<RunRecord::Run>& done) { beforeRun(i, done); },
             [&timedPhase, &watch] { timedPhase(watch); });
+        if (!copies_.processors.empty() && !outcome.differentRun) {
+            // A copy measures its runs as the one copy does, without the watch: the parent
+            // answers the signals for every copy.
+            measured_ = &outcome.runs;
+            runCopies(outcome, [this, &timedPhase] {
+                return measure(1, clock_, probe_, {},
+                               [&timedPhase] { timedPhase(BenchmarkDriver::PassWatch{}); })
+                    .runs.front();
+            });
+        }
         finish(outcome);
     }
 
@@ -111,11 +122,17 @@ private:
     void answerSignal();
     // After the runs: the record written, or the different work reported; the end of the process.
     [[noreturn]] void finish(const Outcome& outcome);
+    // The rounds of copies after the one copy's runs; returns when every round is made, and ends
+    // the process otherwise (a signal, a copy that died or did different work).
+    void runCopies(const Outcome& outcome, const CopyRounds::MeasureRun& measureRun);
+    // The rounds counted so far into the record.
+    void keepRounds(const std::vector<std::vector<RunRecord::Run>>& rounds);
 
     std::string progressText(std::size_t run, const std::vector<RunRecord::Run>& done) const;
     std::string runName(std::size_t run) const;
 
     const CommandLine::RunOptions options_;
+    const CommandLine::CopyProcessors copies_;
     Platform::MonotonicClock& clock_;
     Platform::RunProbe& probe_;
     const bool showProgress_;
@@ -129,19 +146,28 @@ private:
 // is; ExitStatus::refused, after saying why on standard error, when it is not.
 int takeDestination(const CommandLine::RunOptions& options);
 
+// The processors of --copies, each one tried: `problem` says why they cannot be had (more copies
+// than processors, one the process may not be bound to). Nothing for a series without copies.
+CommandLine::CopyProcessors copyProcessors(const CommandLine::RunOptions& options);
+
 // The unattended devices, the screen shown to no one.
 void installDevices();
 
 // RepeatedRuns::start with `timedPhase(watch)` as each run's timed phase.
 template <class TimedPhase>
 int start(const CommandLine::RunOptions& options, TimedPhase timedPhase) {
+    CommandLine::CopyProcessors copies = copyProcessors(options);
+    if (!copies.problem.empty()) {
+        return CommandLine::answer({CommandLine::Action::misuse, {}, {}, copies.problem}, stdout,
+                                   stderr);
+    }
     if (const int refused = takeDestination(options); refused != 0) {
         return refused;
     }
     // The main flow never returns, so what it uses lives in this frame until the process ends.
     Platform::LinuxMonotonicClock clock;
     Platform::LinuxRunProbe probe(clock);
-    Series series(options, clock, probe);
+    Series series(options, clock, probe, std::move(copies));
     installDevices();
     Runtime::startProgram([&series, &timedPhase] { series.run(timedPhase); },
                           Program::standardStartupSteps());

@@ -21,4 +21,10 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
 // signal.
 int start(const CommandLine::RunOptions& options, BenchmarkDriver::PassHook hook);
 
+// start(), and in the copy of --copies bound to `processor` alone, one bit of the workload's state
+// flipped after every run, as a processor that computed a wrong bit would leave it: the series must
+// end with the copy named.
+int start(const CommandLine::RunOptions& options, BenchmarkDriver::PassHook hook,
+          unsigned flippedOnProcessor);
+
 }  // namespace RepeatedRuns

@@ -88,7 +88,10 @@ public:
             std::printf("%-32s %-26s %-26s %-20s %s\n", p.label,
                         shown(spreadOf(b), base->second.unit).c_str(),
                         shown(measuredTime, measured->second.unit).c_str(),
-                        format("%.2fx (%.2f-%.2f)", ratio.median, ratio.min, ratio.max).c_str(),
+                        // A share of a baseline (an overhead) keeps its digits.
+                        format(ratio.max < 0.1 ? "%.4fx (%.4f-%.4f)" : "%.2fx (%.2f-%.2f)",
+                               ratio.median, ratio.min, ratio.max)
+                            .c_str(),
                         verdict.c_str());
         }
     }

@@ -87,6 +87,22 @@ std::optional<Intervals> parseList(std::string_view text) {
     }
 }
 
+std::string listText(const std::vector<unsigned>& processors) {
+    std::string text;
+    for (std::size_t i = 0; i < processors.size();) {
+        std::size_t j = i;
+        while (j + 1 < processors.size() && processors[j + 1] == processors[j] + 1) {
+            ++j;
+        }
+        text += (text.empty() ? "" : ",") + std::to_string(processors[i]);
+        if (j > i) {
+            text += "-" + std::to_string(processors[j]);
+        }
+        i = j + 1;
+    }
+    return text;
+}
+
 Cores coresOf(const std::vector<unsigned>& affinity, const ReadFile& read) {
     Cores cores;
     for (const unsigned processor : affinity) {
@@ -115,6 +131,18 @@ int pinTo(unsigned processor) {
     CPU_ZERO(&only);
     CPU_SET(processor, &only);
     return sched_setaffinity(0, sizeof only, &only) == 0 ? 0 : errno;
+}
+
+int bindTo(const std::vector<unsigned>& processors) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    for (const unsigned p : processors) {
+        if (p >= CPU_SETSIZE) {
+            return EINVAL;
+        }
+        CPU_SET(p, &allowed);
+    }
+    return sched_setaffinity(0, sizeof allowed, &allowed) == 0 ? 0 : errno;
 }
 
 }  // namespace Platform::Processors

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ std::optional<Intervals> parseList(std::string_view text);
 // The longest processor list read; a real one of thousands of processors is a few kilobytes.
 inline constexpr std::size_t maximumListBytes = 64 * 1024;
 
+// The processors (ascending, no repeats) as the kernel lists them: "0-3,8,10-11"; "" for none.
+std::string listText(const std::vector<unsigned>& processors);
+
 struct Cores {
     // The first processor of the affinity on each physical core, ascending.
     std::vector<unsigned> processors;
@@ -37,5 +41,9 @@ Cores coresOf(const std::vector<unsigned>& affinity, const ReadFile& read);
 // Binds the calling process (its one thread) to the processor alone. 0, or the errno of
 // sched_setaffinity: EINVAL for a processor outside the process's cpuset or beyond the machine.
 int pinTo(unsigned processor);
+
+// Binds the calling process to the processors (an affinity as processorAffinity gives it, to give
+// back what pinTo took). 0, or the errno.
+int bindTo(const std::vector<unsigned>& processors);
 
 }  // namespace Platform::Processors

@@ -137,6 +137,53 @@ Versus against(const Summary& first, const Summary& other) {
     return v;
 }
 
+// The seconds a round takes a copy in each of the record's counted rounds, as a summary.
+std::optional<Summary> perCopy(const RecordReader::Record& record, const Summary& named) {
+    if (!record.copies || record.copies->roundSeconds.empty() || record.copies->count == 0) {
+        return std::nullopt;
+    }
+    Summary s;
+    s.name = named.name;
+    s.label = named.label;
+    for (const double round : record.copies->roundSeconds) {
+        s.sorted.push_back(round / static_cast<double>(record.copies->count));
+    }
+    std::sort(s.sorted.begin(), s.sorted.end());
+    s.median = RankStatistics::median(s.sorted);
+    s.medianInterval = RankStatistics::medianInterval(s.sorted);
+    return s;
+}
+
+std::string copiesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " copy" : " copies"); }
+
+CopiesVersus copiesAgainst(const RecordReader::Record& first, const RecordReader::Record& other,
+                           const Summary& firstNamed, const Summary& otherNamed) {
+    CopiesVersus c;
+    c.firstCopies = first.copies ? first.copies->count : 0;
+    c.otherCopies = other.copies ? other.copies->count : 0;
+    const std::optional<Summary> a = perCopy(first, firstNamed);
+    const std::optional<Summary> b = perCopy(other, otherNamed);
+    if (a && b) {
+        c.throughput = against(*a, *b);
+        if (c.firstCopies != c.otherCopies) {
+            c.noteText = firstNamed.name + " ran " + copiesText(c.firstCopies) + " and " +
+                         otherNamed.name + " " + copiesText(c.otherCopies) +
+                         ": their throughputs are compared, each per copy";
+        }
+        return c;
+    }
+    const auto without = [](const std::string& name, std::size_t copies) {
+        return copies == 0 ? name + " has no copies" : name + " has no complete round";
+    };
+    if (c.firstCopies == 0 && c.otherCopies == 0) {
+        return c;
+    }
+    c.noteText =
+        (a ? without(otherNamed.name, c.otherCopies) : without(firstNamed.name, c.firstCopies)) +
+        ": only the one copy's runs are compared, not the rounds of copies";
+    return c;
+}
+
 }  // namespace
 
 bool isMomentary(const std::string& field) {
@@ -163,6 +210,12 @@ Result compare(const std::vector<RecordReader::Record>& records) {
         Versus v = against(result.records.front(), result.records[i]);
         v.differences = differences(records.front(), records[i]);
         result.versus.push_back(std::move(v));
+    }
+    const bool anyCopies = std::any_of(records.begin(), records.end(),
+                                       [](const RecordReader::Record& r) { return r.copies; });
+    for (std::size_t i = 1; anyCopies && i < records.size(); ++i) {
+        result.copies.push_back(
+            copiesAgainst(records.front(), records[i], result.records.front(), result.records[i]));
     }
     return result;
 }

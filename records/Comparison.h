@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,23 @@ struct Versus {
 // The smallest difference, in per cent, the note on too few runs speaks of.
 inline constexpr double detectable = 5;
 
+// Of records with copies (--copies), like with like: the one copy's runs are compared as ever
+// (Versus), and when both records have counted rounds, their throughputs too: the seconds a round
+// takes a copy (the round's time over its copies, the inverse of the throughput), so that faster is
+// a higher throughput. When only one has copies, the note says that the rounds are left out.
+struct CopiesVersus {
+    std::size_t firstCopies = 0;  // 0: no copies
+    std::size_t otherCopies = 0;
+    std::optional<Versus> throughput;
+    std::string noteText;
+};
+
 struct Result {
     std::string kernelStateDigest;
     std::vector<Summary> records;
     std::vector<Versus> versus;  // versus[i] compares records[i + 1] with records[0]
+    // copies[i] beside versus[i]; empty when no record has copies.
+    std::vector<CopiesVersus> copies;
 };
 
 // At least two records, every one with the same kernel state digest.

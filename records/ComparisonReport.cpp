@@ -120,6 +120,40 @@ std::string wrapped(const std::string& text, const std::string& indent, std::siz
     return wrapped(text, indent, width, indent);
 }
 
+// The throughput of copies against the first record's, and why it is not compared.
+std::string copiesLines(const Comparison::CopiesVersus& c) {
+    std::string out;
+    if (c.throughput) {
+        const Comparison::Versus& t = *c.throughput;
+        out += wrapped("throughput of the copies (a round's time per copy): " + t.verdictText,
+                       "   ", 79);
+        out += "   ratio " + ratioText(t.ratio) + ", " +
+               (t.ratioInterval.reachesConfidence ? "95 % CI " : "whole range ") +
+               ratioText(t.ratioInterval.lower) + " to " + ratioText(t.ratioInterval.upper) + "\n";
+    }
+    if (!c.noteText.empty()) {
+        out += wrapped("note: " + c.noteText, "   ", 79);
+    }
+    return out;
+}
+
+Json intervalJson(const RankStatistics::Interval& ci);
+
+Json copiesJson(const Comparison::CopiesVersus& c) {
+    Json throughput = nullptr;
+    if (c.throughput) {
+        const Comparison::Versus& t = *c.throughput;
+        throughput = {{"hodgesLehmannRatio", t.ratio},
+                      {"ratioInterval", intervalJson(t.ratioInterval)},
+                      {"verdict", verdictName(t.verdict)},
+                      {"verdictText", t.verdictText}};
+    }
+    return {{"firstCopies", c.firstCopies},
+            {"otherCopies", c.otherCopies},
+            {"throughput", throughput},
+            {"note", c.noteText.empty() ? Json(nullptr) : Json(c.noteText)}};
+}
+
 std::string text(const Comparison::Result& result, const std::vector<RecordReader::Record>& records,
                  bool utf8) {
     std::string out = "velkra compare: " + std::to_string(records.size()) +
@@ -164,6 +198,9 @@ std::string text(const Comparison::Result& result, const std::vector<RecordReade
                pText(v.test.p) + (v.test.exact ? " (exact)" : " (normal approximation)") + "\n";
         if (!v.noteText.empty()) {
             out += wrapped("note: " + v.noteText, "   ", 79);
+        }
+        if (i < result.copies.size()) {
+            out += copiesLines(result.copies[i]);
         }
         if (v.differences.empty()) {
             out += "   build and host: the same\n";
@@ -235,6 +272,10 @@ std::string json(const Comparison::Result& result,
              {"verdictText", v.verdictText},
              {"note", v.noteText.empty() ? Json(nullptr) : Json(v.noteText)},
              {"differences", differences}});
+        // Only comparisons of records with copies have the member.
+        if (i < result.copies.size()) {
+            versus.back()["copies"] = copiesJson(result.copies[i]);
+        }
     }
     j["comparisons"] = versus;
     return Platform::ShownText::jsonVisible(j.dump(2, ' ', false, Json::error_handler_t::replace)) +
@@ -330,6 +371,16 @@ std::string markdown(const Comparison::Result& result,
         const std::string& name = result.records[i + 1].name;
         if (!v.noteText.empty()) {
             out += "\n" + name + ": " + cell(v.noteText, 300) + "\n";
+        }
+        if (i < result.copies.size()) {
+            const Comparison::CopiesVersus& c = result.copies[i];
+            if (c.throughput) {
+                out += "\n" + name +
+                       ", throughput of the copies: " + cell(c.throughput->verdictText, 200) + "\n";
+            }
+            if (!c.noteText.empty()) {
+                out += "\n" + name + ": " + cell(c.noteText, 300) + "\n";
+            }
         }
         if (!v.differences.empty()) {
             out += "\n" + name + " differs from " + a + " in:\n";

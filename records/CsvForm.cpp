@@ -2,6 +2,7 @@
 // full doubles, an absent value an empty field.
 #include <optional>
 
+#include "records/CopyRecord.h"
 #include "records/Figures.h"
 #include "records/FormParts.h"
 #include "records/Forms.h"
@@ -38,6 +39,9 @@ std::string header() {
 std::string csv(const RunRecord::Record& record) {
     const Summaries s = summarise(record);
     std::string out = header();
+    if (record.copies) {
+        out.insert(out.size() - 1, CopyRecord::csvColumns(record));
+    }
     for (std::size_t i = 0; i < record.runs.size(); ++i) {
         const RunRecord::Run& run = record.runs[i];
         out +=
@@ -50,9 +54,9 @@ std::string csv(const RunRecord::Record& record) {
             "," + field(run.processorAtEnd) + "," + field(run.chainNanosecondsPerAdditionBefore) +
             "," + field(run.chainNanosecondsPerAdditionAfter) + "," +
             field(RunRecord::chainUnits(run)) + "," + shortest(RunRecord::onProcessorShare(run)) +
-            "\n";
+            (record.copies ? ",," : "") + "\n";
     }
-    return out;
+    return out + CopyRecord::csvRows(record);
 }
 
 }  // namespace RecordForms

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ShownText.h"
+#include "records/CopyRecord.h"
 #include "records/FormParts.h"
 #include "records/Forms.h"
 #include "records/RunRecord.h"
@@ -158,6 +159,10 @@ std::string json(const RunRecord::Record& record) {
         list.push_back({{Field::code, w.code}, {Field::message, w.message}});
     }
     j[Field::warnings] = list;
+    // Only a record of copies has the member: one copy's record stays as it was.
+    if (record.copies) {
+        j[Field::copies] = CopyRecord::json(record);
+    }
     // A label, host or build text cannot throw the record away, nor hide on a terminal that shows
     // the file: bytes that are not UTF-8 become U+FFFD, the invisible characters \u escapes.
     return Platform::ShownText::jsonVisible(j.dump(2, ' ', false, Json::error_handler_t::replace)) +

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/ShownText.h"
+#include "records/CopyRecord.h"
 #include "records/Figures.h"
 #include "records/FormParts.h"
 #include "records/Forms.h"
@@ -67,6 +68,9 @@ std::string markdown(const RunRecord::Record& record) {
     out += markdownRow("on-processor share", t.onProcessor, "%.3f");
     if (t.chainUnits) {
         out += markdownRow("chain units", *t.chainUnits, "%.4g");
+    }
+    if (record.copies) {
+        out += CopyRecord::markdownLines(record);
     }
     if (!record.warnings.empty()) {
         out += "\n";

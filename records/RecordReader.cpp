@@ -5,6 +5,7 @@
 #include "records/RecordReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -128,7 +129,7 @@ public:
     }
 
 private:
-    enum class Role { other, runs, run, described };
+    enum class Role { other, runs, run, described, copies, copyRounds, copyRound };
 
     struct Frame {
         Json* container = nullptr;  // null when the container is not kept
@@ -224,6 +225,10 @@ private:
         bool kept = parent.container != nullptr;
         if (parent.role == Role::run) {
             kept = kept && parent.key == Field::monotonicNanoseconds;
+        } else if (parent.role == Role::copies) {
+            kept = kept && (parent.key == Field::processors || parent.key == Field::rounds);
+        } else if (parent.role == Role::copyRound) {
+            kept = kept && parent.key == Field::monotonicSeconds;
         }
         if (depth_ == 1) {
             kept = kept && parent.object && isCheckedField(parent.key);
@@ -232,9 +237,15 @@ private:
             } else if ((parent.key == Field::build || parent.key == Field::host) &&
                        value.is_structured()) {
                 role = Role::described;
+            } else if (parent.key == Field::copies && value.is_object()) {
+                role = Role::copies;
             }
         } else if (parent.role == Role::runs) {
             role = Role::run;
+        } else if (parent.role == Role::copies && parent.key == Field::rounds && value.is_array()) {
+            role = Role::copyRounds;
+        } else if (parent.role == Role::copyRounds) {
+            role = Role::copyRound;
         }
         Json* placed = nullptr;
         if (kept && parent.object) {
@@ -254,7 +265,7 @@ private:
         static constexpr std::string_view fields[] = {
             Field::schemaVersion, Field::label,         Field::program,           Field::build,
             Field::host,          Field::started,       Field::kernelStateDigest, Field::runs,
-            Field::complete,      Field::interruptedBy, Field::warnings};
+            Field::complete,      Field::interruptedBy, Field::warnings,          Field::copies};
         return std::find(std::begin(fields), std::end(fields), key) != std::end(fields);
     }
 
@@ -429,6 +440,41 @@ double runSeconds(const Json& run, std::size_t index) {
     return static_cast<double>(nanoseconds) / 1e9;
 }
 
+// The copies' part compare reads: how many copies, and each round's time.
+std::optional<Copies> copiesOf(const Json& j) {
+    const auto found = j.find(Field::copies);
+    if (found == j.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_object()) {
+        throw Refusal{std::string(typeName(*found)) + " where copies needs an object or null"};
+    }
+    const Json& processors = member(*found, Field::processors, "copies.processors");
+    if (!processors.is_array() || processors.empty()) {
+        throw Refusal{"copies.processors is not a list of processors"};
+    }
+    const Json& rounds = member(*found, Field::rounds, "copies.rounds");
+    if (!rounds.is_array()) {
+        throw Refusal{std::string(typeName(rounds)) + " where copies.rounds needs an array"};
+    }
+    Copies c;
+    c.count = processors.size();
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        const std::string where = "copies.rounds[" + std::to_string(i) + "].monotonicSeconds";
+        if (!rounds[i].is_object()) {
+            throw Refusal{std::string(typeName(rounds[i])) + " where copies.rounds[" +
+                          std::to_string(i) + "] needs an object"};
+        }
+        const Json& seconds = member(rounds[i], Field::monotonicSeconds, where);
+        if (!seconds.is_number() || !(seconds.get<double>() > 0) ||
+            !std::isfinite(seconds.get<double>())) {
+            throw Refusal{"a time that is not a positive number of seconds in " + where};
+        }
+        c.roundSeconds.push_back(seconds.get<double>());
+    }
+    return c;
+}
+
 Record check(const Json& j, Builder& builder, const std::string& file) {
     if (!j.is_object()) {
         throw Refusal{"not a velkra record: " + std::string(typeName(j)) +
@@ -474,6 +520,7 @@ Record check(const Json& j, Builder& builder, const std::string& file) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         r.seconds.push_back(runSeconds(runs[i], i));
     }
+    r.copies = copiesOf(j);
     if (const auto label = j.find(Field::label); label != j.end() && !label->is_null()) {
         if (!label->is_string()) {
             throw Refusal{std::string(typeName(*label)) + " where label needs a string or null"};

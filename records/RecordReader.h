@@ -36,6 +36,13 @@ inline constexpr std::size_t maximumDescribedBytes = 2 * maximumBytes;
 
 using Warning = RecordSchema::Warning;
 
+// A record's rounds of copies (--copies): the copies, and each complete round's time (its
+// slowest copy's), in order.
+struct Copies {
+    std::size_t count = 0;
+    std::vector<double> roundSeconds;
+};
+
 struct Record {
     std::string file;  // as named on the command line
     int schemaVersion = 0;
@@ -50,6 +57,7 @@ struct Record {
     // build.* and host.*, each leaf as a path ("host.cpu", "host.processorsUsed[0].governor") and
     // its value as compact JSON text, in the record's order.
     std::vector<std::pair<std::string, std::string>> described;
+    std::optional<Copies> copies;
 };
 
 // A record, or what is wrong with it in one line (without the file's name).

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 
+#include "records/CopyRecord.h"
 #include "statistics/RunStatistics.h"
 
 namespace RecordWarnings {
@@ -285,6 +286,9 @@ std::vector<RunRecord::Warning> of(const RunRecord::Record& record) {
                  "chain's time held, so something the system does not report slowed some of "
                  "them, such as the hypervisor or another program's use of the memory; run "
                  "again when the machine is quiet"});
+    }
+    for (RunRecord::Warning& w : CopyRecord::warnings(record)) {
+        warnings.push_back(std::move(w));
     }
     return warnings;
 }

@@ -39,6 +39,28 @@ struct Run {
 
 using Warning = RecordSchema::Warning;
 
+// The rounds of copies (--copies) after the one copy's runs.
+struct CopyFailure {
+    enum class Kind { differentWork, died };
+    Kind kind = Kind::differentWork;
+    unsigned copy = 0;  // from 0
+    unsigned processor = 0;
+    std::uint64_t kernelStateDigest = 0;  // the copy's, for differentWork
+    std::string status;  // how the copy ended, for died ("killed by SIGKILL")
+};
+
+struct Copies {
+    std::string asked;  // the value of --copies: "4", "all" or "cores"
+    std::vector<unsigned> processors;  // a copy's each, in the copies' order
+    std::string note;  // why the physical cores are partly guessed, or empty
+    std::uint32_t warmupRounds = 0;
+    std::uint32_t roundsRequested = 0;
+    // The counted rounds, each a run a copy in the copies' order. All of them complete.
+    std::vector<std::vector<Run>> rounds;
+    // The copy that ended the rounds, when one did.
+    std::optional<CopyFailure> failure;
+};
+
 struct Record {
     BuildDescription::Build build;
     Platform::HostDescription host;
@@ -55,6 +77,7 @@ struct Record {
     // What may make the times untrustworthy (RecordWarnings::of), worked out once the series is
     // over and kept here for every form.
     std::vector<Warning> warnings;
+    std::optional<Copies> copies;  // --copies
 };
 
 // The record in `format`; `utf8`: whether the text form may draw UTF-8 characters.

@@ -19,6 +19,10 @@ struct Warning {
 
 // The field names, as the record spells them.
 namespace Field {
+// The rounds of copies (--copies), only in a record of copies: the member, and what compare reads
+// of it (its processors and each round's monotonicSeconds).
+inline constexpr const char* copies = "copies";
+inline constexpr const char* rounds = "rounds";
 // The top level, in the order the record is written.
 inline constexpr const char* schemaVersion = "schemaVersion";
 inline constexpr const char* program = "program";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ShownText.h"
+#include "records/CopyRecord.h"
 #include "records/Figures.h"
 #include "records/FormParts.h"
 #include "records/Forms.h"
@@ -103,7 +104,7 @@ std::string text(const RunRecord::Record& record, bool utf8) {
                       s.outlier[i] ? "  outlier" : "");
         out += line;
     }
-    return out;
+    return out + CopyRecord::textLines(record);
 }
 
 }  // namespace RecordForms

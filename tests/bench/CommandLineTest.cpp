@@ -69,8 +69,10 @@ TEST_P(CommandLineOptions, AreReadWithTheirValues) {
     EXPECT_EQ(o.format, c.expected.format);
     EXPECT_EQ(o.output, c.expected.output);
     EXPECT_EQ(o.label, c.expected.label);
+    EXPECT_EQ(o.copies, c.expected.copies);
 }
 
+using CommandLine::Copies;
 using CommandLine::OutputFormat;
 using CommandLine::RunOptions;
 
@@ -78,34 +80,46 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineOptions,
     ::testing::Values(
         OptionsCase{"NoneIsTheInteractiveRun", {}, RunOptions{}},
-        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, OutputFormat::text, "", {}}},
+        OptionsCase{"Batch", {"--batch"}, RunOptions{true, 0, 0, OutputFormat::text, "", {}, {}}},
         OptionsCase{"RunsImplyBatch",
                     {"--runs", "10"},
-                    RunOptions{true, 10, 0, OutputFormat::text, "", {}}},
+                    RunOptions{true, 10, 0, OutputFormat::text, "", {}, {}}},
         OptionsCase{
-            "JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
-        OptionsCase{
-            "BatchWithRuns", {"--batch", "--runs", "2"}, {true, 2, 0, OutputFormat::text, "", {}}},
-        OptionsCase{
-            "LeadingZeros", {"--runs", "007"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}}},
-        OptionsCase{
-            "Limit", {"--runs", "10000"}, RunOptions{true, 10000, 0, OutputFormat::text, "", {}}},
+            "JoinedValue", {"--runs=7"}, RunOptions{true, 7, 0, OutputFormat::text, "", {}, {}}},
+        OptionsCase{"BatchWithRuns",
+                    {"--batch", "--runs", "2"},
+                    {true, 2, 0, OutputFormat::text, "", {}, {}}},
+        OptionsCase{"LeadingZeros",
+                    {"--runs", "007"},
+                    RunOptions{true, 7, 0, OutputFormat::text, "", {}, {}}},
+        OptionsCase{"Limit",
+                    {"--runs", "10000"},
+                    RunOptions{true, 10000, 0, OutputFormat::text, "", {}, {}}},
         OptionsCase{"Everything",
                     {"--format", "json", "--output=r.json", "--warmup", "0", "--runs", "3"},
-                    RunOptions{true, 3, 0, OutputFormat::json, "r.json", {}}},
+                    RunOptions{true, 3, 0, OutputFormat::json, "r.json", {}, {}}},
         OptionsCase{"Csv",
                     {"--runs", "1", "--format=csv", "--warmup=2"},
-                    RunOptions{true, 1, 2, OutputFormat::csv, "", {}}},
+                    RunOptions{true, 1, 2, OutputFormat::csv, "", {}, {}}},
         // A value is taken as it comes, as with getopt: even one that looks like an option.
         OptionsCase{"ValueLikeAnOption",
                     {"--runs", "1", "--output", "--batch"},
-                    RunOptions{true, 1, 0, OutputFormat::text, "--batch", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "--batch", {}, {}}},
         OptionsCase{"ValueWithEquals",
                     {"--runs", "1", "--output=a=b"},
-                    RunOptions{true, 1, 0, OutputFormat::text, "a=b", {}}},
+                    RunOptions{true, 1, 0, OutputFormat::text, "a=b", {}, {}}},
         OptionsCase{"MarkdownWithALabel",
                     {"--runs", "5", "--format", "markdown", "--label=laptop, on battery ⚡"},
-                    RunOptions{true, 5, 0, OutputFormat::markdown, "", "laptop, on battery ⚡"}}),
+                    RunOptions{true, 5, 0, OutputFormat::markdown, "", "laptop, on battery ⚡", {}}},
+        OptionsCase{"CopiesCount",
+                    {"--runs", "3", "--copies", "04"},
+                    RunOptions{true, 3, 0, OutputFormat::text, "", {}, {Copies::Kind::count, 4}}},
+        OptionsCase{"CopiesOnEveryProcessor",
+                    {"--copies=all", "--runs", "3"},
+                    RunOptions{true, 3, 0, OutputFormat::text, "", {}, {Copies::Kind::all, 0}}},
+        OptionsCase{"CopiesOnEveryCore",
+                    {"--runs", "3", "--warmup", "1", "--copies", "cores"},
+                    RunOptions{true, 3, 1, OutputFormat::text, "", {}, {Copies::Kind::cores, 0}}}),
     [](const ::testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 // Bad values, missing values, repeated and misplaced options: the first problem from the left,
@@ -196,11 +210,99 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--batch", "--format", "json"},
                    "option '--format' needs --runs N"},
         MisuseCase{"OutputWithoutRuns", {"--output", "r.json"}, "option '--output' needs --runs N"},
+        MisuseCase{
+            "NoCopies",
+            {"--runs", "2", "--copies", "0"},
+            "option '--copies' takes a whole number from 1 to 999999, all or cores, not '0'"},
+        MisuseCase{"CopiesBeyondTheLimit",
+                   {"--runs", "2", "--copies", "1000000"},
+                   "option '--copies' takes a whole number from 1 to 999999, all or cores, not "
+                   "'1000000'"},
+        MisuseCase{
+            "CopiesOfAnotherName",
+            {"--runs", "2", "--copies", "ALL"},
+            "option '--copies' takes a whole number from 1 to 999999, all or cores, not 'ALL'"},
+        MisuseCase{"CopiesEmpty",
+                   {"--runs", "2", "--copies="},
+                   "option '--copies' takes a whole number from 1 to 999999, all or cores, not ''"},
+        MisuseCase{"CopiesWithoutRuns", {"--copies", "all"}, "option '--copies' needs --runs N"},
+        MisuseCase{"CopiesRepeated",
+                   {"--runs", "2", "--copies", "2", "--copies=all"},
+                   "option '--copies' is given more than once"},
         // Left to right: the bad value comes before the missing --runs.
         MisuseCase{"FirstProblemWins",
                    {"--format", "xml", "--warmup", "x"},
                    "option '--format' takes text, json, csv or markdown, not 'xml'"}),
     [](const ::testing::TestParamInfo<MisuseCase>& p) { return std::string(p.param.name); });
+
+// The processors of the copies, from the affinity and the topology files.
+struct CopyProcessorsCase : TestSupport::NamedCase {
+    Copies copies;
+    std::vector<unsigned> affinity;
+    std::vector<unsigned> processors;
+    const char* note;
+    const char* problem;
+};
+
+class CommandLineCopyProcessors : public ::testing::TestWithParam<CopyProcessorsCase> {};
+
+std::optional<std::string> twoThreadsACore(const std::string& path) {
+    // cpuN's siblings are N and N + 4, of eight processors.
+    const std::string prefix = "/sys/devices/system/cpu/cpu";
+    const std::string suffix = "/topology/thread_siblings_list";
+    if (!path.starts_with(prefix) || !path.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    const unsigned n = static_cast<unsigned>(
+        std::stoul(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())));
+    if (n == 6) {
+        return std::nullopt;  // missing, as in some containers
+    }
+    return std::to_string(n % 4) + "," + std::to_string(n % 4 + 4) + "\n";
+}
+
+TEST_P(CommandLineCopyProcessors, AreOneACopyOrAProblem) {
+    const CopyProcessorsCase& c = GetParam();
+    const CommandLine::CopyProcessors chosen =
+        CommandLine::copyProcessors(c.copies, c.affinity, twoThreadsACore);
+    EXPECT_EQ(chosen.processors, c.processors);
+    EXPECT_EQ(chosen.note, c.note);
+    EXPECT_EQ(chosen.problem, c.problem);
+}
+
+const std::vector<unsigned> eight{0, 1, 2, 3, 4, 5, 6, 7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Affinities, CommandLineCopyProcessors,
+    ::testing::Values(
+        CopyProcessorsCase{"None", {}, eight, {}, "", ""},
+        CopyProcessorsCase{
+            "FirstOfTheAffinity", {Copies::Kind::count, 3}, {2, 3, 9, 10}, {2, 3, 9}, "", ""},
+        CopyProcessorsCase{"AsManyAsProcessors", {Copies::Kind::count, 8}, eight, eight, "", ""},
+        CopyProcessorsCase{"MoreThanProcessors",
+                           {Copies::Kind::count, 5},
+                           {0, 1, 2, 5},
+                           {},
+                           "",
+                           "option '--copies' asks for 5 copies, one a processor, and this process "
+                           "may use 4 (0-2,5)"},
+        CopyProcessorsCase{"All", {Copies::Kind::all, 0}, {1, 3, 5}, {1, 3, 5}, "", ""},
+        CopyProcessorsCase{"Cores", {Copies::Kind::cores, 0}, {0, 1, 4, 5}, {0, 1}, "", ""},
+        CopyProcessorsCase{"CoresPartlyUnknown",
+                           {Copies::Kind::cores, 0},
+                           eight,
+                           {0, 1, 2, 3, 6},
+                           "the system does not say which processors share a core with processor "
+                           "6: --copies cores counts each as a core of its own",
+                           ""},
+        CopyProcessorsCase{"NoAffinity",
+                           {Copies::Kind::all, 0},
+                           {},
+                           {},
+                           "",
+                           "option '--copies' needs the processors this process may use, and the "
+                           "system does not say which they are"}),
+    TestSupport::caseName);
 
 TEST(CommandLineLabel, LongerThanTheLimitIsAMisuse) {
     const std::string longest(CommandLine::maximumLabelBytes, 'x');

@@ -18,7 +18,9 @@
 #include "platform/Copies.h"
 #include "platform/HostConditions.h"
 
-namespace {
+// A named namespace: a unity build compiles the binary's sources as one, and file-local names
+// must differ.
+namespace CopiesTests {
 
 using Platform::Copies::Group;
 using Platform::Copies::Measured;
@@ -263,4 +265,4 @@ TEST(CopyStatus, SaysHowTheCopyEnded) {
     EXPECT_EQ(Platform::Copies::statusText(-1), "ended in a way the system did not report");
 }
 
-}  // namespace
+}  // namespace CopiesTests

@@ -10,7 +10,9 @@
 #include "platform/HostConditions.h"
 #include "platform/Processors.h"
 
-namespace {
+// A named namespace: a unity build compiles the binary's sources as one, and file-local names
+// must differ.
+namespace ProcessorsTests {
 
 using Platform::Processors::Intervals;
 
@@ -48,6 +50,33 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"TooLong", std::string(Platform::Processors::maximumListBytes - 1, '1') + ",1",
                  std::nullopt}),
     TestSupport::caseName);
+
+TEST(ProcessorListText, IsWhatTheKernelWritesAndReadsBack) {
+    using Platform::Processors::listText;
+    EXPECT_EQ(listText({}), "");
+    EXPECT_EQ(listText({4}), "4");
+    EXPECT_EQ(listText({0, 1}), "0-1");
+    EXPECT_EQ(listText({0, 1, 2, 3, 8, 10, 11}), "0-3,8,10-11");
+    EXPECT_EQ(listText({1, 3, 5}), "1,3,5");
+    // Every subset of 0-11 comes back from its text as the same processors.
+    for (unsigned mask = 1; mask < (1u << 12); ++mask) {
+        std::vector<unsigned> set;
+        for (unsigned p = 0; p < 12; ++p) {
+            if ((mask >> p & 1u) != 0) {
+                set.push_back(p);
+            }
+        }
+        const std::optional<Intervals> read = Platform::Processors::parseList(listText(set));
+        ASSERT_TRUE(read) << listText(set);
+        std::vector<unsigned> back;
+        for (const auto& [first, last] : *read) {
+            for (unsigned p = first; p <= last; ++p) {
+                back.push_back(p);
+            }
+        }
+        ASSERT_EQ(back, set) << listText(set);
+    }
+}
 
 using Files = std::map<std::string, std::string>;
 
@@ -138,6 +167,8 @@ TEST(Pinning, BindsTheProcessToOneProcessorOfItsAffinity) {
     EXPECT_EQ(Platform::Processors::pinTo(last), 0);
     EXPECT_EQ(Platform::processorAffinity(), std::vector<unsigned>{last});
     EXPECT_EQ(sched_getcpu(), static_cast<int>(last));
+    EXPECT_EQ(Platform::Processors::bindTo(affinity), 0);
+    EXPECT_EQ(Platform::processorAffinity(), affinity);
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
@@ -148,4 +179,4 @@ TEST(Pinning, RefusesAProcessorBeyondTheMachine) {
     EXPECT_GT(Platform::processorAffinity().size(), 0u);
 }
 
-}  // namespace
+}  // namespace ProcessorsTests

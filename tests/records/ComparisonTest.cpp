@@ -40,6 +40,49 @@ RecordReader::Record record(const std::string& file, std::size_t n, double media
     return r;
 }
 
+// Rounds of `copies` copies, each round `copies` times `perCopy` seconds give or take 1 %.
+RecordReader::Record withCopies(RecordReader::Record r, std::size_t copies, double perCopy) {
+    RecordReader::Copies c;
+    c.count = copies;
+    for (std::size_t i = 0; i < 10; ++i) {
+        c.roundSeconds.push_back(static_cast<double>(copies) * perCopy *
+                                 (1 + 0.002 * static_cast<double>(i * 7 % 10) - 0.01));
+    }
+    r.copies = c;
+    return r;
+}
+
+TEST(ComparisonCopies, CompareThroughputOnlyWhenBothRecordsHaveRounds) {
+    const RecordReader::Record one = record("a.json", 10, 0.25, 0.01);
+    // A: 4 copies at 0.26 s a run; B: 8 copies at 0.13 s a run of a round (twice the throughput).
+    const std::vector<RecordReader::Record> records{withCopies(one, 4, 0.26),
+                                                    withCopies(one, 8, 0.13), one};
+    const Comparison::Result result = Comparison::compare(records);
+    ASSERT_EQ(result.copies.size(), 2u);
+    const Comparison::CopiesVersus& b = result.copies[0];
+    EXPECT_EQ(b.firstCopies, 4u);
+    EXPECT_EQ(b.otherCopies, 8u);
+    ASSERT_TRUE(b.throughput);
+    EXPECT_EQ(b.throughput->verdict, Verdict::faster);
+    EXPECT_NEAR(b.throughput->ratio, 0.5, 0.01);
+    EXPECT_NE(b.noteText.find("A ran 4 copies and B 8 copies"), std::string::npos) << b.noteText;
+    const Comparison::CopiesVersus& c = result.copies[1];
+    EXPECT_FALSE(c.throughput);
+    EXPECT_EQ(c.noteText,
+              "C has no copies: only the one copy's runs are compared, not the rounds of copies");
+    // The one copy's runs are compared as ever: the same work, no difference.
+    EXPECT_EQ(result.versus[1].verdict, Verdict::noDifference);
+}
+
+TEST(ComparisonCopies, LeaveRecordsWithoutCopiesAsTheyWere) {
+    const std::vector<RecordReader::Record> records{record("a.json", 10, 0.25, 0.01),
+                                                    record("b.json", 10, 0.25, 0.01)};
+    EXPECT_TRUE(Comparison::compare(records).copies.empty());
+    const std::string json = ComparisonReport::render(Comparison::compare(records), records,
+                                                      RecordForms::Format::json, false);
+    EXPECT_EQ(json.find("\"copies\""), std::string::npos);
+}
+
 struct VerdictCase : TestSupport::NamedCase {
     std::size_t runs;
     double ratio;  // B's median over A's

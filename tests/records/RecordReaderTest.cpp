@@ -227,6 +227,61 @@ TEST(RecordReader, ReadsAnIncompleteSeriesAndItsLabel) {
     EXPECT_EQ(outcome.record->label, "laptop");
 }
 
+// A record of copies: compare keeps the copies and each round's time, nothing else of them.
+TEST(RecordReader, ReadsTheCopiesAndTheirRounds) {
+    const std::string text = edited([](Json& j) {
+        j["copies"] = {{"asked", "all"},
+                       {"processors", {0, 1, 2}},
+                       {"rounds",
+                        {{{"round", 1}, {"monotonicSeconds", 0.5}, {"runs", Json::array()}},
+                         {{"round", 2}, {"monotonicSeconds", 0.75}, {"runs", Json::array()}}}},
+                       {"summary", nullptr}};
+    });
+    const RecordReader::Outcome outcome = RecordReader::readText(text, "r.json");
+    ASSERT_TRUE(outcome.record) << outcome.problem;
+    ASSERT_TRUE(outcome.record->copies);
+    EXPECT_EQ(outcome.record->copies->count, 3u);
+    EXPECT_EQ(outcome.record->copies->roundSeconds, (std::vector<double>{0.5, 0.75}));
+    EXPECT_FALSE(RecordReader::readText(fixture, "r.json").record->copies);
+}
+
+struct CopiesRefused : TestSupport::NamedCase {
+    Json copies;
+    std::string problem;
+};
+
+class RecordReaderRefusesCopies : public ::testing::TestWithParam<CopiesRefused> {};
+
+TEST_P(RecordReaderRefusesCopies, SayingWhatIsWrong) {
+    Json j = Json::parse(fixture);
+    j["copies"] = GetParam().copies;
+    const RecordReader::Outcome outcome = RecordReader::readText(j.dump(), "r.json");
+    EXPECT_FALSE(outcome.record);
+    EXPECT_NE(outcome.problem.find(GetParam().problem), std::string::npos) << outcome.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordReaderRefusesCopies,
+    ::testing::Values(
+        CopiesRefused{"NotAnObject", Json::array(), "an array where copies needs an object"},
+        CopiesRefused{"NoProcessors",
+                      {{"processors", Json::array()}, {"rounds", Json::array()}},
+                      "copies.processors is not a list of processors"},
+        CopiesRefused{"RoundsNotAList",
+                      {{"processors", {0}}, {"rounds", 3}},
+                      "where copies.rounds needs an array"},
+        CopiesRefused{"RoundWithoutTime",
+                      {{"processors", {0}}, {"rounds", {Json::object()}}},
+                      "copies.rounds[0].monotonicSeconds"},
+        CopiesRefused{"NegativeRound",
+                      {{"processors", {0}}, {"rounds", {{{"monotonicSeconds", -1}}}}},
+                      "a time that is not a positive number of seconds in "
+                      "copies.rounds[0].monotonicSeconds"},
+        CopiesRefused{"RoundAsText",
+                      {{"processors", {0}}, {"rounds", {{{"monotonicSeconds", "1"}}}}},
+                      "not a positive number of seconds"}),
+    TestSupport::caseName);
+
 // Files: what cannot be opened, what is not a file, what is too large (a sparse file, so the test
 // writes nothing), and a named pipe or a device, which are refused before they are read.
 TEST(RecordReader, RefusesFilesItCannotUse) {

@@ -84,6 +84,36 @@ std::string rendered(RunRecord::Record r, OutputFormat format, bool utf8 = false
     return RunRecord::render(r, format, utf8);
 }
 
+// The sample with three rounds of two copies on processors 4 and 5, the second copy 20 % slower.
+RunRecord::Record copiesRecord() {
+    RunRecord::Record r = sampleRecord();
+    RunRecord::Copies c;
+    c.asked = "2";
+    c.processors = {4, 5};
+    c.roundsRequested = 3;
+    for (int i = 0; i < 3; ++i) {
+        RunRecord::Run a =
+            sampleRun(0x3F000000, ".5", 500'000'000 + 1'000'000u * static_cast<unsigned>(i));
+        RunRecord::Run b =
+            sampleRun(0x3F19999A, ".6", 600'000'000 + 1'000'000u * static_cast<unsigned>(i));
+        a.processorAtStart = a.processorAtEnd = 4;
+        b.processorAtStart = b.processorAtEnd = 5;
+        c.rounds.push_back({a, b});
+    }
+    r.copies = c;
+    return r;
+}
+
+// A copy that did different work in the second round: the first round is kept.
+RunRecord::Record differentCopyRecord() {
+    RunRecord::Record r = copiesRecord();
+    r.copies->rounds.resize(1);
+    r.copies->failure = RunRecord::CopyFailure{RunRecord::CopyFailure::Kind::differentWork, 1, 5,
+                                               sampleDigest ^ 1, ""};
+    r.complete = false;
+    return r;
+}
+
 nlohmann::ordered_json jsonOf(const RunRecord::Record& r) {
     return nlohmann::ordered_json::parse(rendered(r, OutputFormat::json));
 }
@@ -257,6 +287,16 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunRecordSchema,
                                                           r.interruptedBy = "SIGINT";
                                                           return r;
                                                       }},
+                                           SchemaCase{"Copies", &copiesRecord},
+                                           SchemaCase{"CopyOfDifferentWork", &differentCopyRecord},
+                                           SchemaCase{"CopiesWithoutACountedRound",
+                                                      [] {
+                                                          RunRecord::Record r = copiesRecord();
+                                                          r.copies->rounds.clear();
+                                                          r.complete = false;
+                                                          r.interruptedBy = "SIGTERM";
+                                                          return r;
+                                                      }},
                                            SchemaCase{"QuietWithoutWarnings",
                                                       [] {
                                                           RunRecord::Record r = sampleRecord();
@@ -305,6 +345,55 @@ TEST(RunRecordCsv, IsAHeaderAndARowPerRun) {
     std::getline(silent, header);
     std::getline(silent, first);
     EXPECT_NE(first.find(",3,,,,,,0.98"), std::string::npos) << first;
+}
+
+TEST(RunRecordCopies, EveryFormCarriesThemAndTheOneCopysFormsStayAsTheyWere) {
+    const RunRecord::Record one = sampleRecord();
+    const RunRecord::Record copies = copiesRecord();
+    // The one copy's part is the same text, the copies' follow it.
+    for (const OutputFormat f : {OutputFormat::text, OutputFormat::csv}) {
+        const std::string plain = rendered(one, f);
+        const std::string with = rendered(copies, f);
+        if (f == OutputFormat::text) {
+            EXPECT_EQ(with.substr(0, plain.size()), plain);
+        }
+        EXPECT_GT(with.size(), plain.size());
+    }
+    EXPECT_FALSE(jsonOf(one).contains("copies"));
+    const auto j = jsonOf(copies);
+    EXPECT_EQ(j["copies"]["processors"], (std::vector<unsigned>{4, 5}));
+    EXPECT_EQ(j["copies"]["rounds"][2]["monotonicSeconds"], 0.602);
+    EXPECT_EQ(j["copies"]["summary"]["slowestCopy"]["processor"], 5);
+    // Every CSV row has as many fields as the header, the copies' rows their copy and round.
+    const std::string csv = rendered(copies, OutputFormat::csv);
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(line.ends_with(",copy,round")) << line;
+    const auto fields = std::count(line.begin(), line.end(), ',');
+    std::size_t rows = 0;
+    std::string last;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
+        ++rows;
+        last = line;
+    }
+    EXPECT_EQ(rows, 4u + 6u);
+    EXPECT_TRUE(last.ends_with(",2,3")) << last;
+    const std::string text = rendered(copies, OutputFormat::text);
+    EXPECT_NE(text.find("2 copies (--copies 2) on processors 4-5: 3 of 3 rounds"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("slowest copy 2 on processor 5"), std::string::npos) << text;
+    EXPECT_NE(rendered(copies, OutputFormat::markdown).find("scaling: 2 copies: "),
+              std::string::npos);
+    // The slow copy is named in a warning.
+    EXPECT_NE(j["warnings"].dump().find("slow-copy"), std::string::npos);
+    const std::string different = rendered(differentCopyRecord(), OutputFormat::text);
+    EXPECT_NE(different.find("ended: copy 2 on processor 5 did not do the same work as the one "
+                             "copy (kernel state digest 0123456789abcdee, not 0123456789abcdef)"),
+              std::string::npos)
+        << different;
 }
 
 TEST(RunRecordText, LeadsWithTheMedianAndNamesTheOutliers) {

@@ -221,9 +221,10 @@ TEST(CopiesE2e, AFlippedBitInOneCopyEndsTheSeriesNamingIt) {
     EXPECT_NE(record["copies"]["failure"]["kernelStateDigest"], record["kernelStateDigest"]);
 }
 
-// A series of 6 runs and 6 rounds of 2 copies, and the moment to act in it: half as long into the
-// rounds as the one copy's runs took, so about three rounds in, in any build (a sanitizer's runs
-// take many times as long as a release's).
+// A series of 20 runs and 20 rounds of 2 copies, and the moment to act in it: a quarter as long
+// into the rounds as the one copy's runs took, so about five rounds in, in any build (a sanitizer's
+// runs take many times as long as a release's). On a busy machine the rounds may still end first:
+// the tests then try again, three times at most.
 struct Disturbed {
     pid_t series = -1;
     std::vector<pid_t> copies;
@@ -234,55 +235,67 @@ Disturbed startRounds(const std::string& name) {
     Disturbed d;
     d.dir = TestSupport::scratchDirectory(name);
     const auto started = Clock::now();
-    d.series = spawnJob(E2e::velkraPath, {"--runs", "6", "--copies", "2", "--format", "json"},
+    d.series = spawnJob(E2e::velkraPath, {"--runs", "20", "--copies", "2", "--format", "json"},
                         d.dir + "/out", d.dir + "/err");
     d.copies = copiesOf(d.series, 2);
-    std::this_thread::sleep_for((Clock::now() - started) / 2);
+    std::this_thread::sleep_for((Clock::now() - started) / 4);
     return d;
 }
 
 TEST(CopiesE2e, ACopyKilledEndsTheSeriesWith255NamingIt) {
     SKIP_WITHOUT_PROCESSORS(2);
-    const Disturbed d = startRounds("copies-killed");
-    ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
-    std::vector<pid_t> copies = d.copies;
-    std::sort(copies.begin(), copies.end());
-    kill(copies[1], SIGKILL);  // the later fork: copy 2
-    const int status = waitFor(d.series);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 255);
-    const std::string err = readFile(d.dir + "/err");
-    EXPECT_NE(err.find("velkra: copy 2 on processor "), std::string::npos) << err;
-    EXPECT_NE(err.find(" killed by SIGKILL after "), std::string::npos) << err;
-    const Json record = Json::parse(readFile(d.dir + "/out"));
-    EXPECT_EQ(record["complete"], false);
-    EXPECT_EQ(record["copies"]["failure"]["status"], "killed by SIGKILL");
-    EXPECT_TRUE(gone(copies[0]));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const Disturbed d = startRounds("copies-killed");
+        ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
+        std::vector<pid_t> copies = d.copies;
+        std::sort(copies.begin(), copies.end());
+        kill(copies[1], SIGKILL);  // the later fork: copy 2
+        const int status = waitFor(d.series);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && attempt < 3) {
+            continue;  // every round was made before the copy was killed
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 255);
+        const std::string err = readFile(d.dir + "/err");
+        EXPECT_NE(err.find("velkra: copy 2 on processor "), std::string::npos) << err;
+        EXPECT_NE(err.find(" killed by SIGKILL after "), std::string::npos) << err;
+        const Json record = Json::parse(readFile(d.dir + "/out"));
+        EXPECT_EQ(record["complete"], false);
+        EXPECT_EQ(record["copies"]["failure"]["status"], "killed by SIGKILL");
+        EXPECT_TRUE(gone(copies[0]));
+        return;
+    }
 }
 
 TEST(CopiesE2e, CtrlCKeepsTheCompleteRoundsAndLeavesNoProcess) {
     SKIP_WITHOUT_PROCESSORS(2);
-    const Disturbed d = startRounds("copies-interrupted");
-    ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
-    // A terminal's Ctrl-C reaches the whole foreground group: the series and every copy.
-    kill(-d.series, SIGINT);
-    const int status = waitFor(d.series);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
-    const std::string text = readFile(d.dir + "/out");
-    if (TestSupport::canValidateRecords()) {
-        EXPECT_EQ(TestSupport::recordSchemaProblems(text), "");
-    }
-    const Json record = Json::parse(text);
-    EXPECT_EQ(record["complete"], false);
-    EXPECT_EQ(record["interruptedBy"], "SIGINT");
-    EXPECT_EQ(record["runs"].size(), 6u);
-    EXPECT_LT(record["copies"]["rounds"].size(), 6u);
-    for (const Json& round : record["copies"]["rounds"]) {
-        EXPECT_EQ(round["runs"].size(), 2u);
-    }
-    for (const pid_t copy : d.copies) {
-        EXPECT_TRUE(gone(copy)) << "copy " << copy << " outlived the series";
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const Disturbed d = startRounds("copies-interrupted");
+        ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
+        // A terminal's Ctrl-C reaches the whole foreground group: the series and every copy.
+        kill(-d.series, SIGINT);
+        const int status = waitFor(d.series);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && attempt < 3) {
+            continue;  // every round was made before the signal
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGINT);
+        const std::string text = readFile(d.dir + "/out");
+        if (TestSupport::canValidateRecords()) {
+            EXPECT_EQ(TestSupport::recordSchemaProblems(text), "");
+        }
+        const Json record = Json::parse(text);
+        EXPECT_EQ(record["complete"], false);
+        EXPECT_EQ(record["interruptedBy"], "SIGINT");
+        EXPECT_EQ(record["runs"].size(), 20u);
+        EXPECT_LT(record["copies"]["rounds"].size(), 20u);
+        for (const Json& round : record["copies"]["rounds"]) {
+            EXPECT_EQ(round["runs"].size(), 2u);
+        }
+        for (const pid_t copy : d.copies) {
+            EXPECT_TRUE(gone(copy)) << "copy " << copy << " outlived the series";
+        }
+        return;
     }
 }
 

@@ -1,7 +1,7 @@
 // The one failure path of the program: every service that fails calls Runtime::raiseError. This
-// header, the error codes, the exit statuses and the operation census make up the bottom library
-// that every other one may call and that calls none of them; the start-up registers the report and
-// the termination sequence behind raiseError (runtime/ProgramEnd.h) with it.
+// header, the error codes and the exit statuses make up the bottom library that every other one
+// may call and that calls none of them; the start-up registers the report and the termination
+// sequence behind raiseError (runtime/ProgramEnd.h) with it.
 #pragma once
 
 #include "errors/ErrorCode.h"

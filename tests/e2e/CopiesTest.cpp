@@ -138,7 +138,8 @@ class CopiesRecord : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(CopiesRecord, EveryCopyOnItsProcessorWithTheOneCopysDigest) {
     const std::size_t k = GetParam();
     SKIP_WITHOUT_PROCESSORS(k);
-    const std::string dir = TestSupport::scratchDirectory("copies-record");
+    const TestSupport::ScopedScratchDirectory scratch("copies-record");
+    const std::string& dir = scratch.path();
     int status = -1;
     runCommand(E2e::velkraCommand + " --runs 3 --warmup 1 --copies " + std::to_string(k) +
                    " --format json --output " + shellQuote(dir + "/r.json") + " 2>" +
@@ -202,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Copies, CopiesRecord, ::testing::Values(2, 4),
 TEST(CopiesE2e, AFlippedBitInOneCopyEndsTheSeriesNamingIt) {
     SKIP_WITHOUT_PROCESSORS(2);
     const std::vector<unsigned> affinity = Platform::processorAffinity();
-    const std::string dir = TestSupport::scratchDirectory("copies-flip");
+    const TestSupport::ScopedScratchDirectory scratch("copies-flip");
+    const std::string& dir = scratch.path();
     int status = -1;
     runCommand(shellQuote(VELKRA_COPIESTEST_PATH) + " " + std::to_string(affinity[1]) +
                    " --runs 2 --copies 2 --format json --output " + shellQuote(dir + "/r.json") +
@@ -226,26 +228,27 @@ TEST(CopiesE2e, AFlippedBitInOneCopyEndsTheSeriesNamingIt) {
 // runs take many times as long as a release's). On a busy machine the rounds may still end first:
 // the tests then try again, three times at most.
 struct Disturbed {
+    explicit Disturbed(const std::string& name) : scratch(name), dir(scratch.path()) {}
+
+    TestSupport::ScopedScratchDirectory scratch;
+    const std::string& dir;
     pid_t series = -1;
     std::vector<pid_t> copies;
-    std::string dir;
 };
 
-Disturbed startRounds(const std::string& name) {
-    Disturbed d;
-    d.dir = TestSupport::scratchDirectory(name);
+void startRounds(Disturbed& d) {
     const auto started = Clock::now();
     d.series = spawnJob(E2e::velkraPath, {"--runs", "20", "--copies", "2", "--format", "json"},
                         d.dir + "/out", d.dir + "/err");
     d.copies = copiesOf(d.series, 2);
     std::this_thread::sleep_for((Clock::now() - started) / 4);
-    return d;
 }
 
 TEST(CopiesE2e, ACopyKilledEndsTheSeriesWith255NamingIt) {
     SKIP_WITHOUT_PROCESSORS(2);
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const Disturbed d = startRounds("copies-killed");
+        Disturbed d("copies-killed");
+        startRounds(d);
         ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
         std::vector<pid_t> copies = d.copies;
         std::sort(copies.begin(), copies.end());
@@ -270,7 +273,8 @@ TEST(CopiesE2e, ACopyKilledEndsTheSeriesWith255NamingIt) {
 TEST(CopiesE2e, CtrlCKeepsTheCompleteRoundsAndLeavesNoProcess) {
     SKIP_WITHOUT_PROCESSORS(2);
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const Disturbed d = startRounds("copies-interrupted");
+        Disturbed d("copies-interrupted");
+        startRounds(d);
         ASSERT_EQ(d.copies.size(), 2u) << readFile(d.dir + "/err");
         // A terminal's Ctrl-C reaches the whole foreground group: the series and every copy.
         kill(-d.series, SIGINT);
@@ -308,7 +312,8 @@ struct RefusedCase : TestSupport::NamedCase {
 class CopiesRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CopiesRefused, ExitWith2BeforeAnyRun) {
-    const std::string dir = TestSupport::scratchDirectory("copies-refused");
+    const TestSupport::ScopedScratchDirectory scratch("copies-refused");
+    const std::string& dir = scratch.path();
     int status = -1;
     const std::string taskset =
         GetParam().oneProcessor

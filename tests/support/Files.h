@@ -35,6 +35,23 @@ inline std::string scratchDirectory(const std::string& name) {
     return dir;
 }
 
+// A scratch directory that goes, with all it holds, when its scope ends, however the test ends.
+class ScopedScratchDirectory {
+public:
+    explicit ScopedScratchDirectory(const std::string& name) : path_(scratchDirectory(name)) {}
+    ~ScopedScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScopedScratchDirectory(const ScopedScratchDirectory&) = delete;
+    ScopedScratchDirectory& operator=(const ScopedScratchDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // The names in the directory, sorted.
 inline std::vector<std::string> entries(const std::string& dir) {
     std::vector<std::string> names;

@@ -21,10 +21,11 @@ std::string percent(double share) {
     return text;
 }
 
-// A series restricted to fewer processors than the machine has (taskset, a cpuset) was pinned.
+// A series restricted to fewer processors than the machine has (taskset, a cpuset) was pinned,
+// and so was one with copies: its one copy's runs are held to the first copy's processor.
 bool pinned(const RunRecord::Record& record) {
-    return record.host.processorsAvailable > 0 &&
-           record.host.processorsAvailable < record.host.processors;
+    return record.copies.has_value() || (record.host.processorsAvailable > 0 &&
+                                         record.host.processorsAvailable < record.host.processors);
 }
 
 std::string listed(const std::vector<std::string>& items) {

@@ -243,6 +243,22 @@ TEST(RecordWarnings, AHogOnThePinnedProcessorIsNamedWithAdviceThatFits) {
               "idle)\n");
 }
 
+// With copies the one copy's runs were held to one processor, whatever the affinity it was given.
+TEST(RecordWarnings, ASeriesWithCopiesIsNotToldToPin) {
+    RunRecord::Record r = quietRecord();
+    r.host.processorsAvailable = r.host.processors;
+    r.copies = RunRecord::Copies{};
+    for (auto& run : r.runs) {
+        run.runQueueWaitNanoseconds = 100'000'000;
+    }
+    const std::vector<RunRecord::Warning> busy = RecordWarnings::of(r);
+    ASSERT_EQ(codesOf(busy), std::vector<std::string>{"busy-machine"});
+    EXPECT_EQ(busy[0].message.find("pin the runs to a quiet processor"), std::string::npos)
+        << busy[0].message;
+    EXPECT_NE(busy[0].message.find("stop the other program on processor 1"), std::string::npos)
+        << busy[0].message;
+}
+
 TEST(RecordWarnings, AnUnpinnedSeriesIsToldToPinAndStealIsNotBlamedOnPrograms) {
     RunRecord::Record r = quietRecord();
     r.host.processorsAvailable = r.host.processors;

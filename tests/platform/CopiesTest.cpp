@@ -17,6 +17,7 @@
 #include "numeric/testing/NamedCase.h"
 #include "platform/Copies.h"
 #include "platform/HostConditions.h"
+#include "platform/WriteLoop.h"
 
 // A named namespace: a unity build compiles the binary's sources as one, and file-local names
 // must differ.
@@ -232,7 +233,10 @@ TEST(Copies, EndWhenTheirParentIsGone) {
             _exit(1);
         }
         const std::vector<pid_t> pids = group.processes();
-        write(pidPipe[1], pids.data(), pids.size() * sizeof(pid_t));
+        if (!Platform::writeLoop(pidPipe[1], reinterpret_cast<const char*>(pids.data()),
+                                 pids.size() * sizeof(pid_t))) {
+            _exit(3);
+        }
         close(pidPipe[1]);
         group.round(never);
         _exit(2);

@@ -78,12 +78,15 @@ struct CopyProcessors {
 CopyProcessors copyProcessors(const Copies& copies, const std::vector<unsigned>& affinity,
                               const Platform::ReadFile& read);
 
-// `velkra compare [--format F] A.json B.json ...`: a first argument `compare` makes the rest the
+// `velkra compare [--format F] [--confidence C] [--threshold P] A.json B.json ...`: a first
+// argument `compare` makes the rest the
 // records to compare and their options, anywhere among them (`--` ends the options). The request
 // is `run` to compare, or the answer to give (help, a refusal or a misuse).
 struct CompareRequest {
     Request request;
     OutputFormat format = OutputFormat::text;
+    double confidence = 0.95;  // --confidence C: of the intervals and the verdict, 0.5 to 0.9999
+    double threshold = 5;  // --threshold PERCENT: the difference that matters, above 0 to 100
     std::vector<std::string> records;  // the records' files in the order given
 };
 bool isCompare(std::span<const char* const> arguments);

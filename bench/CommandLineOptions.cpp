@@ -1,6 +1,8 @@
 // The table of options and the reading of their values.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -185,6 +187,39 @@ std::optional<std::string> setCompareFormat(CompareRequest& request, std::string
     return "option '--format' of compare takes text, json, csv or markdown, not " + quoted(value);
 }
 
+// A decimal number, the whole of `value`, finite.
+std::optional<double> decimal(std::string_view value) {
+    const std::string text(value);
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<std::string> setConfidence(CompareRequest& request, std::string_view value) {
+    const std::optional<double> v = decimal(value);
+    if (!v || *v < 0.5 || *v > 0.9999) {
+        return "option '--confidence' takes a number from 0.5 to 0.9999, not " + quoted(value);
+    }
+    request.confidence = *v;
+    return std::nullopt;
+}
+
+std::optional<std::string> setThreshold(CompareRequest& request, std::string_view value) {
+    const std::optional<double> v = decimal(value);
+    if (!v || !(*v > 0) || *v > 100) {
+        return "option '--threshold' takes a per cent above 0 and at most 100, not " +
+               quoted(value);
+    }
+    request.threshold = *v;
+    return std::nullopt;
+}
+
 struct CompareOption {
     std::string_view name;
     Action answer;
@@ -192,10 +227,12 @@ struct CompareOption {
     std::optional<std::string> (*apply)(CompareRequest& request, std::string_view value);
 };
 
-constexpr std::array<CompareOption, 3> compareTable{{
+constexpr std::array<CompareOption, 5> compareTable{{
     {"--help", Action::help, false, nullptr},
     {"-h", Action::help, false, nullptr},
     {"--format", Action::run, true, &setCompareFormat},
+    {"--confidence", Action::run, true, &setConfidence},
+    {"--threshold", Action::run, true, &setThreshold},
 }};
 
 }  // namespace

@@ -2,6 +2,8 @@
 // script reading the comparison never sees half of one.
 #include "bench/Compare.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,10 +27,23 @@ void say(std::FILE* err, const std::string& line) {
 // A file name from the command line or a record, as a message shows it.
 std::string named(const std::string& file) { return Platform::ShownText::of(file); }
 
+// The locale whose character widths the text is wrapped by: the environment's when it is a UTF-8
+// one, else C.UTF-8; none (one column a character) when neither can be had.
+locale_t columnsLocale(bool utf8) {
+    if (!utf8) {
+        return static_cast<locale_t>(0);
+    }
+    locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) {
+        locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    }
+    return locale;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
-        std::FILE* out, std::FILE* err) {
+        std::FILE* out, std::FILE* err, const Comparison::Options& options) {
     std::vector<RecordReader::Record> records;
     std::vector<std::optional<Platform::RecordFile::Identity>> identities;  // one a record
     // Standard input can be read once: named again, it gives what it gave the first time.
@@ -76,8 +91,12 @@ int run(const std::vector<std::string>& files, CommandLine::OutputFormat format,
         std::fflush(err);
         return ExitStatus::differentWork;
     }
-    const std::string text =
-        ComparisonReport::render(Comparison::compare(records), records, format, utf8);
+    const locale_t locale = columnsLocale(utf8);
+    const std::string text = ComparisonReport::render(Comparison::compare(records, options),
+                                                      records, format, utf8, locale);
+    if (locale != static_cast<locale_t>(0)) {
+        ::freelocale(locale);
+    }
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         const int cause = errno;
         say(err, std::string("cannot write to standard output: ") + std::strerror(cause));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/CommandLine.h"
+#include "records/Comparison.h"
 
 namespace Compare {
 
@@ -15,7 +16,9 @@ namespace Compare {
 // ExitStatus::refused (2) and nothing is written on `out`. Records whose kernel state digests
 // differ are named with their digests on `err`: ExitStatus::differentWork (3). Otherwise the
 // comparison goes to `out` (0), or, when it cannot be written, a line on `err` (ExitStatus::error).
+// `options` decide the verdict and the note. The text form is wrapped by the character widths of
+// the environment's locale when `utf8`.
 int run(const std::vector<std::string>& files, CommandLine::OutputFormat format, bool utf8,
-        std::FILE* out, std::FILE* err);
+        std::FILE* out, std::FILE* err, const Comparison::Options& options = {});
 
 }  // namespace Compare

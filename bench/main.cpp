@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
             return CommandLine::answer(compare.request, stdout, stderr);
         }
         return Compare::run(compare.records, compare.format, HistogramLine::localeIsUtf8(), stdout,
-                            stderr);
+                            stderr, {compare.confidence, compare.threshold});
     }
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (request.action != CommandLine::Action::run) {

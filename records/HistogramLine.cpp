@@ -12,25 +12,43 @@ namespace {
 constexpr std::array<std::string_view, 9> blocks{" ",      "\u2581", "\u2582", "\u2583", "\u2584",
                                                  "\u2585", "\u2586", "\u2587", "\u2588"};
 constexpr std::string_view asciiHeights = " .:-=+*#@";
-constexpr std::string_view blockMedian = "\u2503";
+constexpr std::string_view blockMedian = "\u25B2";
 
-}  // namespace
-
-std::string draw(std::span<const double> sorted, Histogram::Axis axis, bool utf8) {
-    const Histogram::Bins bins = Histogram::binned(sorted, axis);
+// Heights 1 to 8: any non-empty bin shows, the fullest is a full block.
+std::string cells(const Histogram::Bins& bins, bool utf8, bool medianBar) {
     const std::size_t fullest = *std::max_element(bins.counts.begin(), bins.counts.end());
     std::string line;
     for (std::size_t i = 0; i < bins.counts.size(); ++i) {
-        // Heights 1 to 8: any non-empty bin shows, the fullest is a full block.
         const std::size_t count = bins.counts[i];
         const std::size_t height = count == 0 ? 0 : (count * 8 + fullest - 1) / fullest;
-        if (i == bins.medianBin) {
-            line += utf8 ? blockMedian : "|";
+        if (medianBar && i == bins.medianBin) {
+            line += utf8 ? "\u2503" : "|";
         } else if (utf8) {
             line += blocks[height];
         } else {
             line += asciiHeights[height];
         }
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string draw(std::span<const double> sorted, Histogram::Axis axis, bool utf8) {
+    return cells(Histogram::binned(sorted, axis), utf8, false);
+}
+
+std::string drawWithMedianBar(std::span<const double> sorted, Histogram::Axis axis, bool utf8) {
+    return cells(Histogram::binned(sorted, axis), utf8, true);
+}
+
+std::string_view medianSign(bool utf8) { return utf8 ? blockMedian : "^"; }
+
+std::string medianMark(std::span<const double> sorted, Histogram::Axis axis, bool utf8) {
+    const Histogram::Bins bins = Histogram::binned(sorted, axis);
+    std::string line;
+    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
+        line += i == bins.medianBin ? medianSign(utf8) : " ";
     }
     return line;
 }

@@ -224,7 +224,10 @@ private:
         Role role = Role::other;
         bool kept = parent.container != nullptr;
         if (parent.role == Role::run) {
-            kept = kept && parent.key == Field::monotonicNanoseconds;
+            kept =
+                kept &&
+                (parent.key == Field::monotonicNanoseconds || parent.key == Field::userCpuSeconds ||
+                 parent.key == Field::systemCpuSeconds || parent.key == Field::chainUnits);
         } else if (parent.role == Role::copies) {
             kept = kept && (parent.key == Field::processors || parent.key == Field::rounds);
         } else if (parent.role == Role::copyRound) {
@@ -475,6 +478,49 @@ std::optional<Copies> copiesOf(const Json& j) {
     return c;
 }
 
+// A run's optional figure: none when it is absent or null, else a finite number of at least 0.
+std::optional<double> runFigure(const Json& run, const char* key, std::size_t index) {
+    const auto found = run.find(key);
+    if (found == run.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    const std::string where = "runs[" + std::to_string(index) + "]." + key;
+    if (!found->is_number()) {
+        throw Refusal{std::string(typeName(*found)) + " where " + where + " needs a number"};
+    }
+    const double v = found->get<double>();
+    if (!std::isfinite(v) || v < 0) {
+        throw Refusal{"a negative or endless number in " + where};
+    }
+    return v;
+}
+
+// The CPU times and chain units of the runs, each kept only when every run has a positive one:
+// a ratio needs them all.
+void readRunFigures(const Json& runs, Record& r) {
+    bool everyCpu = true;
+    bool everyChain = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::optional<double> user = runFigure(runs[i], Field::userCpuSeconds, i);
+        const std::optional<double> system = runFigure(runs[i], Field::systemCpuSeconds, i);
+        const std::optional<double> chain = runFigure(runs[i], Field::chainUnits, i);
+        everyCpu = everyCpu && user && system && *user + *system > 0;
+        everyChain = everyChain && chain && *chain > 0;
+        if (everyCpu) {
+            r.cpuSeconds.push_back(*user + *system);
+        }
+        if (everyChain) {
+            r.chainUnits.push_back(*chain);
+        }
+    }
+    if (!everyCpu) {
+        r.cpuSeconds.clear();
+    }
+    if (!everyChain) {
+        r.chainUnits.clear();
+    }
+}
+
 Record check(const Json& j, Builder& builder, const std::string& file) {
     if (!j.is_object()) {
         throw Refusal{"not a velkra record: " + std::string(typeName(j)) +
@@ -521,6 +567,7 @@ Record check(const Json& j, Builder& builder, const std::string& file) {
         r.seconds.push_back(runSeconds(runs[i], i));
     }
     r.copies = copiesOf(j);
+    readRunFigures(runs, r);
     if (const auto label = j.find(Field::label); label != j.end() && !label->is_null()) {
         if (!label->is_string()) {
             throw Refusal{std::string(typeName(*label)) + " where label needs a string or null"};

@@ -2,8 +2,9 @@
 // may come from anyone's machine, so it is read as untrusted input, in time linear in its size: a
 // file larger than maximumBytes is refused before it is read whole, the JSON is parsed under a
 // depth and a value limit with duplicate keys refused, and the fields compare uses are checked for
-// their type and range. Every other field is optional and never read, except that build.* and host.* are kept as
-// text to list the ones that differ between records.
+// their type and range. The runs' CPU times and chain units are read where they are given. Every
+// other field is optional and never read, except that build.* and host.* are kept as text to list
+// the ones that differ between records.
 //
 // Schema versions: a record of version 1 carries "schemaVersion": 1. A record without the field
 // was made by a release before versions were numbered and is read as version 0: it has no label,
@@ -51,6 +52,10 @@ struct Record {
     std::string started;
     std::string kernelStateDigest;
     std::vector<double> seconds;  // the runs' monotonic times, in the record's order
+    // The runs' CPU times (user + system) in seconds and their chain units, in the same order;
+    // empty unless every run has one above zero.
+    std::vector<double> cpuSeconds;
+    std::vector<double> chainUnits;
     std::vector<Warning> warnings;
     bool complete = true;
     std::optional<std::string> interruptedBy;

@@ -94,7 +94,7 @@ std::string text(const RunRecord::Record& record, bool utf8) {
     }
     std::sort(sorted.begin(), sorted.end());
     out += "distribution " + printed("%.4f", sorted.front()) + " " +
-           HistogramLine::draw(sorted, Histogram::axisOf(sorted), utf8) + " " +
+           HistogramLine::drawWithMedianBar(sorted, Histogram::rangeOf(sorted), utf8) + " " +
            printed("%.4f", sorted.back()) + " s\n";
     out += "\n  run  Result      monotonic s\n";
     for (std::size_t i = 0; i < n; ++i) {

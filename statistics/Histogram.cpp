@@ -1,10 +1,12 @@
-// A value falls in bin floor((v - lowest) / (highest - lowest) * bins), the highest value in the
-// last bin; when every value is the same the axis has no width and they all fall in the middle bin.
+// A value on the axis falls in bin floor((v - lowest) / (highest - lowest) * bins), the highest
+// value in the last bin; when every value is the same the axis has no width and they all fall in
+// the middle bin.
 #include "statistics/Histogram.h"
 
 #include <algorithm>
 
 #include "statistics/RankStatistics.h"
+#include "statistics/RunStatistics.h"
 
 namespace Histogram {
 
@@ -24,7 +26,28 @@ std::size_t binOf(double value, Axis axis) {
 
 }  // namespace
 
-Axis axisOf(std::span<const double> sorted) { return {sorted.front(), sorted.back()}; }
+Axis rangeOf(std::span<const double> sorted) { return {sorted.front(), sorted.back()}; }
+
+Axis axisOf(std::span<const double> sorted) {
+    const RunStatistics::Summary summary = RunStatistics::summarise(sorted);
+    if (summary.medianAbsoluteDeviation == 0) {
+        return rangeOf(sorted);
+    }
+    // The outliers of a sorted series lie at its two ends.
+    std::vector<bool> outlier(sorted.size(), false);
+    for (const std::size_t i : summary.outliers) {
+        outlier[i] = true;
+    }
+    std::size_t first = 0;
+    while (outlier[first]) {
+        ++first;
+    }
+    std::size_t last = sorted.size() - 1;
+    while (outlier[last]) {
+        --last;
+    }
+    return {sorted[first], sorted[last]};
+}
 
 Axis joined(Axis a, Axis b) {
     return {std::min(a.lowest, b.lowest), std::max(a.highest, b.highest)};
@@ -34,7 +57,13 @@ Bins binned(std::span<const double> sorted, Axis axis) {
     Bins b;
     b.counts.assign(bins, 0);
     for (const double v : sorted) {
-        ++b.counts[binOf(v, axis)];
+        if (v < axis.lowest) {
+            ++b.below;
+        } else if (v > axis.highest) {
+            ++b.above;
+        } else {
+            ++b.counts[binOf(v, axis)];
+        }
     }
     b.medianBin = binOf(RankStatistics::median(sorted), axis);
     return b;

@@ -118,12 +118,13 @@ double choose(std::size_t total, std::size_t part) {
 // The largest rank from 1 to `highest` whose interval keeps the confidence, for a coverage that
 // falls as the rank rises and that rank 1 keeps: found by bisection.
 template <typename Coverage>
-std::uint64_t largestConfidentRank(const Coverage& coverageOf, std::uint64_t highest) {
+std::uint64_t largestConfidentRank(const Coverage& coverageOf, std::uint64_t highest,
+                                   double level) {
     std::uint64_t low = 1;
     std::uint64_t high = highest;
     while (low < high) {
         const std::uint64_t mid = low + (high - low + 1) / 2;
-        if (coverageOf(mid) >= confidence) {
+        if (coverageOf(mid) >= level) {
             low = mid;
         } else {
             high = mid - 1;
@@ -139,19 +140,19 @@ double median(std::span<const double> sorted) {
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
-Interval medianInterval(std::span<const double> sorted) {
+Interval medianInterval(std::span<const double> sorted, double level) {
     const std::uint64_t n = sorted.size();
     const boost::math::binomial_distribution<double> binomial(static_cast<double>(n), 0.5);
     const auto coverageOf = [&](std::uint64_t rank) {
         return 1 - 2 * boost::math::cdf(binomial, static_cast<double>(rank - 1));
     };
     Interval interval;
-    if (n == 1 || coverageOf(1) < confidence) {
+    if (n == 1 || coverageOf(1) < level) {
         interval.rank = 1;
         interval.coverage = n == 1 ? 0 : coverageOf(1);
         interval.reachesConfidence = false;
     } else {
-        interval.rank = largestConfidentRank(coverageOf, (n + 1) / 2);
+        interval.rank = largestConfidentRank(coverageOf, (n + 1) / 2, level);
         interval.coverage = coverageOf(interval.rank);
         interval.reachesConfidence = true;
     }
@@ -220,7 +221,7 @@ double kthDifference(std::span<const double> first, std::span<const double> seco
     return fromOrderedKey(low);
 }
 
-Shift hodgesLehmann(std::span<const double> first, std::span<const double> second) {
+Shift hodgesLehmann(std::span<const double> first, std::span<const double> second, double level) {
     const std::uint64_t m = first.size();
     const std::uint64_t n = second.size();
     const std::uint64_t pairs = m * n;
@@ -251,11 +252,11 @@ Shift hodgesLehmann(std::span<const double> first, std::span<const double> secon
     }
     Interval& interval = shift.interval;
     const auto coverageOf = [&](std::uint64_t rank) { return 1 - 2 * below(rank); };
-    if (coverageOf(1) < confidence) {
+    if (coverageOf(1) < level) {
         interval.rank = 1;
         interval.coverage = std::max(0.0, coverageOf(1));
     } else {
-        interval.rank = largestConfidentRank(coverageOf, (pairs + 1) / 2);
+        interval.rank = largestConfidentRank(coverageOf, (pairs + 1) / 2, level);
         interval.coverage = coverageOf(interval.rank);
         interval.reachesConfidence = true;
     }

@@ -10,7 +10,7 @@
 
 namespace RankStatistics {
 
-// The confidence every interval aims at.
+// The confidence an interval aims at unless it is given another.
 inline constexpr double confidence = 0.95;
 
 // The median of a sorted, non-empty sample (the mean of the middle two for an even count).
@@ -18,8 +18,9 @@ double median(std::span<const double> sorted);
 
 // [x_(rank), x_(n + 1 - rank)] of a sorted sample, ranks from 1, with the coverage it has for the
 // median: 1 - 2 P(Binomial(n, 1/2) <= rank - 1). `rank` is the largest for which the coverage
-// reaches `confidence`; when none does (5 runs or fewer), the whole range with the coverage it
-// reaches (93.75 % for 5 runs, 0 for one run), and reachesConfidence is false.
+// reaches `level` (a confidence between 0 and 1); when none does (5 runs or fewer at 95 %), the
+// whole range with the coverage it reaches (93.75 % for 5 runs, 0 for one run), and
+// reachesConfidence is false.
 struct Interval {
     double lower = 0;
     double upper = 0;
@@ -27,7 +28,7 @@ struct Interval {
     double coverage = 0;
     bool reachesConfidence = false;
 };
-Interval medianInterval(std::span<const double> sorted);
+Interval medianInterval(std::span<const double> sorted, double level = confidence);
 
 // The coverage of the whole range of n values for their median, [x_(1), x_(n)]: 1 - 2 (1/2)^n,
 // the least rank's coverage (exact in binary).
@@ -39,11 +40,11 @@ constexpr double wholeRangeCoverage(std::uint64_t n) {
     return 1 - 2 * tail;
 }
 
-// The fewest values whose order statistics give the median an interval at `confidence`: below
-// it, medianInterval gives the whole range and reachesConfidence is false.
-constexpr std::size_t fewestForMedianInterval() {
+// The fewest values whose order statistics give the median an interval at `level`: below it,
+// medianInterval gives the whole range and reachesConfidence is false.
+constexpr std::size_t fewestForMedianInterval(double level = confidence) {
     std::size_t n = 1;
-    while (wholeRangeCoverage(n) < confidence) {
+    while (wholeRangeCoverage(n) < level) {
         ++n;
     }
     return n;
@@ -70,14 +71,15 @@ std::vector<std::uint64_t> exactUCounts(std::size_t m, std::size_t n);
 // differences second_j - first_i, with its distribution-free interval [D_(rank), D_(mn + 1 - rank)]
 // of the sorted differences: its coverage is 1 - 2 P(U <= rank - 1) under the null distribution of
 // U (exact as for the test, the normal approximation with a continuity correction otherwise), and
-// `rank` is the largest for which it reaches `confidence`. When none does, the whole range of
+// `rank` is the largest for which it reaches `level`. When none does, the whole range of
 // differences with the coverage it reaches, and reachesConfidence is false.
 struct Shift {
     double estimate = 0;
     Interval interval;
 };
 // Both samples sorted and non-empty.
-Shift hodgesLehmann(std::span<const double> first, std::span<const double> second);
+Shift hodgesLehmann(std::span<const double> first, std::span<const double> second,
+                    double level = confidence);
 
 // The k-th smallest (from 1) of the differences second_j - first_i of two sorted samples, without
 // forming them: a bisection over the doubles between the least and the greatest difference, each

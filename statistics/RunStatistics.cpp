@@ -64,4 +64,13 @@ double quantile(std::span<const double> values, double p) {
     return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
 }
 
+MeanRatio meanRatio(const Summary& first, const Summary& second) {
+    const double a = first.standardDeviation.value_or(0) / first.mean;
+    const double b = second.standardDeviation.value_or(0) / second.mean;
+    MeanRatio r;
+    r.ratio = second.mean / first.mean;
+    r.spread = r.ratio * std::sqrt(a * a + b * b);
+    return r;
+}
+
 }  // namespace RunStatistics

@@ -34,4 +34,14 @@ Summary summarise(std::span<const double> values);
 // statistics at p (n - 1) (the definition of R's and NumPy's default, type 7).
 double quantile(std::span<const double> values, double p);
 
+// The ratio of two means, mean(second) / mean(first), with its spread propagated from the two
+// standard deviations as for independent errors:
+// spread = ratio sqrt((sd1 / mean1)^2 + (sd2 / mean2)^2), a missing deviation counting 0 (the
+// "1.23 ± 0.04 times" of command-line benchmark harnesses). Both means positive.
+struct MeanRatio {
+    double ratio = 0;
+    double spread = 0;
+};
+MeanRatio meanRatio(const Summary& first, const Summary& second);
+
 }  // namespace RunStatistics

@@ -579,6 +579,49 @@ INSTANTIATE_TEST_SUITE_P(
             "compare takes at most 26 records, not 27"}),
     [](const ::testing::TestParamInfo<CompareCase>& p) { return std::string(p.param.name); });
 
+// --confidence and --threshold: taken in their ranges, any other value a misuse (exit 2).
+TEST(CommandLineCompare, TakesAConfidenceAndAThresholdInTheirRangesOnly) {
+    const struct {
+        const char* option;
+        const char* value;
+        double taken;  // 0: refused
+    } cases[] = {
+        {"--confidence", "0.99", 0.99},
+        {"--confidence", "0.5", 0.5},
+        {"--confidence", "0.9999", 0.9999},
+        {"--confidence", "1", 0},
+        {"--confidence", "95", 0},
+        {"--confidence", "0.4", 0},
+        {"--confidence", "nan", 0},
+        {"--confidence", "0.9x", 0},
+        {"--confidence", "", 0},
+        {"--threshold", "1", 1},
+        {"--threshold", "0.5", 0.5},
+        {"--threshold", "100", 100},
+        {"--threshold", "0", 0},
+        {"--threshold", "-5", 0},
+        {"--threshold", "101", 0},
+        {"--threshold", "inf", 0},
+        {"--threshold", "5%", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string joined = std::string(c.option) + "=" + c.value;
+        const std::vector<const char*> arguments{joined.c_str(), "a.json", "b.json"};
+        const CommandLine::CompareRequest r = CommandLine::parseCompare(arguments);
+        const bool confidence = std::string_view(c.option) == "--confidence";
+        if (c.taken == 0) {
+            EXPECT_EQ(r.request.action, Action::misuse) << joined;
+            EXPECT_NE(r.request.problem.find(c.option), std::string::npos) << r.request.problem;
+        } else {
+            EXPECT_EQ(r.request.action, Action::run) << joined;
+            EXPECT_EQ(confidence ? r.confidence : r.threshold, c.taken) << joined;
+        }
+    }
+    const std::vector<const char*> none{"a.json", "b.json"};
+    EXPECT_EQ(CommandLine::parseCompare(none).confidence, 0.95);
+    EXPECT_EQ(CommandLine::parseCompare(none).threshold, 5);
+}
+
 TEST(CommandLineCompare, IsTheFirstArgumentOnly) {
     const std::vector<const char*> later{"--runs", "2", "compare"};
     EXPECT_FALSE(CommandLine::isCompare(later));

@@ -5,6 +5,7 @@
 // escapes of the one escaper, JSON its own \u escapes of the same value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cuchar>
@@ -309,7 +310,17 @@ TEST_P(ShownEverywhere, NothingComesOutThatATerminalWouldTakeAsOtherThanText) {
     const std::string out = place.output(hostile.value);
     EXPECT_EQ(lieIn(out, json), "") << out.substr(0, 2000);
     if (hostile.shown.empty()) {
-        // The long value: at most 200 of its bytes, then its length, outside JSON.
+        // The long value: the comparison shows a record's text whole, wrapped in the text form;
+        // elsewhere at most 200 of its bytes, then its length, outside JSON.
+        const std::string_view name = place.name;
+        const bool report = name.starts_with("CompareText") ||
+                            name.starts_with("CompareMarkdown") || name.starts_with("CompareCsv") ||
+                            name.starts_with("CompareJson");
+        if (report) {
+            EXPECT_GE(std::count(out.begin(), out.end(), 'x'), 99'999);
+            EXPECT_EQ(out.find("(100000 bytes)"), std::string::npos);
+            return;
+        }
         if (!json) {
             EXPECT_EQ(out.find(std::string(201, 'x')), std::string::npos);
         }

@@ -87,10 +87,8 @@ TEST_P(CommandLineAnswers, NeverTouchTheTerminalsScreen) {
     for (int i = 0; i < 100 && (bytes = readFile(recorded)).size() < expected.size(); ++i) {
         usleep(20'000);
     }
-    // The text alone: no escape sequence, no alternate screen entered and left again. (A failure
-    // shows the start of what came.)
-    EXPECT_EQ(bytes.size(), expected.size());
-    EXPECT_EQ(bytes.substr(0, 4000), expected);
+    // The text alone: no escape sequence, no alternate screen entered and left again.
+    EXPECT_EQ(bytes, expected);
     EXPECT_EQ(s.format("#{alternate_on} #{cursor_flag}"), "0 1");
     ::unlink(gate.c_str());
     ::unlink(recorded.c_str());

@@ -109,7 +109,7 @@ TEST_F(Compare, SaysInWordsWhichIsFasterInEveryFormat) {
     } cases[] = {
         {"text", "B against A: B is 7.9 % faster than A (95 % CI 7.1 to 8.6 %)\n"},
         {"json", "\"verdictText\": \"B is 7.9 % faster than A (95 % CI 7.1 to 8.6 %)\""},
-        {"csv", ",B is 7.9 % faster than A (95 % CI 7.1 to 8.6 %)\n"},
+        {"csv", ",faster,B is 7.9 % faster than A (95 % CI 7.1 to 8.6 %),\n"},
         {"markdown", "| B is 7.9 % faster than A (95 % CI 7.1 to 8.6 %) |"},
     };
     for (const auto& c : cases) {
@@ -133,7 +133,8 @@ TEST_F(Compare, ShowsAHostileLabelAndFileNameEscapedInCsvAndJson) {
     const Ran csv = run("--format csv a.json " + name);
     EXPECT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out.find('\x1b'), std::string::npos) << csv.out;
-    EXPECT_NE(csv.out.find("\nB,\\x1B]0;pwn\\x07\\xE2\\x80\\xAE.json,\\x1B[2J\\xE2\\x80\\x8B,20,"),
+    EXPECT_NE(csv.out.find("\nB,time,seconds,\\x1B]0;pwn\\x07\\xE2\\x80\\xAE.json,\\x1B["
+                           "2J\\xE2\\x80\\x8B,true,,,20,"),
               std::string::npos)
         << csv.out;
 

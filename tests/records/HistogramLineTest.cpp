@@ -1,7 +1,9 @@
-// The histogram line: where values fall, how tall a bin is, the median's bar, and the choice of
-// characters from the locale the environment names.
+// The histogram line: where values fall, how tall a bin is, the axis of the bulk with the far runs
+// counted beyond it, the median's mark beneath the heights, and the choice of characters from the
+// locale the environment names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -16,20 +18,50 @@ TEST(Histogram, PutsTheExtremesInTheEndBinsAndScalesToTheFullest) {
     const std::vector<double> v{1, 1, 1, 1, 2.5, 2.5, 4};
     const std::string line = HistogramLine::draw(v, Histogram::axisOf(v), false);
     ASSERT_EQ(line.size(), Histogram::bins);
-    EXPECT_EQ(line[0], '|');
+    EXPECT_EQ(line[0], '@');  // the fullest, though the median's bin
     EXPECT_EQ(line[15], '=');  // 2 of 4: half height
     EXPECT_EQ(line[29], ':');  // 1 of 4: two eighths
     EXPECT_EQ(line.find_first_not_of(' ', 1), 15u);
+    EXPECT_EQ(HistogramLine::medianMark(v, Histogram::axisOf(v), false),
+              "^" + std::string(29, ' '));
+}
+
+TEST(Histogram, SetsTheAxisByTheBulkAndCountsTheFarRunsBeyondIt) {
+    // 29 runs from 0.22 to 0.25 s and one of 0.70 s: on an axis to 0.70 the 29 would share two
+    // bins.
+    std::vector<double> v;
+    for (int i = 0; i < 29; ++i) {
+        v.push_back(0.22 + 0.03 * i / 28);
+    }
+    v.push_back(0.70);
+    const Histogram::Axis axis = Histogram::axisOf(v);
+    EXPECT_EQ(axis.lowest, 0.22);
+    EXPECT_EQ(axis.highest, v[28]);
+    const Histogram::Bins bins = Histogram::binned(v, axis);
+    EXPECT_EQ(bins.below, 0u);
+    EXPECT_EQ(bins.above, 1u);
+    EXPECT_EQ(std::count(bins.counts.begin(), bins.counts.end(), 0u), 1);
+    const std::string line = HistogramLine::draw(v, axis, false);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 1) << line;
+    const std::string mark = HistogramLine::medianMark(v, axis, false);
+    EXPECT_EQ(mark.find('^'), bins.medianBin) << mark;
+    EXPECT_EQ(mark.find_first_not_of(' '), mark.find_last_not_of(' '));
+    // Below as above.
+    std::vector<double> low{0.05};
+    low.insert(low.end(), v.begin(), v.end() - 1);
+    EXPECT_EQ(Histogram::binned(low, Histogram::axisOf(low)).below, 1u);
 }
 
 TEST(Histogram, PutsEqualValuesInTheMiddleAndSharesAnAxis) {
     const std::vector<double> same{2, 2, 2};
     EXPECT_EQ(HistogramLine::draw(same, Histogram::axisOf(same), false),
-              std::string(15, ' ') + "|" + std::string(14, ' '));
+              std::string(15, ' ') + "@" + std::string(14, ' '));
     // On an axis from 0 to 8 the value 2 lies a quarter of the way: bin 7.
     const Histogram::Axis axis = Histogram::joined(Histogram::axisOf(same), {0, 8});
     EXPECT_EQ(HistogramLine::draw(same, axis, true),
-              std::string(7, ' ') + "\u2503" + std::string(22, ' '));
+              std::string(7, ' ') + "\u2588" + std::string(22, ' '));
+    EXPECT_EQ(HistogramLine::medianMark(same, axis, true),
+              std::string(7, ' ') + "\u25B2" + std::string(22, ' '));
 }
 
 TEST(Histogram, DrawsBlocksOnlyWhereTheEnvironmentNamesAUtf8Locale) {

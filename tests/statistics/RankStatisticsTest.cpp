@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "statistics/RankStatistics.h"
+#include "statistics/RunStatistics.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ struct Case {
     std::vector<double> second;
     std::vector<double> expected;
     std::string method;
+    double level = RankStatistics::confidence;  // of the kinds that end in "-at"
     std::size_t line = 0;
 };
 
@@ -51,6 +54,10 @@ std::vector<Case> cases() {
         c.line = line;
         in >> c.kind;
         std::string stop;
+        if (c.kind.ends_with("-at")) {
+            in >> c.level;
+            c.kind.resize(c.kind.size() - 3);
+        }
         if (c.kind == "median-interval") {
             c.first = numbers(in, stop, "->");
         } else {
@@ -89,7 +96,7 @@ TEST(RankStatistics, AgreeWithSciPy) {
             const auto n = static_cast<std::size_t>(c.first.at(0));
             std::vector<double> values(n);
             std::iota(values.begin(), values.end(), 1.0);
-            const RankStatistics::Interval ci = RankStatistics::medianInterval(values);
+            const RankStatistics::Interval ci = RankStatistics::medianInterval(values, c.level);
             EXPECT_EQ(ci.rank, static_cast<std::uint64_t>(c.expected.at(0))) << "n " << n;
             expectNear(ci.coverage, c.expected.at(1), c.line, "coverage");
             EXPECT_EQ(ci.reachesConfidence, c.expected.at(2) == 1) << "n " << n;
@@ -102,7 +109,7 @@ TEST(RankStatistics, AgreeWithSciPy) {
             EXPECT_EQ(mw.exact, c.method == "exact") << "line " << c.line;
         } else if (c.kind == "hodges-lehmann") {
             const RankStatistics::Shift s =
-                RankStatistics::hodgesLehmann(sorted(c.first), sorted(c.second));
+                RankStatistics::hodgesLehmann(sorted(c.first), sorted(c.second), c.level);
             expectNear(s.estimate, c.expected.at(0), c.line, "estimate");
             EXPECT_EQ(s.interval.rank, static_cast<std::uint64_t>(c.expected.at(1)))
                 << "line " << c.line;
@@ -110,6 +117,16 @@ TEST(RankStatistics, AgreeWithSciPy) {
             EXPECT_EQ(s.interval.reachesConfidence, c.expected.at(3) == 1) << "line " << c.line;
             EXPECT_EQ(s.interval.lower, c.expected.at(4)) << "line " << c.line;
             EXPECT_EQ(s.interval.upper, c.expected.at(5)) << "line " << c.line;
+        } else if (c.kind == "mean-ratio") {
+            const RunStatistics::Summary first = RunStatistics::summarise(c.first);
+            const RunStatistics::Summary second = RunStatistics::summarise(c.second);
+            const RunStatistics::MeanRatio r = RunStatistics::meanRatio(first, second);
+            expectNear(r.ratio, c.expected.at(0), c.line, "ratio of the means");
+            expectNear(r.spread, c.expected.at(1), c.line, "its spread");
+            expectNear(first.mean, c.expected.at(2), c.line, "first mean");
+            expectNear(first.standardDeviation.value_or(0), c.expected.at(3), c.line, "first sd");
+            expectNear(second.mean, c.expected.at(4), c.line, "second mean");
+            expectNear(second.standardDeviation.value_or(0), c.expected.at(5), c.line, "second sd");
         } else {
             ADD_FAILURE() << "unknown line " << c.line << ": " << c.kind;
         }

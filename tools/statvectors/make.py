@@ -31,12 +31,12 @@ def exact(x, y):
     return len(x) + len(y) <= EXACT_LIMIT and len(set(x + y)) == len(x) + len(y)
 
 
-def median_interval(n):
-    """The largest rank k whose interval [x_(k), x_(n+1-k)] covers the median with 95 %."""
+def median_interval(n, level=CONFIDENCE):
+    """The largest rank k whose interval [x_(k), x_(n+1-k)] covers the median with `level`."""
     best = None
     for k in range(1, (n + 1) // 2 + 1):
         coverage = 1 - 2 * stats.binom.cdf(k - 1, n, 0.5)
-        if coverage >= CONFIDENCE:
+        if coverage >= level:
             best = (k, coverage)
     if best is None:
         return 1, (0.0 if n == 1 else 1 - 2 * stats.binom.cdf(0, n, 0.5)), False
@@ -62,7 +62,7 @@ def below(x, y):
     return lambda k: float(stats.norm.cdf((k - 0.5 - mean) / deviation))
 
 
-def hodges_lehmann(x, y):
+def hodges_lehmann(x, y, level=CONFIDENCE):
     differences = np.sort(np.subtract.outer(np.array(y), np.array(x)).ravel())
     estimate = float(np.median(differences))
     p = below(x, y)
@@ -70,12 +70,21 @@ def hodges_lehmann(x, y):
     rank, coverage, reaches = 1, max(0.0, 1 - 2 * p(1)), False
     for k in range(1, (pairs + 1) // 2 + 1):
         c = 1 - 2 * p(k)
-        if c >= CONFIDENCE:
+        if c >= level:
             rank, coverage, reaches = k, c, True
         else:
             break
     return (estimate, rank, coverage, reaches, float(differences[rank - 1]),
             float(differences[pairs - rank]))
+
+
+def mean_ratio(x, y):
+    """mean(y) / mean(x) with its spread propagated from the two sample standard deviations."""
+    mx, my = float(np.mean(x)), float(np.mean(y))
+    sx = float(np.std(x, ddof=1)) if len(x) > 1 else 0.0
+    sy = float(np.std(y, ddof=1)) if len(y) > 1 else 0.0
+    ratio = my / mx
+    return ratio, ratio * float(np.hypot(sx / mx, sy / my)), mx, sx, my, sy
 
 
 def values(v):
@@ -91,6 +100,8 @@ def main():
               "# median-interval N -> RANK COVERAGE REACHES\n"
               "# mann-whitney X... | Y... -> U P METHOD\n"
               "# hodges-lehmann X... | Y... -> ESTIMATE RANK COVERAGE REACHES LOWER UPPER\n"
+              "# median-interval-at C N, hodges-lehmann-at C X... | Y...: the same at confidence C\n"
+              "# mean-ratio X... | Y... -> RATIO SPREAD MEAN-X SD-X MEAN-Y SD-Y\n"
               % (scipy.__version__, np.__version__))
     for n in list(range(1, 13)) + [20, 30, 50, 71, 100, 1000, 10000]:
         rank, coverage, reaches = median_interval(n)
@@ -109,6 +120,10 @@ def main():
         ("normal, just past exact", sample(rng, 31, 0.5, 0.05), sample(rng, 30, 0.48, 0.05)),
         ("normal, large", sample(rng, 200, 0.5, 0.08), sample(rng, 300, 0.51, 0.08)),
         ("normal, large and far apart", sample(rng, 150, 0.5, 0.02), sample(rng, 120, 0.4, 0.02)),
+        ("CPU times, to the microsecond", sample(rng, 25, 0.49, 0.03, 6),
+         sample(rng, 25, 0.5, 0.03, 6)),
+        ("CPU times, to the millisecond, with ties", sample(rng, 40, 0.49, 0.01, 3),
+         sample(rng, 40, 0.5, 0.01, 3)),
     ]
     for name, x, y in pairs:
         out.write("# %s\n" % name)
@@ -118,6 +133,20 @@ def main():
         estimate, rank, coverage, reaches, lower, upper = hodges_lehmann(x, y)
         out.write("hodges-lehmann %s | %s -> %r %d %r %d %r %r\n" % (
             values(x), values(y), estimate, rank, coverage, reaches, lower, upper))
+        out.write("mean-ratio %s | %s -> %s\n" % (values(x), values(y),
+                                                   " ".join(repr(v) for v in mean_ratio(x, y))))
+
+    # Other confidence levels.
+    for level in (0.5, 0.9, 0.99, 0.999):
+        for n in (5, 8, 11, 20, 71, 1000):
+            rank, coverage, reaches = median_interval(n, level)
+            out.write("median-interval-at %r %d -> %d %r %d\n" % (level, n, rank, coverage,
+                                                                  reaches))
+        for name, x, y in (pairs[4], pairs[5], pairs[8], pairs[10]):
+            estimate, rank, coverage, reaches, lower, upper = hodges_lehmann(x, y, level)
+            out.write("# %s at %r\n" % (name, level))
+            out.write("hodges-lehmann-at %r %s | %s -> %r %d %r %d %r %r\n" % (
+                level, values(x), values(y), estimate, rank, coverage, reaches, lower, upper))
 
 
 if __name__ == "__main__":

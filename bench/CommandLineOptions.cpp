@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -360,7 +361,8 @@ CopyProcessors copyProcessors(const Copies& copies, const std::vector<unsigned>&
                              Platform::Processors::listText(affinity) + ")";
             return chosen;
         }
-        chosen.processors.assign(affinity.begin(), affinity.begin() + copies.count);
+        chosen.processors.assign(affinity.begin(),
+                                 affinity.begin() + static_cast<std::ptrdiff_t>(copies.count));
         break;
     case Copies::Kind::all:
         chosen.processors = affinity;

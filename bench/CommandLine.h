@@ -79,9 +79,9 @@ CopyProcessors copyProcessors(const Copies& copies, const std::vector<unsigned>&
                               const Platform::ReadFile& read);
 
 // `velkra compare [--format F] [--confidence C] [--threshold P] A.json B.json ...`: a first
-// argument `compare` makes the rest the
-// records to compare and their options, anywhere among them (`--` ends the options). The request
-// is `run` to compare, or the answer to give (help, a refusal or a misuse).
+// argument `compare` makes the rest the records to compare and their options, anywhere among them
+// (`--` ends the options). The request is `run` to compare, or the answer to give (help, a refusal
+// or a misuse).
 struct CompareRequest {
     Request request;
     OutputFormat format = OutputFormat::text;

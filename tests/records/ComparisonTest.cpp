@@ -87,6 +87,40 @@ TEST(ComparisonCopies, LeaveRecordsWithoutCopiesAsTheyWere) {
     EXPECT_EQ(json.find("\"copies\""), std::string::npos);
 }
 
+// Each form shows the copies' throughput and its note beside the one copy's comparison, and the
+// JSON holds to its schema with them.
+TEST(ComparisonCopies, ShowThroughputAndNoteInEveryForm) {
+    const RecordReader::Record one = record("a.json", 10, 0.25, 0.01);
+    const std::vector<RecordReader::Record> records{withCopies(one, 4, 0.26),
+                                                    withCopies(one, 8, 0.13), one};
+    const Comparison::Result result = Comparison::compare(records);
+    const std::string& faster = result.copies[0].throughput->verdictText;
+    const std::string& without = result.copies[1].noteText;
+    for (const RecordForms::Format format :
+         {RecordForms::Format::markdown, RecordForms::Format::json}) {
+        const std::string out = ComparisonReport::render(result, records, format, false);
+        EXPECT_NE(out.find(faster), std::string::npos) << out;
+        EXPECT_NE(out.find(without), std::string::npos) << out;
+    }
+    const std::string text =
+        ComparisonReport::render(result, records, RecordForms::Format::text, false);
+    // The text wraps its lines: their starts.
+    EXPECT_NE(text.find("   throughput of the copies (a round's time per copy): B is"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   note: C has no copies: only the one copy's runs"), std::string::npos)
+        << text;
+    const std::string json =
+        ComparisonReport::render(result, records, RecordForms::Format::json, false);
+    const auto j = nlohmann::json::parse(json);
+    EXPECT_EQ(j["comparisons"][0]["copies"]["throughput"]["verdict"], "faster");
+    EXPECT_EQ(j["comparisons"][1]["copies"]["throughput"], nullptr);
+    EXPECT_EQ(j["comparisons"][1]["copies"]["otherCopies"], 0);
+    if (TestSupport::canValidateRecords()) {
+        EXPECT_EQ(TestSupport::comparisonSchemaProblems(json), "");
+    }
+}
+
 struct VerdictCase : TestSupport::NamedCase {
     std::size_t runs;
     double ratio;  // B's median over A's

@@ -4,7 +4,6 @@
 // times; a flipped bit in one copy, a copy killed, Ctrl-C to the whole group; and the refusals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/HostConditions.h"
 #include "support/Files.h"
 #include "support/RecordSchema.h"
+#include "support/Spawn.h"
 #include "support/Tmux.h"
 
 // A named namespace: the end-to-end sources are built as one, and file-local names must differ.
@@ -35,46 +35,13 @@ using TestSupport::runCommand;
 using TestSupport::shellQuote;
 using Json = nlohmann::json;
 
-extern "C" char** environ;
-
 // `program` with the arguments in a process group of its own (as a shell's job), standard output
 // to `outPath` and standard error to `errPath`, the ending signals at their defaults.
 pid_t spawnJob(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outPath, const std::string& errPath) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        sigaddset(&defaults, signal);
-    }
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0 ? pid : -1;
+    return TestSupport::spawnWithDefaultSignals(
+        program, arguments, {.outFd = -1, .outPath = outPath, .errPath = errPath},
+        TestSupport::ProcessGroup::OwnGroup);
 }
 
 int waitFor(pid_t pid) {

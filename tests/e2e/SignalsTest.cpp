@@ -4,7 +4,6 @@
 // temporary; only a record whose write is stuck gives way to a further signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "numeric/testing/NamedCase.h"
 #include "platform/Signals.h"
 #include "support/Files.h"
+#include "support/Spawn.h"
 #include "support/Tmux.h"
 
 using namespace std::chrono_literals;
@@ -43,45 +43,16 @@ using TestSupport::runCommand;
 using TestSupport::scratchDirectory;
 using TestSupport::shellQuote;
 
-extern "C" char** environ;
-
 // The program with these arguments, standard input from the null device, standard output to
 // `outFd` and standard error to the file `errPath`; the ending signals at their defaults and
 // none blocked, as from a shell in the foreground.
 pid_t spawnVelkra(const std::vector<std::string>& arguments, int outFd,
                   const std::string& errPath) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        sigaddset(&defaults, signal);
-    }
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<std::string> words{E2e::velkraPath};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, E2e::velkraPath.c_str(), &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    EXPECT_EQ(failed, 0) << std::strerror(failed);
-    return failed == 0 ? pid : -1;
+    const pid_t pid = TestSupport::spawnWithDefaultSignals(
+        E2e::velkraPath, arguments, {.outFd = outFd, .outPath = {}, .errPath = errPath},
+        TestSupport::ProcessGroup::Inherited);
+    EXPECT_NE(pid, -1) << std::strerror(errno);
+    return pid;
 }
 
 // The child's wait status once it has ended, or nothing within the deadline.

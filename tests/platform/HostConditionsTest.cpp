@@ -2,25 +2,17 @@
 // none (never a guess) where they are missing or say something unexpected.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "numeric/testing/NamedCase.h"
 #include "platform/HostConditions.h"
+#include "support/FakeFiles.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = TestSupport::FakeFiles;
 
-Platform::ReadFile from(const Files& files) {
-    return [files](const std::string& path) -> std::optional<std::string> {
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    };
-}
+Platform::ReadFile from(const Files& files) { return TestSupport::readingFrom(files); }
 
 const std::string cpu = "/sys/devices/system/cpu/";
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <map>
 #include <string>
 
 #include "numeric/testing/NamedCase.h"
 #include "platform/HostConditions.h"
 #include "platform/Processors.h"
+#include "support/FakeFiles.h"
 
 // A named namespace: a unity build compiles the binary's sources as one, and file-local names
 // must differ.
@@ -78,17 +78,9 @@ TEST(ProcessorListText, IsWhatTheKernelWritesAndReadsBack) {
     }
 }
 
-using Files = std::map<std::string, std::string>;
+using Files = TestSupport::FakeFiles;
 
-Platform::ReadFile from(const Files& files) {
-    return [files](const std::string& path) -> std::optional<std::string> {
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    };
-}
+Platform::ReadFile from(const Files& files) { return TestSupport::readingFrom(files); }
 
 std::string siblings(unsigned processor) {
     return "/sys/devices/system/cpu/cpu" + std::to_string(processor) +

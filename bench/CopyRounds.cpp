@@ -6,41 +6,41 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/NumberText.h"
+#include "bench/ResultText.h"
 #include "statistics/RunStatistics.h"
 
 namespace CopyRounds {
 
+namespace {
+
+// The measures that a run and a copy's report of it carry alike, under the same names.
+template <class From, class To>
+void copyMeasures(const From& from, To& to) {
+    to.monotonicNanoseconds = from.monotonicNanoseconds;
+    to.userCpuSeconds = from.userCpuSeconds;
+    to.systemCpuSeconds = from.systemCpuSeconds;
+    to.involuntaryContextSwitches = from.involuntaryContextSwitches;
+    to.processorAtStart = from.processorAtStart;
+    to.processorAtEnd = from.processorAtEnd;
+    to.chainNanosecondsPerAdditionBefore = from.chainNanosecondsPerAdditionBefore;
+    to.chainNanosecondsPerAdditionAfter = from.chainNanosecondsPerAdditionAfter;
+    to.kernelStateDigest = from.kernelStateDigest;
+}
+
+}  // namespace
+
 Platform::Copies::Measured measuredOf(const RunRecord::Run& run) {
     Platform::Copies::Measured m;
     m.resultBits = run.result.bits;
-    m.monotonicNanoseconds = run.monotonicNanoseconds;
-    m.userCpuSeconds = run.userCpuSeconds;
-    m.systemCpuSeconds = run.systemCpuSeconds;
-    m.involuntaryContextSwitches = run.involuntaryContextSwitches;
-    m.processorAtStart = run.processorAtStart;
-    m.processorAtEnd = run.processorAtEnd;
-    m.chainNanosecondsPerAdditionBefore = run.chainNanosecondsPerAdditionBefore;
-    m.chainNanosecondsPerAdditionAfter = run.chainNanosecondsPerAdditionAfter;
-    m.kernelStateDigest = run.kernelStateDigest;
+    copyMeasures(run, m);
     return m;
 }
 
 RunRecord::Run runOf(const Platform::Copies::Measured& m) {
     RunRecord::Run run;
     run.result = Single{m.resultBits};
-    // The text as the one copy's runs have it: the result line's number, without the sign blank.
-    const std::string printed = formatSingle(run.result);
-    run.resultText = printed.starts_with(' ') ? printed.substr(1) : printed;
-    run.monotonicNanoseconds = m.monotonicNanoseconds;
-    run.userCpuSeconds = m.userCpuSeconds;
-    run.systemCpuSeconds = m.systemCpuSeconds;
-    run.involuntaryContextSwitches = m.involuntaryContextSwitches;
-    run.processorAtStart = m.processorAtStart;
-    run.processorAtEnd = m.processorAtEnd;
-    run.chainNanosecondsPerAdditionBefore = m.chainNanosecondsPerAdditionBefore;
-    run.chainNanosecondsPerAdditionAfter = m.chainNanosecondsPerAdditionAfter;
-    run.kernelStateDigest = m.kernelStateDigest;
+    run.resultText = ResultText::of(run.result);
+    copyMeasures(m, run);
     return run;
 }
 

@@ -299,38 +299,20 @@ void Series::runCopies(const Outcome& outcome, const CopyRounds::MeasureRun& mea
     case Ending::failed: {
         // Checked before the runs, so only a change since (a cpuset, a processor taken offline,
         // no processes left): the one copy's runs are kept all the same.
-        answerSignal();
-        progress_.clear();
-        Platform::Signals::beginEnding();
-        record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
-                            outcome.runs.end());
-        record_.complete = false;
-        describeTheEnd(record_);
-        sayWarnings(record_);
+        keepOneCopysRuns(outcome);
         writeError("velkra: the copies could not run: " +
                    (rounds.ending == Ending::unpinned
                         ? CopyRecord::copyName(rounds.copy, copies_.processors[rounds.copy]) +
                               " could not be bound to its processor: "
                         : std::string()) +
                    std::strerror(rounds.error) + "; the record holds the one copy's runs\n");
-        deliver(record_, options_);
-        delivered_ = true;
-        Platform::Signals::holdEndingSignals(false);
-        answerSignal();
-        end(ExitStatus::error);
+        deliverAndEnd(ExitStatus::error);
     }
     }
     // A signal: the record of what was made, then the end by it.
-    answerSignal();
-    progress_.clear();
-    Platform::Signals::beginEnding();
-    record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
-                        outcome.runs.end());
-    record_.complete = false;
+    keepOneCopysRuns(outcome);
     const RunRecord::CopyFailure& failure = *record_.copies->failure;
     const std::string name = CopyRecord::copyName(failure.copy, failure.processor);
-    describeTheEnd(record_);
-    sayWarnings(record_);
     if (failure.kind == RunRecord::CopyFailure::Kind::differentWork) {
         writeError("velkra: internal error: " + name +
                    " did not do the same work as the one copy (kernel state digest " +
@@ -341,12 +323,28 @@ void Series::runCopies(const Outcome& outcome, const CopyRounds::MeasureRun& mea
                    std::to_string(record_.copies->rounds.size()) + " of " +
                    std::to_string(options_.runs) + " rounds; the record holds the rounds made\n");
     }
+    deliverAndEnd(failure.kind == RunRecord::CopyFailure::Kind::differentWork
+                      ? ExitStatus::differentWork
+                      : ExitStatus::error);
+}
+
+void Series::keepOneCopysRuns(const Outcome& outcome) {
+    answerSignal();
+    progress_.clear();
+    Platform::Signals::beginEnding();
+    record_.runs.assign(outcome.runs.begin() + static_cast<std::ptrdiff_t>(options_.warmup),
+                        outcome.runs.end());
+    record_.complete = false;
+    describeTheEnd(record_);
+    sayWarnings(record_);
+}
+
+void Series::deliverAndEnd(int status) {
     deliver(record_, options_);
     delivered_ = true;
     Platform::Signals::holdEndingSignals(false);
     answerSignal();
-    end(failure.kind == RunRecord::CopyFailure::Kind::differentWork ? ExitStatus::differentWork
-                                                                    : ExitStatus::error);
+    end(status);
 }
 
 void Series::finish(const Outcome& outcome) {

@@ -18,7 +18,7 @@
 #include "bench/ProgramState.h"
 #include "bench/ProgressLine.h"
 #include "bench/RepeatedRuns.h"
-#include "console/NumberText.h"
+#include "bench/ResultText.h"
 #include "platform/LinuxMonotonicClock.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunProbe.h"
@@ -51,8 +51,7 @@ Outcome measure(std::uint32_t total, Platform::MonotonicClock& clock, Platform::
         const Platform::SchedulerEvidence::Reading scheduledAfter = probe.scheduler();
         run.chainNanosecondsPerAdditionAfter = probe.chainNanosecondsPerAddition();
         run.result = ProgramState::elapsedSeconds.get();
-        const std::string printed = formatSingle(run.result);
-        run.resultText = printed.starts_with(' ') ? printed.substr(1) : printed;  // no sign blank
+        run.resultText = ResultText::of(run.result);
         run.monotonicNanoseconds = stop - start;
         run.kernelStateDigest = KernelDigest::ofState();
         run.userCpuSeconds = after.userCpuSeconds - before.userCpuSeconds;
@@ -127,6 +126,12 @@ private:
     void runCopies(const Outcome& outcome, const CopyRounds::MeasureRun& measureRun);
     // The rounds counted so far into the record.
     void keepRounds(const std::vector<std::vector<RunRecord::Run>>& rounds);
+    // The rounds of copies ended early: a signal noted by then is answered, the ending begun, the
+    // one copy's counted runs kept in a record marked incomplete, its end described and its
+    // warnings said.
+    void keepOneCopysRuns(const Outcome& outcome);
+    // The record written; a signal noted meanwhile is answered; then the end with `status`.
+    [[noreturn]] void deliverAndEnd(int status);
 
     std::string progressText(std::size_t run, const std::vector<RunRecord::Run>& done) const;
     std::string runName(std::size_t run) const;

@@ -73,15 +73,7 @@ std::optional<double> chainSpreadShare(const std::vector<Run>& runs) {
 }
 
 std::optional<double> chainMovedShare(const std::vector<Run>& runs) {
-    std::vector<double> readings;
-    for (const Run& run : runs) {
-        for (const auto& reading :
-             {run.chainNanosecondsPerAdditionBefore, run.chainNanosecondsPerAdditionAfter}) {
-            if (reading) {
-                readings.push_back(*reading);
-            }
-        }
-    }
+    const std::vector<double> readings = chainReadings(runs);
     if (readings.empty()) {
         return std::nullopt;
     }

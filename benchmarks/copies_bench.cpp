@@ -15,33 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "QuietStart.h"
 #include "RatioReport.h"
 #include "bench/BenchmarkDriver.h"
-#include "bench/ProgramState.h"
-#include "console/Console.h"
-#include "display/GridVideo.h"
 #include "platform/Copies.h"
 #include "platform/HostConditions.h"
-#include "platform/LinuxClock.h"
 #include "platform/Platform.h"
 
 namespace {
 
 using Platform::Copies::Measured;
-
-class QuietProcess final : public Platform::Process {
-public:
-    bool standardInputIsConsole() override { return true; }
-    bool standardOutputIsConsole() override { return true; }
-    bool writeOutput(const char*, std::size_t) override { return true; }
-    bool flushOutput() override { return true; }
-    void writeError(const char*, std::size_t) override {}
-    [[noreturn]] void exit(int status) override { std::exit(status); }
-};
-
-Platform::GridVideo grid;
-Platform::LinuxClock clock;
-QuietProcess process;
 
 std::uint64_t now() {
     timespec t{};
@@ -66,11 +49,7 @@ Measured began(unsigned, std::uint32_t) {
 }
 
 void TimedPhase(benchmark::State& state) {
-    Platform::install(Platform::Devices{.video = &grid, .clock = &clock, .process = &process});
-    ProgramState::enterStartingState();
-    Console::startHook();
-    Console::setScreenMode(9);
-    Console::setColor(5);
+    QuietStart::startVelkra();
     for (auto _ : state) {
         BenchmarkDriver::timedPhase();
     }

@@ -11,40 +11,16 @@
 #include <vector>
 
 #include "PlainWorkload.h"
+#include "QuietStart.h"
 #include "RatioReport.h"
 #include "bench/BenchmarkDriver.h"
 #include "bench/ProgramState.h"
 #include "bench/WorkloadKernel.h"
-#include "console/Console.h"
-#include "display/GridVideo.h"
 #include "numeric/Arithmetic.h"
-#include "platform/LinuxClock.h"
-#include "platform/Platform.h"
 
 namespace {
 
-// Standard output that is the console and swallows what is written to it.
-class QuietProcess final : public Platform::Process {
-public:
-    bool standardInputIsConsole() override { return true; }
-    bool standardOutputIsConsole() override { return true; }
-    bool writeOutput(const char*, std::size_t) override { return true; }
-    bool flushOutput() override { return true; }
-    void writeError(const char*, std::size_t) override {}
-    [[noreturn]] void exit(int status) override { std::exit(status); }
-};
-
-Platform::GridVideo grid;
-Platform::LinuxClock clock;
-QuietProcess process;
-
-void startVelkra() {
-    Platform::install(Platform::Devices{.video = &grid, .clock = &clock, .process = &process});
-    ProgramState::enterStartingState();
-    Console::startHook();
-    Console::setScreenMode(9);
-    Console::setColor(5);
-}
+using QuietStart::startVelkra;
 
 // Statement 12 alone, on an array of 1 to 1000: 1000 iterations.
 void VelkraFillLoop(benchmark::State& state) {
